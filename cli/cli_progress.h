@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "engine/generator.h"
+
+namespace talmiro {
+
+/// Progress of the command line: the path of every check log written goes to standard output,
+/// a one-line bar to standard error when that is a terminal, and a word on every call sign
+/// that found nothing to standard error.
+class CliProgress : public ProgressSink {
+public:
+    CliProgress(std::FILE* out, std::FILE* err, bool drawBar)
+        : out_(out), err_(err), drawBar_(drawBar) {}
+
+    /// Takes the generator whose check logs are reported; it reports through this progress.
+    void Watch(const Generator& generator) { generator_ = &generator; }
+
+    /// Reports the last run when it found nothing; called once all runs are over.
+    void Finish();
+
+    void ShowCallSign(const std::string& text) override;
+    void SetStatus(const std::string& text) override;
+    void SetFoundCount(int n) override;
+    void FileProgressBegin(int max) override;
+    void SetFileProgressMax(int max) override;
+    void FileProgressPosition(int i) override;
+    void FileProgressHide() override;
+    void ListProgressRange(int max) override;
+    void ListProgressPosition(int i) override;
+    void ListProgressVisible(bool on) override;
+    void RefreshSourceList() override;
+    void PumpEvents() override {}
+
+private:
+    void Draw();
+    void ClearBar();
+    void ReportNothingFound();
+
+    const Generator* generator_ = nullptr;
+    std::FILE* out_;
+    std::FILE* err_;
+    bool drawBar_;
+    bool barShown_ = false;
+    std::chrono::steady_clock::time_point lastDraw_;
+    bool inRun_ = false;      // a call sign has been shown and its run not yet reported
+    bool runWrote_ = false;   // the current run wrote its check log
+    std::string call_;
+    std::string status_;
+    int found_ = 0;
+    int fileMax_ = 0;
+    int filePosition_ = 0;
+    bool fileVisible_ = false;
+    int listMax_ = 0;
+    int listPosition_ = 0;
+    bool listVisible_ = false;
+};
+
+}  // namespace talmiro

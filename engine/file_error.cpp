@@ -1,0 +1,40 @@
+#include "engine/file_error.h"
+
+#include <cerrno>
+
+#include "engine/text_file.h"
+
+namespace talmiro {
+
+std::string FileErrorMessage(int systemError) {
+    switch (systemError) {
+    case ENOENT: return "File not found";
+    case ENOTDIR: return "Invalid filename";
+    case EMFILE:
+    case ENFILE: return "Too many open files";
+    case EACCES:
+    case EPERM:
+    case EISDIR: return "File access denied";
+    default: return "I/O error " + std::to_string(systemError);
+    }
+}
+
+void ThrowFileError(int systemError, const std::string& path) {
+    if (systemError == ENOENT) {
+        // The system says "no such file" both for a missing file and for a missing directory
+        // on its way; only the first is "File not found".
+        const auto cut = path.find_last_of(kPathSeparator);
+        if (cut != std::string::npos && cut > 0) {
+            const std::string parent = path.substr(0, cut);
+            if (!DirectoryExists(parent)) throw FileError("Invalid filename");
+        }
+    }
+    throw FileError(FileErrorMessage(systemError));
+}
+
+std::string WithFullStop(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
+    return message;
+}
+
+}  // namespace talmiro

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/record_order.h"
+
+namespace talmiro {
+
+/// The status and progress operations that a run reports through; the main window
+/// implements them on its controls, the command line on standard error.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+
+    /// The call-sign field shows text (the call sign now being worked on).
+    virtual void ShowCallSign(const std::string& text) = 0;
+    /// The status line shows text; the empty text clears it.
+    virtual void SetStatus(const std::string& text) = 0;
+    /// The found-record count shows n.
+    virtual void SetFoundCount(int n) = 0;
+    /// The file progress bar gets the range 0 to max and is shown.
+    virtual void FileProgressBegin(int max) = 0;
+    /// The file progress bar gets the maximum max.
+    virtual void SetFileProgressMax(int max) = 0;
+    /// The file progress bar moves to position i.
+    virtual void FileProgressPosition(int i) = 0;
+    /// The file progress bar is hidden.
+    virtual void FileProgressHide() = 0;
+    /// The call-sign list bar gets the range 0 to max.
+    virtual void ListProgressRange(int max) = 0;
+    /// The call-sign list bar moves to position i.
+    virtual void ListProgressPosition(int i) = 0;
+    /// The call-sign list bar is shown or hidden.
+    virtual void ListProgressVisible(bool on) = 0;
+    /// The source file listing reads its directory again (a check log was just written).
+    virtual void RefreshSourceList() = 0;
+    /// Pending window events are handled; then it returns.
+    virtual void PumpEvents() = 0;
+};
+
+/// The source logs of a run: a directory and the names of its files, in listing order.
+struct SourceSelection {
+    std::string Directory;  ///< full path, without a trailing separator except at a root
+    std::vector<std::string> FileNames;
+};
+
+/// The choices of a run, fixed when it starts.
+struct RunSettings {
+    SourceSelection Sources;
+    bool WholeRecord = true;  ///< keep the cross-check annotation in each record
+    RecordOrder Order = RecordOrder::ByDateTime;
+};
+
+/// Returns the full path of the check log of callSign for a source directory: the directory,
+/// a separator, "TALMIRO", a separator, the call sign in lower case and ".cbr".
+std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign);
+
+/// The check-log generator with its working state, which lives as long as the program and
+/// is reused by every run.
+class Generator {
+public:
+    Generator(ProgressSink& sink, const Clock& clock) : sink_(sink), clock_(clock) {}
+
+    /// Builds the check log of callSign (upper case, non-empty) from the source logs and
+    /// writes it into TALMIRO of the source directory; a call that no QSO line names writes
+    /// nothing. Returns true when a file was written. Throws FileError; a failed write leaves
+    /// any earlier check log of that name as it was.
+    bool GenerateLog(const std::string& callSign, const RunSettings& settings);
+
+    /// Runs GenerateLog for every non-empty line of the call-sign list at listPath, in upper
+    /// case, with the list progress bar over its lines. Throws FileError, which ends the batch.
+    void RunCallList(const std::string& listPath, const RunSettings& settings);
+
+    /// Collects into Records one check-log record for every QSO line of the source logs whose
+    /// received call equals target; returns the run's LastIndex (-1 when none was found).
+    int ScanSources(const std::string& target, const SourceSelection& sources, bool wholeRecord);
+
+    /// Orders Records[0..lastIndex].
+    void SortRecords(RecordOrder order, int lastIndex);
+
+    /// Writes the check-log file at OutputPath from Records[0..lastIndex]. Throws FileError.
+    void WriteCheckLog(const std::string& callSign, RecordOrder order, int lastIndex);
+
+    // The working state, kept between runs.
+    std::string SourceDir;             ///< source directory of the run
+    std::string CurrentLine;           ///< the line just read, in upper case
+    std::string CurrentCall;           ///< received call of the current QSO line
+    std::vector<std::string> Records;  ///< records of the run, in scan order until sorted
+    bool Swapped = false;              ///< the last ordering pass exchanged two records
+    std::string OutputPath;            ///< the check log last written, empty before the first
+
+private:
+    ProgressSink& sink_;
+    const Clock& clock_;
+};
+
+}  // namespace talmiro

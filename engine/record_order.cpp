@@ -1,0 +1,117 @@
+#include "engine/record_order.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/qso_field.h"
+
+namespace talmiro {
+
+namespace {
+
+// At most this many zeros are put in front of the shorter serial key of a pair.
+constexpr std::size_t kMaxPadding = 10;
+
+bool KeyLess(std::string_view a, std::string_view b, RecordOrder order) {
+    if (order == RecordOrder::ByDateTime) return DateTimeKey(a) < DateTimeKey(b);
+    return SerialKeyLess(SerialKey(a), SerialKey(b));
+}
+
+// Bubble passes over precomputed keys: the same exchanges as the procedure itself, since a
+// record's key depends on the record alone.
+template <typename Less>
+void BubblePasses(std::vector<std::size_t>& order, Less less) {
+    bool swapped;
+    do {
+        swapped = false;
+        for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+            if (less(order[i + 1], order[i])) {
+                std::swap(order[i], order[i + 1]);
+                swapped = true;
+            }
+        }
+    } while (swapped);
+}
+
+void Permute(std::vector<std::string>& records, const std::vector<std::size_t>& order) {
+    std::vector<std::string> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t index : order) sorted.push_back(std::move(records[index]));
+    std::move(sorted.begin(), sorted.end(), records.begin());
+}
+
+}  // namespace
+
+std::string_view DateTimeKey(std::string_view record) {
+    return record.size() > 19 ? record.substr(19, 10) : std::string_view();
+}
+
+std::string SerialKey(std::string_view record) { return QsoField(record, kExchangeSent); }
+
+bool SerialKeyLess(std::string_view a, std::string_view b) {
+    if (a.size() == b.size()) return a < b;
+    // Compare as if the shorter key had been padded: its zeros against the longer key's head,
+    // then the rest. A key more than ten shorter keeps only ten zeros, so stays shorter.
+    const bool aShort = a.size() < b.size();
+    const std::string_view shortKey = aShort ? a : b;
+    const std::string_view longKey = aShort ? b : a;
+    const std::size_t zeros = std::min(longKey.size() - shortKey.size(), kMaxPadding);
+    std::string padded(zeros, '0');
+    padded += shortKey;
+    return aShort ? std::string_view(padded) < longKey : longKey < std::string_view(padded);
+}
+
+void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order) {
+    if (lastIndex < 1) return;
+    const std::size_t count = static_cast<std::size_t>(lastIndex) + 1;
+    std::vector<std::size_t> permutation(count);
+    std::iota(permutation.begin(), permutation.end(), std::size_t{0});
+
+    if (order == RecordOrder::ByDateTime) {
+        // A plain text key is a total order, so a stable sort gives the passes' result.
+        std::stable_sort(permutation.begin(), permutation.end(), [&](std::size_t a, std::size_t b) {
+            return DateTimeKey(records[a]) < DateTimeKey(records[b]);
+        });
+        Permute(records, permutation);
+        return;
+    }
+
+    std::vector<std::string> keys(count);
+    std::size_t shortest = std::string::npos;
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        keys[i] = SerialKey(records[i]);
+        shortest = std::min(shortest, keys[i].size());
+        longest = std::max(longest, keys[i].size());
+    }
+    if (longest - shortest <= kMaxPadding) {
+        // Every pair is then compared after padding to the longer of the two, which orders the
+        // same as padding all keys to the longest: a total order again.
+        for (auto& key : keys) key.insert(0, longest - key.size(), '0');
+        std::stable_sort(permutation.begin(), permutation.end(),
+                         [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    } else {
+        // Keys too far apart in length need not compare transitively; only the passes
+        // themselves define the order then.
+        BubblePasses(permutation,
+                     [&](std::size_t a, std::size_t b) { return SerialKeyLess(keys[a], keys[b]); });
+    }
+    Permute(records, permutation);
+}
+
+void SortRecordsByPasses(std::vector<std::string>& records, int lastIndex, RecordOrder order,
+                         bool& swapped) {
+    do {
+        swapped = false;
+        for (int i = 0; i < lastIndex; ++i) {
+            const std::string a = records[i + 1];
+            if (KeyLess(a, records[i], order)) {
+                records[i + 1] = records[i];
+                records[i] = a;
+                swapped = true;
+            }
+        }
+    } while (swapped);
+}
+
+}  // namespace talmiro

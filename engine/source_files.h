@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talmiro {
+
+/// Returns true for a name that the source listing shows: it ends in ".cbr" or ".log",
+/// in any case, and is not hidden.
+bool IsSourceFileName(std::string_view name);
+
+/// Returns true when a comes before b in the listing: by bytes with A-Z taken as a-z, and
+/// names that differ only in case by their bytes.
+bool SourceNameLess(std::string_view a, std::string_view b);
+
+/// Returns the names (without path) of the regular files in directory that are source logs,
+/// in listing order. Throws FileError when the directory can't be read.
+std::vector<std::string> ListSourceFiles(const std::string& directory);
+
+}  // namespace talmiro

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talmiro {
+
+/// Returns c with a-z mapped to A-Z; every other byte is left alone.
+constexpr char UpperChar(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+/// Returns c with A-Z mapped to a-z; every other byte is left alone.
+constexpr char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+/// Returns true for the bytes that trimming removes: codes 32 and below.
+constexpr bool IsTrimmable(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+/// Returns text with a-z in upper case.
+std::string UpperCase(std::string_view text);
+
+/// Returns text with A-Z in lower case.
+std::string LowerCase(std::string_view text);
+
+/// Returns text without its leading and trailing bytes of code 32 and below.
+std::string_view Trim(std::string_view text);
+
+}  // namespace talmiro

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace talmiro {
+
+/// The platform's path separator: "\" on Windows, "/" elsewhere.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+/// Reads a text file line by line under the reading rules of the logs: a carriage return,
+/// a line feed, or the two together end a line; a Ctrl-Z ends the file; lines have no length
+/// limit. A file that starts with a UTF-16 byte-order mark is decoded to UTF-8 first, and a
+/// UTF-8 byte-order mark is skipped. Opens at construction and closes at destruction.
+class TextReader {
+public:
+    /// Opens path for reading; throws FileError when it can't.
+    explicit TextReader(const std::string& path);
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    /// Reads the next line, without its line end, into a view that stays valid until the next
+    /// call; at the end of the file it gives the empty line. Throws FileError on a read error.
+    std::string_view ReadLine();
+
+    /// Returns true when nothing is left to read (the end of the file or a Ctrl-Z). Like the
+    /// classic text-file test it is asked after a line was read, so an empty file still yields
+    /// one empty line to a read-then-test loop. Throws FileError on a read error.
+    bool AtEnd();
+
+    /// Closes the file; throws FileError when the close fails. Safe to call twice.
+    void Close();
+
+private:
+    bool Fill();  // refills the buffer; false at the physical end of the file
+    void DecodeUtf16(bool bigEndian);
+
+    std::string path_;
+    int fd_ = -1;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t begin_ = 0;  // first unread byte in buffer_
+    std::size_t end_ = 0;    // one past the last valid byte in buffer_
+    bool eof_ = false;       // the file has no more bytes beyond buffer_
+    bool stopped_ = false;   // a Ctrl-Z was met: nothing after it counts
+    std::string decoded_;    // the whole text of a UTF-16 file, once decoded
+    std::string line_;       // holds a line that crosses a buffer boundary
+};
+
+/// Writes a new file line by line, every line followed by carriage return and line feed.
+/// Every write and the close are checked; a failure throws FileError.
+class TextWriter {
+public:
+    /// Creates path, which must not exist yet; throws FileError when it can't.
+    explicit TextWriter(const std::string& path);
+    ~TextWriter();
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    /// Writes text and a line end; throws FileError on failure.
+    void WriteLine(std::string_view text);
+
+    /// Flushes and closes the file; throws FileError when either fails.
+    void Close();
+
+private:
+    void Flush();
+
+    std::string path_;
+    int fd_ = -1;
+    std::string pending_;
+};
+
+/// Returns true when path names an existing directory.
+bool DirectoryExists(const std::string& path);
+
+/// Creates one directory level; the outcome is not reported (a failure shows later when a
+/// file is created in it).
+void CreateDirectoryLevel(const std::string& path);
+
+/// Throws FileError when path can't be opened for writing without changing it; does nothing
+/// when it does not exist. Tells a read-only file before a new version is put in its place.
+void CheckWritable(const std::string& path);
+
+/// Puts the file from in place of to, replacing it at once; throws FileError on failure.
+void ReplaceFile(const std::string& from, const std::string& to);
+
+/// Removes a file, ignoring failure (used to clean up after a failed write).
+void RemoveFileQuietly(const std::string& path) noexcept;
+
+}  // namespace talmiro
