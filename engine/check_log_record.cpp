@@ -1,5 +1,7 @@
 #include "engine/check_log_record.h"
 
+#include <algorithm>
+
 #include "engine/qso_field.h"
 #include "engine/text.h"
 
@@ -7,11 +9,16 @@ namespace talmiro {
 
 namespace {
 
-// value followed by blanks, cut to width.
-void AppendLeft(std::string& r, std::string_view value, std::size_t width) {
+// value followed by the given number of blanks, cut to width: a call always fills its 13
+// columns, while an empty report leaves only its two blanks.
+void AppendCut(std::string& r, std::string_view value, std::size_t blanks, std::size_t width) {
     r += value.substr(0, width);
-    if (value.size() < width) r.append(width - value.size(), ' ');
+    if (value.size() < width) r.append(std::min(blanks, width - value.size()), ' ');
 }
+
+void AppendCall(std::string& r, std::string_view value) { AppendCut(r, value, 13, 13); }
+
+void AppendReport(std::string& r, std::string_view value) { AppendCut(r, value, 2, 3); }
 
 // value right-aligned in six columns; seven characters or more stay whole.
 void AppendSerial(std::string& r, std::string_view value) {
@@ -56,9 +63,9 @@ std::string FormatRecord(std::string_view line, std::string_view call, bool whol
         r += QsoField(line, n);
     }
     r += ' ';
-    AppendLeft(r, call, 13);
+    AppendCall(r, call);
     r += ' ';
-    AppendLeft(r, QsoField(line, kReportReceived), 3);
+    AppendReport(r, QsoField(line, kReportReceived));
 
     // The serial the target sent is the one the other station received, without leading zeros.
     const std::string sent = QsoField(line, kExchangeReceived);
@@ -70,12 +77,12 @@ std::string FormatRecord(std::string_view line, std::string_view call, bool whol
     // The other station's call, cut to 13, with the "/" that normalisation had turned to "_".
     r += ' ';
     const std::size_t callAt = r.size();
-    AppendLeft(r, QsoField(line, kCallSent), 13);
+    AppendCall(r, QsoField(line, kCallSent));
     for (std::size_t i = callAt; i < r.size(); ++i)
         if (r[i] == '_') r[i] = '/';
 
     r += ' ';
-    AppendLeft(r, QsoField(line, kReportSent), 3);
+    AppendReport(r, QsoField(line, kReportSent));
     r += ' ';
     AppendSerial(r, QsoField(line, kExchangeSent));
 

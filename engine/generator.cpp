@@ -67,7 +67,7 @@ int Generator::ScanSources(const std::string& target, const SourceSelection& sou
             line = file.ReadLine();
             // Only QSO lines are copied and upper-cased; the tag is matched in any case.
             if (!IsQsoLine(line)) continue;
-            CurrentLine = UpperCase(line);
+            CurrentLine = QsoLineText(line);
             CurrentCall = QsoField(CurrentLine, kCallReceived);
             if (CurrentCall != target) continue;
             if (n == 0) Records.clear();

@@ -31,4 +31,10 @@ bool IsQsoLine(std::string_view line) {
            UpperChar(line[2]) == 'O' && line[3] == ':';
 }
 
+std::string QsoLineText(std::string_view line) {
+    std::string text(line);
+    for (char& c : text) c = c == '\t' ? ' ' : UpperChar(c);
+    return text;
+}
+
 }  // namespace talmiro

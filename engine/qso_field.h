@@ -28,4 +28,8 @@ std::string QsoField(std::string_view line, int n);
 /// Returns true when the first four characters of line are "QSO:" in any case.
 bool IsQsoLine(std::string_view line);
 
+/// Returns a QSO line as the scan reads it: in upper case, with every tab read as a blank,
+/// since some loggers separate the fields with tabs.
+std::string QsoLineText(std::string_view line);
+
 }  // namespace talmiro

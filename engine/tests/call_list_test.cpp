@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/file_error.h"
+#include "engine/generator.h"
+#include "engine/tests/test_support.h"
+#include "engine/text_file.h"
+
+namespace talmiro {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+class CallListTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(logs);
+        test::WriteBytes(logs + kPathSeparator + "a.log",
+                         "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB 599 007\r\n"
+                         "QSO: 14000 CW 2006-03-12 0816 QX2CD 599 013 QX3EF/P 599 020\r\n");
+        settings = test::SettingsFor(logs);
+    }
+
+    // Runs the batch over a list of the given bytes; returns the calls that reached the sink.
+    void Run(const std::string& bytes) {
+        test::WriteBytes(listPath, bytes);
+        generator.RunCallList(listPath, settings);
+    }
+
+    Lines Written() const {
+        return fs::exists(logs + kPathSeparator + "TALMIRO")
+                   ? test::EntryNames(logs + kPathSeparator + "TALMIRO")
+                   : Lines{};
+    }
+
+    test::TempDir dir;
+    std::string logs = dir / "logs";
+    std::string listPath = dir / "calls.txt";
+    RunSettings settings;
+    test::RecordingSink sink;
+    test::FixedClock clock;
+    Generator generator{sink, clock};
+};
+
+TEST_F(CallListTest, GeneratesEveryNonEmptyLineInUpperCase) {
+    // Empty lines are skipped, a blank line still runs, a trailing blank never matches, the
+    // last line needs no line end, and a "/" call must be given in its "_" form.
+    Run("qx1ab\r\n\r\nQX9ZZ\n   \nQX3EF \rQX3EF/P\r\nQX3EF_P");
+    EXPECT_EQ(sink.Only("ShowCallSign"),
+              (Lines{"ShowCallSign(QX1AB)", "ShowCallSign(QX9ZZ)", "ShowCallSign(   )",
+                     "ShowCallSign(QX3EF )", "ShowCallSign(QX3EF/P)", "ShowCallSign(QX3EF_P)"}));
+    EXPECT_EQ(Written(), (Lines{"qx1ab.cbr", "qx3ef_p.cbr"}));
+    EXPECT_EQ(generator.OutputPath, logs + kPathSeparator + "TALMIRO" + kPathSeparator + "qx3ef_p.cbr");
+}
+
+TEST_F(CallListTest, TheListBarCountsLinesAndRunsAheadByOne) {
+    Run("QX1AB\r\nQX9ZZ\r\nQX3EF_P\r\n");
+    EXPECT_EQ(sink.Only("List"),
+              (Lines{"ListProgressRange(0)", "ListProgressRange(1)", "ListProgressRange(2)",
+                     "ListProgressRange(3)", "ListProgressVisible(1)", "ListProgressPosition(1)",
+                     "ListProgressPosition(2)", "ListProgressPosition(3)", "ListProgressPosition(3)",
+                     "ListProgressVisible(0)"}));
+    // Line n-1 is worked on with the bar already at n.
+    const auto& calls = sink.Calls;
+    const auto second = std::find(calls.begin(), calls.end(), "ShowCallSign(QX9ZZ)");
+    ASSERT_NE(second, calls.end());
+    EXPECT_EQ(*(second - 1), "ListProgressPosition(3)");
+}
+
+TEST_F(CallListTest, AnEmptyListCountsOneLineAndWritesNothing) {
+    Run("");
+    EXPECT_EQ(sink.Calls, (Lines{"ListProgressRange(0)", "ListProgressRange(1)", "ListProgressVisible(1)",
+                                 "ListProgressPosition(1)", "ListProgressPosition(1)",
+                                 "ListProgressVisible(0)"}));
+    EXPECT_TRUE(Written().empty());
+}
+
+TEST_F(CallListTest, ACallListedTwiceIsWrittenTwice) {
+    Run("QX1AB\nQX1AB\n");
+    EXPECT_EQ(sink.Only("RefreshSourceList").size(), 2u);
+    EXPECT_EQ(Written(), Lines{"qx1ab.cbr"});
+}
+
+TEST_F(CallListTest, FailuresEndTheBatchAndKeepWhatWasWritten) {
+    try {
+        generator.RunCallList(dir / "no-list.txt", settings);
+        FAIL() << "a missing list was read";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "File not found");
+    }
+    EXPECT_TRUE(sink.Calls.empty());  // the list bar is left as it was before the counting pass
+
+    // A source log that fails in the second run: the first check log stays, the rest is not run.
+    test::WriteBytes(listPath, "QX1AB\r\nQX3EF_P\r\nQX1AB\r\n");
+    struct FailingSink : test::RecordingSink {
+        int refreshes = 0;
+        void RefreshSourceList() override {
+            RecordingSink::RefreshSourceList();
+            if (++refreshes == 1) fs::remove(sourceLog);
+        }
+        std::string sourceLog;
+    } failing;
+    failing.sourceLog = logs + kPathSeparator + "a.log";
+    Generator batch(failing, clock);
+    EXPECT_THROW(batch.RunCallList(listPath, settings), FileError);
+    EXPECT_EQ(Written(), Lines{"qx1ab.cbr"});
+    EXPECT_EQ(failing.Only("ShowCallSign").size(), 2u);
+    EXPECT_EQ(failing.Only("ListProgressVisible"), Lines{"ListProgressVisible(1)"});
+}
+
+}  // namespace
+}  // namespace talmiro

@@ -1,0 +1,117 @@
+#include "engine/record_order.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/check_log_record.h"
+#include "engine/qso_field.h"
+
+namespace talmiro {
+namespace {
+
+// A record as the scan builds it, from the fields of a source line.
+std::string MakeRecord(const std::string& date, const std::string& time, const std::string& sent,
+                       const std::string& other = "QX2CD", const std::string& mode = "CW") {
+    const std::string line = "QSO: 14000 " + mode + " " + date + " " + time + " " + other +
+                             " 599 001 QX1AB 599 " + sent;
+    return FormatRecord(line, "QX1AB", false);
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> records, RecordOrder order) {
+    SortRecords(records, static_cast<int>(records.size()) - 1, order);
+    return records;
+}
+
+TEST(SortRecords, ByDateAndTimeUsesMonthDayAndTimeOnly) {
+    const std::string march12 = MakeRecord("2006-03-12", "0815", "1", "QX2AA");
+    const std::string march11 = MakeRecord("2006-03-11", "2359", "2", "QX2BB");
+    EXPECT_EQ(Sorted({march12, march11}, RecordOrder::ByDateTime),
+              (std::vector<std::string>{march11, march12}));
+
+    // The year takes no part: equal keys keep their scan order.
+    const std::string y2005 = MakeRecord("2005-03-12", "0815", "1", "QX2AA");
+    const std::string y2006 = MakeRecord("2006-03-12", "0815", "2", "QX2BB");
+    EXPECT_EQ(Sorted({y2006, y2005}, RecordOrder::ByDateTime),
+              (std::vector<std::string>{y2006, y2005}));
+}
+
+TEST(SortRecords, BySerialSentPadsKeysPairByPair) {
+    const std::string s7 = MakeRecord("2006-03-12", "0900", "007");
+    const std::string s12 = MakeRecord("2006-03-12", "0800", "12");
+    const std::string s100 = MakeRecord("2006-03-12", "0700", "100");
+    EXPECT_EQ(Sorted({s100, s12, s7}, RecordOrder::BySerialSent),
+              (std::vector<std::string>{s7, s12, s100}));
+    EXPECT_TRUE(SerialKeyLess("7", "12"));
+    EXPECT_TRUE(SerialKeyLess("12", "100"));
+    EXPECT_FALSE(SerialKeyLess("100", "12"));
+    EXPECT_FALSE(SerialKeyLess("012", "12"));  // equal once padded
+    // At most ten zeros: a key eleven shorter stays shorter and sorts by its digits.
+    EXPECT_TRUE(SerialKeyLess("9", "100000000000"));  // "00000000009" < "100000000000"
+    EXPECT_FALSE(SerialKeyLess("100000000000", "9"));
+}
+
+TEST(SortRecords, BySerialSentAnEmptySerialColumnMakesTheOtherCallTheKey) {
+    const std::string zeros = MakeRecord("2006-03-12", "0800", "000", "QX2ZZ");
+    EXPECT_EQ(SerialKey(zeros), "QX2ZZ");
+    const std::string s5 = MakeRecord("2006-03-12", "0900", "5");
+    EXPECT_EQ(Sorted({zeros, s5}, RecordOrder::BySerialSent), (std::vector<std::string>{s5, zeros}));
+}
+
+TEST(SortRecords, ASingleRecordAndNoRecordsAreLeftAlone) {
+    std::vector<std::string> one{"X"};
+    SortRecords(one, 0, RecordOrder::BySerialSent);
+    EXPECT_EQ(one, std::vector<std::string>{"X"});
+    std::vector<std::string> none;
+    SortRecords(none, -1, RecordOrder::ByDateTime);
+    EXPECT_TRUE(none.empty());
+    // Records past lastIndex are not touched.
+    std::vector<std::string> tail{MakeRecord("2006-03-12", "0900", "2"), MakeRecord("2006-03-12", "0800", "1"),
+                                  "ZZZ", "AAA"};
+    const auto expected = std::vector<std::string>{tail[1], tail[0], "ZZZ", "AAA"};
+    SortRecords(tail, 1, RecordOrder::ByDateTime);
+    EXPECT_EQ(tail, expected);
+}
+
+// Random record sets with few distinct values, so keys tie often, and with letters, blanks
+// and unusual widths in the keyed columns, so that the fast order must fall back.
+std::vector<std::string> RandomRecords(std::mt19937& random, int count, bool wideKeys) {
+    const std::vector<std::string> dates = {"2006-03-12", "2006-03-11", "2005-03-12", "06-3-1", "2006/03/12"};
+    const std::vector<std::string> times = {"0815", "2359", "0000", "815", "12345"};
+    std::vector<std::string> serials = {"1", "07", "12", "100", "000", "0", "A1", "9Z", "/QRP", "010"};
+    if (wideKeys) serials.insert(serials.end(), {"123456789012345", "99999999999999", "QX9ABCDEFGHIJKLMNO"});
+    const std::vector<std::string> modes = {"CW", "SSB", "C"};
+    const std::vector<std::string> calls = {"QX2CD", "0QX", "QX2CD/P", "A"};
+    const auto pick = [&](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+    };
+    std::vector<std::string> records;
+    for (int i = 0; i < count; ++i)
+        records.push_back(MakeRecord(pick(dates), pick(times), pick(serials), pick(calls), pick(modes)) +
+                          "#" + std::to_string(i));  // tells tied records apart
+    return records;
+}
+
+TEST(SortRecords, GivesExactlyTheOrderOfThePassByPassProcedure) {
+    std::mt19937 random(20061203);
+    for (int round = 0; round < 400; ++round) {
+        const bool wideKeys = round % 3 == 0;
+        const int count = 1 + round % 60;
+        const auto records = RandomRecords(random, count, wideKeys);
+        for (const auto order : {RecordOrder::ByDateTime, RecordOrder::BySerialSent}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " order " << static_cast<int>(order));
+            auto fast = records;
+            auto reference = records;
+            bool swapped = true;
+            SortRecords(fast, count - 1, order);
+            SortRecordsByPasses(reference, count - 1, order, swapped);
+            EXPECT_FALSE(swapped);
+            ASSERT_EQ(fast, reference);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace talmiro

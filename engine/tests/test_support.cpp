@@ -1,0 +1,124 @@
+#include "engine/tests/test_support.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/source_files.h"
+#include "engine/text_file.h"
+
+namespace fs = std::filesystem;
+
+namespace talmiro::test {
+
+TempDir::TempDir() {
+    std::random_device random;
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = base / ("talmiro-test-" + std::to_string(random()));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            path_ = candidate.string();
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary directory");
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    // Tests may leave read-only parts behind; give the owner back the right to remove them.
+    for (auto it = fs::recursive_directory_iterator(path_, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(path_, error);
+}
+
+std::string TempDir::operator/(const std::string& name) const {
+    return path_ + kPathSeparator + name;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> EntryNames(const std::string& directory) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string CorpusDir() {
+    const char* fromEnvironment = std::getenv("TALMIRO_CORPUS");
+    for (const std::string& candidate :
+         {std::string(fromEnvironment ? fromEnvironment : ""), std::string(TALMIRO_CORPUS),
+          std::string("/work/shared/corpus")}) {
+        if (candidate.empty()) continue;
+        std::error_code error;
+        if (fs::is_directory(candidate, error)) return candidate;
+    }
+    return {};
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+    // Copied entry by entry, so that read-only originals still give a writable copy.
+    fs::create_directories(to);
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path target = fs::path(to) / fs::relative(entry.path(), from);
+        if (entry.is_directory()) {
+            fs::create_directories(target);
+        } else {
+            fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+            fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::add);
+        }
+    }
+}
+
+std::vector<std::string> RecordingSink::Only(const std::string& prefix) const {
+    std::vector<std::string> selected;
+    for (const auto& call : Calls)
+        if (call.rfind(prefix, 0) == 0) selected.push_back(call);
+    return selected;
+}
+
+RunSettings SettingsFor(const std::string& directory, RecordOrder order, bool wholeRecord) {
+    RunSettings settings;
+    settings.Sources.Directory = directory;
+    settings.Sources.FileNames = ListSourceFiles(directory);
+    settings.Order = order;
+    settings.WholeRecord = wholeRecord;
+    return settings;
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace talmiro::test

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/generator.h"
+
+namespace talmiro::test {
+
+/// A fresh directory under the system's temporary directory, removed with all it holds.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path_; }
+    /// Returns Path() joined with name by the platform's separator.
+    std::string operator/(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+/// Writes bytes to path exactly as given, creating or replacing the file.
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+/// Returns the bytes of the file at path; an empty text when it can't be read.
+std::string ReadBytes(const std::string& path);
+
+/// Returns the names of the entries in directory, sorted by bytes.
+std::vector<std::string> EntryNames(const std::string& directory);
+
+/// Returns the directory holding the example contest logs, or the empty text when the
+/// checkout has none beside it.
+std::string CorpusDir();
+
+/// Copies a directory of the example logs to target, writable.
+void CopyTree(const std::string& from, const std::string& to);
+
+/// A clock that always gives the same date.
+class FixedClock : public Clock {
+public:
+    std::string ShortDate() const override { return "20.12.2026"; }
+};
+
+/// Records every progress call as one text, "SetFoundCount(3)".
+class RecordingSink : public ProgressSink {
+public:
+    std::vector<std::string> Calls;
+
+    void ShowCallSign(const std::string& text) override { Add("ShowCallSign(" + text + ")"); }
+    void SetStatus(const std::string& text) override { Add("SetStatus(" + text + ")"); }
+    void SetFoundCount(int n) override { Add("SetFoundCount", n); }
+    void FileProgressBegin(int max) override { Add("FileProgressBegin", max); }
+    void SetFileProgressMax(int max) override { Add("SetFileProgressMax", max); }
+    void FileProgressPosition(int i) override { Add("FileProgressPosition", i); }
+    void FileProgressHide() override { Add("FileProgressHide()"); }
+    void ListProgressRange(int max) override { Add("ListProgressRange", max); }
+    void ListProgressPosition(int i) override { Add("ListProgressPosition", i); }
+    void ListProgressVisible(bool on) override { Add(on ? "ListProgressVisible(1)" : "ListProgressVisible(0)"); }
+    void RefreshSourceList() override { Add("RefreshSourceList()"); }
+    void PumpEvents() override { Add("PumpEvents()"); }
+
+    /// Returns only the calls whose text starts with prefix.
+    std::vector<std::string> Only(const std::string& prefix) const;
+
+private:
+    void Add(std::string call) { Calls.push_back(std::move(call)); }
+    void Add(const std::string& name, int value) { Add(name + "(" + std::to_string(value) + ")"); }
+};
+
+/// Settings over all the source logs of directory, annotations kept, by date and time.
+RunSettings SettingsFor(const std::string& directory,
+                        RecordOrder order = RecordOrder::ByDateTime, bool wholeRecord = true);
+
+/// Splits text at CR LF; a final CR LF ends the last line, it does not start another.
+std::vector<std::string> SplitCrLf(const std::string& text);
+
+}  // namespace talmiro::test

@@ -1,0 +1,139 @@
+#include "engine/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "engine/file_error.h"
+#include "engine/tests/test_support.h"
+
+namespace talmiro {
+namespace {
+
+using test::TempDir;
+
+// Reads a file the way the scan does: a line first, then the test for the end.
+std::vector<std::string> ReadAll(const std::string& path) {
+    TextReader reader(path);
+    std::vector<std::string> lines;
+    do {
+        lines.emplace_back(reader.ReadLine());
+    } while (!reader.AtEnd());
+    reader.Close();
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+};
+
+TEST(TextReader, LineEndsCtrlZAndByteOrderMarks) {
+    const ReadCase cases[] = {
+        {"CR LF", "A\r\nB\r\n", {"A", "B"}},
+        {"LF alone", "A\nB\n", {"A", "B"}},
+        {"CR alone", "A\rB\r", {"A", "B"}},
+        {"mixed", "A\r\nB\nC\rD", {"A", "B", "C", "D"}},
+        {"no final line end", "A\r\nB", {"A", "B"}},
+        {"empty file: one empty line", "", {""}},
+        {"empty lines are lines", "\r\n\r\nA\n\n", {"", "", "A", ""}},
+        {"LF CR is two line ends", "A\n\rB", {"A", "", "B"}},
+        {"Ctrl-Z ends the file", "A\r\nB\x1A" "C\r\nD\r\n", {"A", "B"}},
+        {"Ctrl-Z at the start of a line", "A\r\n\x1A" "B", {"A"}},
+        {"Ctrl-Z first", "\x1A" "A", {""}},
+        {"NUL and high bytes are ordinary", std::string("A\0B\xFF\r\n", 6), {std::string("A\0B\xFF", 4)}},
+        {"UTF-8 mark skipped", "\xEF\xBB\xBFQSO: 1\r\n", {"QSO: 1"}},
+        {"UTF-8 mark alone", "\xEF\xBB\xBF", {""}},
+        {"UTF-16 little-endian", std::string("\xFF\xFEQ\0S\0O\0:\0\r\0\n\0\xE4\0\r\0\n\0", 20),
+         {"QSO:", "\xC3\xA4"}},
+        {"UTF-16 big-endian with a pair", std::string("\xFE\xFF\0A\xD8\x3D\xDE\x00\0\n\0B", 12),
+         {"A\xF0\x9F\x98\x80", "B"}},
+        {"UTF-16 broken: lone surrogate and odd byte", std::string("\xFF\xFE\x00\xDC" "A\0" "Z", 7),
+         {"\xEF\xBF\xBD" "A\xEF\xBF\xBD"}},
+        {"UTF-16 with Ctrl-Z", std::string("\xFF\xFE" "A\0\x1A\0" "B\0", 8), {"A"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "file.txt";
+        test::WriteBytes(path, c.bytes);
+        EXPECT_EQ(ReadAll(path), c.lines);
+    }
+}
+
+TEST(TextReader, LinesAcrossBlockBoundariesAndLongLines) {
+    TempDir dir;
+    const std::string path = dir / "long.log";
+    // A CR at the end of a block with its LF in the next one is one line end; a line of
+    // several megabytes is read whole.
+    const std::string first(64 * 1024 - 1, 'a');
+    const std::string huge(5 * 1024 * 1024 + 17, 'b');
+    test::WriteBytes(path, first + "\r\n" + huge + "\rC\n");
+    const Lines lines = ReadAll(path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], first);
+    EXPECT_EQ(lines[1], huge);
+    EXPECT_EQ(lines[2], "C");
+}
+
+TEST(TextReader, FailuresGiveTheFileErrorTexts) {
+    TempDir dir;
+    const auto message = [](const std::string& path) {
+        try {
+            TextReader reader(path);
+        } catch (const FileError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(message(dir / "missing.log"), "File not found");
+    EXPECT_EQ(message(dir / "no-such-dir" + kPathSeparator + "a.log"), "Invalid filename");
+    test::WriteBytes(dir / "plain", "x");
+    EXPECT_EQ(message(dir / "plain" + kPathSeparator + "a.log"), "Invalid filename");
+    EXPECT_EQ(message(std::string(dir / "a") + std::string(1, '\0') + "b"), "Invalid filename");
+}
+
+TEST(TextReader, ReadingADirectoryFailsAsAnIoError) {
+    TempDir dir;
+    try {
+        ReadAll(dir.Path());
+        FAIL() << "a directory was read as a file";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "File access denied");
+    }
+}
+
+TEST(TextWriter, WritesCrLfAndRefusesAnExistingFile) {
+    TempDir dir;
+    const std::string path = dir / "out.cbr";
+    TextWriter writer(path);
+    writer.WriteLine("START-OF-LOG:");
+    writer.WriteLine("");
+    writer.WriteLine("END-OF-LOG:");
+    writer.Close();
+    EXPECT_EQ(test::ReadBytes(path), "START-OF-LOG:\r\n\r\nEND-OF-LOG:\r\n");
+    EXPECT_THROW(TextWriter{path}, FileError);
+}
+
+TEST(FileError, MessagesAndFullStop) {
+    EXPECT_EQ(FileErrorMessage(ENOENT), "File not found");
+    EXPECT_EQ(FileErrorMessage(ENOTDIR), "Invalid filename");
+    EXPECT_EQ(FileErrorMessage(EMFILE), "Too many open files");
+    EXPECT_EQ(FileErrorMessage(EACCES), "File access denied");
+    EXPECT_EQ(FileErrorMessage(ENOSPC), "I/O error 28");
+    EXPECT_EQ(FileErrorMessage(EIO), "I/O error 5");
+    EXPECT_EQ(WithFullStop("File not found"), "File not found.");
+    EXPECT_EQ(WithFullStop("I/O error 28"), "I/O error 28.");  // '8' is above '.'
+    EXPECT_EQ(WithFullStop("Done."), "Done.");
+    EXPECT_EQ(WithFullStop("Really!"), "Really!");  // '!' is below '.'
+    EXPECT_EQ(WithFullStop("a -"), "a -");
+    EXPECT_EQ(WithFullStop(""), "");
+}
+
+}  // namespace
+}  // namespace talmiro
