@@ -1,0 +1,26 @@
+#include <QApplication>
+
+#include "engine/clock.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/dialogs.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Talmiro"));
+    // The program ends on "Exit" or the main window's close box, and only once a run is over.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    talmiro::QtDialogs dialogs;
+    talmiro::SystemClock clock;
+    talmiro::TForm1 Form1(dialogs, clock);
+    talmiro::TForm2 Form2(dialogs, Form1.Edit2->text());
+    talmiro::TForm3 Form3;
+    Form1.AttachWindows(Form2, Form3);
+    QObject::connect(&Form1, &talmiro::TForm1::ProgramEnds, &application, &QApplication::quit);
+
+    Form1.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Starts the real program under a virtual X server, waits for its main window, presses
+# "Exit" and checks that the program ends by itself. Usage: program_start_test.sh TALMIRO
+set -euo pipefail
+program=$1
+
+if [ -z "${TALMIRO_UNDER_XVFB:-}" ]; then
+  for tool in xvfb-run xauth xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is missing (Debian packages xvfb, xauth, xdotool; see scripts/setup)"
+      exit 77
+    fi
+  done
+  TALMIRO_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+unset QT_QPA_PLATFORM
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+cd "$work"
+"$program" &
+pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Talmiro$' | head -n1) || {
+  echo "FAIL: the main window \"Talmiro\" did not appear"
+  exit 1
+}
+xdotool getwindowgeometry "$window"
+
+# "Exit" sits at 488, 128 (73 by 25) in the main window's client area.
+xdotool mousemove --window "$window" 524 140 click 1
+
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "FAIL: the program is still running after \"Exit\""
+  exit 1
+fi
+wait "$pid" && status=0 || status=$?
+echo "the program ended with status $status"
+[ "$status" -eq 0 ]

@@ -1,0 +1,67 @@
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace talmiro::test {
+
+void TestDialogs::ShowMessage(QWidget*, const QString& text, const QString& caption,
+                              MessageIcon icon)
+{
+    Messages.push_back({text, caption, icon});
+    if (OnMessage)
+        OnMessage(Messages.back());
+}
+
+std::optional<QString> TestDialogs::OpenFileName(QWidget*, const QStringList& filters)
+{
+    LastFilters = filters;
+    return NextFileName;
+}
+
+Program::Program() : Form1(Dialogs, Clock), Form2(Dialogs, Form1.Edit2->text())
+{
+    Form1.AttachWindows(Form2, Form3);
+    Form1.show();
+}
+
+void Program::Browse()
+{
+    Form1.Button4->click();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString CorpusDirectory()
+{
+    for (const QString& candidate :
+         {QStringLiteral(TALMIRO_CORPUS), QStringLiteral("/work/shared/corpus")}) {
+        if (QDir(candidate).exists())
+            return QDir(candidate).absolutePath();
+    }
+    return {};
+}
+
+bool CopyFiles(const QString& from, const QString& to)
+{
+    const QDir source(from);
+    for (const QString& name : source.entryList(QDir::Files)) {
+        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace talmiro::test

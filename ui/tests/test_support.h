@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/dialogs.h"
+
+namespace talmiro::test {
+
+/// One message box as a window opened it.
+struct Message {
+    QString Text;
+    QString Caption;
+    MessageIcon Icon;
+};
+
+/// Dialogs answered by the test: message boxes are recorded (OnMessage runs while one would
+/// be open), the file dialog returns NextFileName.
+class TestDialogs : public Dialogs {
+public:
+    void ShowMessage(QWidget* parent, const QString& text, const QString& caption,
+                     MessageIcon icon) override;
+    std::optional<QString> OpenFileName(QWidget* parent, const QStringList& filters) override;
+
+    std::vector<Message> Messages;
+    std::function<void(const Message&)> OnMessage;
+    std::optional<QString> NextFileName;  ///< nothing: the user cancels
+    QStringList LastFilters;
+};
+
+/// A clock that always gives the same day.
+class FixedClock : public Clock {
+public:
+    std::string ShortDate() const override { return "12.03.2006"; }
+};
+
+/// The three windows as the program creates them, on the test's dialogs; the directory
+/// window starts in the working directory current at construction.
+struct Program {
+    Program();
+
+    /// Presses the main window's directory "Browse".
+    void Browse();
+
+    TestDialogs Dialogs;
+    FixedClock Clock;
+    TForm1 Form1;
+    TForm2 Form2;
+    TForm3 Form3;
+};
+
+/// Writes bytes into the file at path, creating or replacing it; fails the test when it
+/// can't.
+void WriteFile(const QString& path, const QByteArray& bytes);
+
+/// Returns the contents of the file at path (empty when it can't be read).
+QByteArray ReadFile(const QString& path);
+
+/// Returns the directory of the example contest logs, or empty when it is not there.
+QString CorpusDirectory();
+
+/// Copies every file of directory from into to; returns false when one can't be copied.
+bool CopyFiles(const QString& from, const QString& to);
+
+}  // namespace talmiro::test

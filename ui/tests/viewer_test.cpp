@@ -1,0 +1,140 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "engine/file_error.h"
+#include "test_support.h"
+#include "ui/Unit3.h"
+#include "ui/qt_text.h"
+
+using talmiro::FileError;
+using talmiro::TForm3;
+using talmiro::ToBytes;
+using talmiro::test::WriteFile;
+
+class ViewerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadsEveryLineEnd_data();
+    void loadsEveryLineEnd();
+    void showsUpperCasePathInFront();
+    void closesOnEscRelease();
+    void failedLoadLeavesEmptyText_data();
+    void failedLoadLeavesEmptyText();
+    void editsAreNeverSaved();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void ViewerTest::loadsEveryLineEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CR LF") << QByteArray("QSO: 1\r\nQSO: 2\r\nEND-OF-LOG:\r\n");
+    // the logs' own reading rule would make one line of this; the viewer must not
+    QTest::newRow("LF alone") << QByteArray("QSO: 1\nQSO: 2\nEND-OF-LOG:\n");
+    QTest::newRow("CR alone") << QByteArray("QSO: 1\rQSO: 2\rEND-OF-LOG:\r");
+    QTest::newRow("mixed") << QByteArray("QSO: 1\r\nQSO: 2\nEND-OF-LOG:\r");
+}
+
+void ViewerTest::loadsEveryLineEnd()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = dir_.filePath(QStringLiteral("log.cbr"));
+    WriteFile(path, bytes);
+    TForm3 form3;
+    form3.ShowLog(ToBytes(path));
+    QCOMPARE(form3.Memo1->toPlainText(), QStringLiteral("QSO: 1\nQSO: 2\nEND-OF-LOG:\n"));
+    QCOMPARE(form3.Memo1->document()->blockCount(), 4);
+}
+
+void ViewerTest::showsUpperCasePathInFront()
+{
+    const QString path = dir_.filePath(QStringLiteral("talmiro/qx1ab.cbr"));
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("talmiro")));
+    WriteFile(path, "START-OF-LOG:\r\n");
+    TForm3 form3;
+    QVERIFY(!form3.isVisible());
+    form3.ShowLog(ToBytes(path));
+    QVERIFY(form3.isVisible());
+    QCOMPARE(form3.windowTitle(), path.toUpper());
+    QVERIFY(QTest::qWaitForWindowActive(&form3));
+    QCOMPARE(QApplication::focusWidget(), form3.Memo1);
+    QCOMPARE(form3.Memo1->geometry(), form3.rect());
+    form3.resize(400, 300);
+    QCOMPARE(form3.Memo1->geometry(), form3.rect());
+}
+
+void ViewerTest::closesOnEscRelease()
+{
+    const QString path = dir_.filePath(QStringLiteral("esc.cbr"));
+    WriteFile(path, "END-OF-LOG:\r\n");
+    TForm3 form3;
+    form3.ShowLog(ToBytes(path));
+    // The press of Esc may have dismissed the closing message; only its release counts.
+    QTest::keyPress(form3.Memo1, Qt::Key_Escape);
+    QVERIFY(form3.isVisible());
+    QTest::keyRelease(form3.Memo1, Qt::Key_Escape);
+    QVERIFY(!form3.isVisible());
+    QTest::keyRelease(form3.Memo1, Qt::Key_Return);
+    QCOMPARE(form3.Memo1->toPlainText(), QStringLiteral("END-OF-LOG:\n"));
+}
+
+void ViewerTest::failedLoadLeavesEmptyText_data()
+{
+    QTest::addColumn<bool>("openBefore");
+    QTest::addColumn<bool>("tooLarge");
+    QTest::newRow("missing file, viewer hidden") << false << false;
+    QTest::newRow("missing file, viewer open") << true << false;
+    QTest::newRow("above capacity, viewer open") << true << true;
+}
+
+void ViewerTest::failedLoadLeavesEmptyText()
+{
+    QFETCH(bool, openBefore);
+    QFETCH(bool, tooLarge);
+    const QString earlier = dir_.filePath(QStringLiteral("earlier.cbr"));
+    WriteFile(earlier, "QSO: earlier\r\n");
+    TForm3 form3;
+    form3.ShowLog(ToBytes(earlier));
+    if (!openBefore)
+        form3.close();
+
+    QString path = dir_.filePath(QStringLiteral("missing.cbr"));
+    std::string expected = "Cannot open file " + ToBytes(path);
+    if (tooLarge) {
+        path = dir_.filePath(QStringLiteral("huge.cbr"));
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(TForm3::kMemoCapacity + 1));  // sparse: no time spent writing
+        huge.close();
+        expected = "Text exceeds memo capacity";
+    }
+    try {
+        form3.ShowLog(ToBytes(path));
+        QFAIL("loading did not fail");
+    } catch (const FileError& error) {
+        QCOMPARE(error.what(), expected);
+    }
+    QCOMPARE(form3.Memo1->toPlainText(), QString());
+    QCOMPARE(form3.windowTitle(), earlier.toUpper());
+    QCOMPARE(form3.isVisible(), openBefore);
+}
+
+void ViewerTest::editsAreNeverSaved()
+{
+    const QString path = dir_.filePath(QStringLiteral("edit.cbr"));
+    WriteFile(path, "QSO: 1\r\n");
+    TForm3 form3;
+    form3.ShowLog(ToBytes(path));
+    QTest::keyClicks(form3.Memo1, QStringLiteral("typed"));
+    QVERIFY(form3.Memo1->toPlainText().contains(QStringLiteral("typed")));
+    form3.close();
+    QCOMPARE(talmiro::test::ReadFile(path), QByteArray("QSO: 1\r\n"));
+    form3.ShowLog(ToBytes(path));
+    QCOMPARE(form3.Memo1->toPlainText(), QStringLiteral("QSO: 1\n"));
+}
+
+QTEST_MAIN(ViewerTest)
+#include "viewer_test.moc"
