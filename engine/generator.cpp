@@ -27,11 +27,18 @@ bool ContainsNoCase(std::string_view text, std::string_view lowerNeedle) {
     return LowerCase(text).find(lowerNeedle) != std::string::npos;
 }
 
-// A name beside the check log that no other run uses at the same time; the finished file is
-// renamed over the check log only once it was closed without error.
+// A hidden name in the check log's directory that no other run uses at the same time; the
+// finished file is renamed over the check log only once it was closed without error. It does
+// not grow with the call sign, so any name that fits as a check log fits here too.
 std::string TemporaryPathFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp" + std::to_string(TALMIRO_GETPID()) + "-" + std::to_string(++counter);
+    const std::string directory = path.substr(0, path.find_last_of(kPathSeparator) + 1);
+    std::string candidate;
+    do {
+        candidate = directory + ".talmiro-" + std::to_string(TALMIRO_GETPID()) + "-" +
+                    std::to_string(++counter) + ".tmp";
+    } while (PathExists(candidate));
+    return candidate;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #ifdef _WIN32
 #include <direct.h>
 #include <io.h>
+#include <windows.h>
 #define TALMIRO_OPEN_FLAGS O_BINARY
 #else
 #include <unistd.h>
@@ -238,6 +239,15 @@ void TextWriter::Close() {
 // ---------------------------------------------------------------------------------------------
 // Directories and whole files
 
+bool PathExists(const std::string& path) {
+    struct stat info {};
+#ifdef _WIN32
+    return !HasForbiddenByte(path) && ::stat(path.c_str(), &info) == 0;
+#else
+    return !HasForbiddenByte(path) && ::lstat(path.c_str(), &info) == 0;
+#endif
+}
+
 bool DirectoryExists(const std::string& path) {
     struct stat info {};
     return !HasForbiddenByte(path) && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -260,7 +270,12 @@ void CheckWritable(const std::string& path) {
 }
 
 void ReplaceFile(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+    if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        throw FileError(FileErrorMessage(static_cast<int>(::GetLastError())));
+#else
     if (std::rename(from.c_str(), to.c_str()) != 0) ThrowFileError(errno, to);
+#endif
 }
 
 void RemoveFileQuietly(const std::string& path) noexcept { std::remove(path.c_str()); }

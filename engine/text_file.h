@@ -78,6 +78,9 @@ private:
     std::string pending_;
 };
 
+/// Returns true when something (a file, a directory, a link) exists at path.
+bool PathExists(const std::string& path);
+
 /// Returns true when path names an existing directory.
 bool DirectoryExists(const std::string& path);
 

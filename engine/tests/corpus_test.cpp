@@ -90,7 +90,10 @@ TEST_P(CorpusTest, CheckLogHoldsEveryQsoLineThatNamesTheCall) {
 INSTANTIATE_TEST_SUITE_P(RealLogs, CorpusTest,
                          testing::Values(std::make_pair("lz-fieldday-2017", "LZ0AA"),
                                          std::make_pair("lz-fieldday-2017", "LZ0FD"),
-                                         std::make_pair("lz-ep-xmas-2016", "LZ1KKZ")));
+                                         std::make_pair("lz-ep-xmas-2016", "LZ1KKZ")),
+                         [](const auto& info) {
+                             return std::string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace talmiro

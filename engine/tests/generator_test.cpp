@@ -237,6 +237,14 @@ TEST_F(GeneratorTest, ACallSignThatCanNotBeAFileNameWritesNothing) {
     EXPECT_EQ(test::EntryNames(dir / "TALMIRO"), Lines{});
 }
 
+TEST_F(GeneratorTest, ALongCallSignThatFitsAsAFileNameIsWritten) {
+    const std::string call(240, 'Q');  // 244 characters with ".cbr", near the usual limit of 255
+    test::WriteBytes(dir / "a.log", "QSO: 1 CW 2006-03-12 0815 QX2CD 599 012 " + call + " 599 007\r\n");
+    ASSERT_TRUE(generator.GenerateLog(call, test::SettingsFor(dir.Path())));
+    EXPECT_EQ(test::EntryNames(dir / "TALMIRO"), Lines{std::string(240, 'q') + ".cbr"});
+    EXPECT_EQ(CheckLog(std::string(240, 'q'))[11].substr(30, 13), std::string(13, 'Q'));
+}
+
 #ifndef _WIN32
 TEST_F(GeneratorTest, AReadOnlyCheckLogIsLeftAsItWas) {
     if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
