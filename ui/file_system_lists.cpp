@@ -53,8 +53,10 @@ std::vector<std::string> ListSubdirectories(const QString& directory)
     const std::string path = ToBytes(directory);
     std::error_code error;
     fs::directory_iterator it(fs::path(path), error);
+    // Named with a trailing separator, a directory that is gone counts as a missing
+    // directory ("Invalid filename"), as the source listing reports it.
     if (error)
-        ThrowFileError(error.value(), path);
+        ThrowFileError(error.value(), ToBytes(ChildPath(directory, QString())));
     std::vector<std::string> names;
     for (; it != fs::directory_iterator(); it.increment(error)) {
         std::string name = it->path().filename().string();

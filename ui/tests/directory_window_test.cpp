@@ -1,0 +1,277 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "engine/file_error.h"
+#include "test_support.h"
+#include "ui/qt_text.h"
+#include "ui/shorten_path.h"
+
+using talmiro::MessageIcon;
+using talmiro::ShortenPath;
+using talmiro::test::Program;
+using talmiro::test::WriteFile;
+
+namespace {
+
+QStringList Lines(const QListWidget* list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row)
+        lines << list->item(row)->text();
+    return lines;
+}
+
+// Returns the directory list's lines from the chain's last line on: the current directory
+// and its sub-directories.
+QStringList CurrentAndBelow(const talmiro::DirectoryListBox* list)
+{
+    return Lines(list).mid(list->currentRow());
+}
+
+}  // namespace
+
+class DirectoryWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void firstBrowseShowsWorkingDirectory();
+    void entersDirectory_data();
+    void entersDirectory();
+    void movingTheSelectionChangesNothing();
+    void selectAndCancel();
+    void closeBoxHidesLikeCancel();
+    void directoryThatCannotBeEntered();
+    void drivesHoldRealStorageOnly();
+    void eachDriveKeepsItsDirectory();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString startDirectory_;
+    QString root_;  // the temporary directory: "logs" in it is the working directory
+};
+
+void DirectoryWindowTest::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    root_ = dir_->path();
+    QDir logs(root_);
+    QVERIFY(logs.mkpath(QStringLiteral("logs/beta/deep")));
+    QVERIFY(logs.mkpath(QStringLiteral("logs/Alpha")));
+    QVERIFY(logs.mkpath(QStringLiteral("logs/.git")));
+    QVERIFY(logs.mkpath(QStringLiteral("logs/gamma")));
+    for (const char* name : {"y.Log", "x.CBR", "z.txt", ".hidden.log", "notes.log.bak"})
+        WriteFile(root_ + QStringLiteral("/logs/") + QLatin1String(name), "QSO:\r\n");
+    WriteFile(root_ + QStringLiteral("/logs/beta/b.cbr"), "QSO:\r\n");
+    startDirectory_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(root_ + QStringLiteral("/logs")));
+}
+
+void DirectoryWindowTest::cleanup()
+{
+    QDir::setCurrent(startDirectory_);
+    dir_.reset();
+}
+
+void DirectoryWindowTest::firstBrowseShowsWorkingDirectory()
+{
+    Program program;
+    const QString logs = root_ + QStringLiteral("/logs");
+    // Before the window was ever displayed it has read nothing.
+    QCOMPARE(program.Form2.Edit1->text(), QString());
+    QCOMPARE(program.Form2.FileListBox1->count(), 0);
+    QVERIFY(!program.Form2.isVisible());
+
+    program.Browse();
+    QVERIFY(program.Form2.isVisible());
+    QCOMPARE(program.Form2.Edit1->text(), logs);
+    QCOMPARE(program.Form1.Edit2->text(), ShortenPath(logs, 55));
+    QCOMPARE(program.Form1.Edit2->toolTip(), logs);
+    // Hidden entries, names without ".cbr"/".log" at the end and directories are left out;
+    // the masks take any case.
+    QCOMPARE(Lines(program.Form2.FileListBox1), QStringList({QStringLiteral("x.CBR"), QStringLiteral("y.Log")}));
+    QVERIFY(!program.Form2.FileListBox1->isEnabled());
+    // The chain down from the root, then the sub-directories without regard to case.
+    const QStringList chain = Lines(program.Form2.DirectoryListBox1);
+    QCOMPARE(chain.constFirst(), program.Form2.DriveComboBox2->Drive());
+    QCOMPARE(CurrentAndBelow(program.Form2.DirectoryListBox1),
+             QStringList({QStringLiteral("logs"), QStringLiteral("Alpha"), QStringLiteral("beta"),
+                          QStringLiteral("gamma")}));
+    QCOMPARE(program.Form2.SourceDirectory(), talmiro::ToBytes(logs));
+    QCOMPARE(program.Form2.SourceFileNames(), std::vector<std::string>({"x.CBR", "y.Log"}));
+    QVERIFY(program.Dialogs.Messages.empty());
+}
+
+void DirectoryWindowTest::entersDirectory_data()
+{
+    QTest::addColumn<QString>("line");  // the line acted on
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QStringList>("currentAndBelow");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("sub-directory, double click")
+        << "beta" << false << "/logs/beta" << QStringList({QStringLiteral("beta"), QStringLiteral("deep")})
+        << QStringList({QStringLiteral("b.cbr")});
+    QTest::newRow("sub-directory, Enter")
+        << "beta" << true << "/logs/beta" << QStringList({QStringLiteral("beta"), QStringLiteral("deep")})
+        << QStringList({QStringLiteral("b.cbr")});
+    QTest::newRow("empty directory, Enter")
+        << "gamma" << true << "/logs/gamma" << QStringList({QStringLiteral("gamma")}) << QStringList();
+}
+
+void DirectoryWindowTest::entersDirectory()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, byEnter);
+    QFETCH(QString, entered);
+    QFETCH(QStringList, currentAndBelow);
+    QFETCH(QStringList, files);
+    Program program;
+    program.Browse();
+    auto* list = program.Form2.DirectoryListBox1;
+    const int row = static_cast<int>(Lines(list).indexOf(line));
+    QVERIFY(row >= 0);
+    list->setCurrentRow(row);
+    if (byEnter) {
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        // A double click is a press and release followed by a second, double-click press.
+        const QPoint centre = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    }
+    QCOMPARE(program.Form2.Edit1->text(), root_ + entered);
+    QCOMPARE(CurrentAndBelow(list), currentAndBelow);
+    QCOMPARE(Lines(program.Form2.FileListBox1), files);
+    QVERIFY(program.Form2.isVisible());  // Enter does not close the window
+
+    // A chain line goes back up to its directory.
+    const int logsRow = static_cast<int>(Lines(list).indexOf(QStringLiteral("logs")));
+    list->setCurrentRow(logsRow);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(program.Form2.Edit1->text(), root_ + QStringLiteral("/logs"));
+    QCOMPARE(CurrentAndBelow(list).size(), 4);
+}
+
+void DirectoryWindowTest::movingTheSelectionChangesNothing()
+{
+    Program program;
+    program.Browse();
+    auto* list = program.Form2.DirectoryListBox1;
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(list->count() - 1)).center());
+    QCOMPARE(program.Form2.Edit1->text(), root_ + QStringLiteral("/logs"));
+    QCOMPARE(program.Form2.SourceDirectory(), talmiro::ToBytes(root_ + QStringLiteral("/logs")));
+    QCOMPARE(program.Form2.FileListBox1->count(), 2);
+}
+
+void DirectoryWindowTest::selectAndCancel()
+{
+    Program program;
+    program.Browse();
+    const QString logs = root_ + QStringLiteral("/logs");
+    const QString beta = logs + QStringLiteral("/beta");
+    auto* list = program.Form2.DirectoryListBox1;
+    list->setCurrentRow(static_cast<int>(Lines(list).indexOf(QStringLiteral("beta"))));
+    QTest::keyClick(list, Qt::Key_Return);
+
+    // Cancel leaves the main window's field, but the next run's source is the list's.
+    QTest::mouseClick(program.Form2.Button2, Qt::LeftButton);
+    QVERIFY(!program.Form2.isVisible());
+    QCOMPARE(program.Form1.Edit2->toolTip(), logs);
+    QCOMPARE(program.Form2.SourceDirectory(), talmiro::ToBytes(beta));
+
+    // Browse again copies the path field at once; Select hands it over again.
+    program.Browse();
+    QCOMPARE(program.Form1.Edit2->toolTip(), beta);
+    list->setCurrentRow(static_cast<int>(Lines(list).indexOf(QStringLiteral("deep"))));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::mouseClick(program.Form2.Button1, Qt::LeftButton);
+    QVERIFY(!program.Form2.isVisible());
+    QCOMPARE(program.Form1.Edit2->toolTip(), beta + QStringLiteral("/deep"));
+    QCOMPARE(program.Form1.Edit2->text(), ShortenPath(beta + QStringLiteral("/deep"), 55));
+}
+
+void DirectoryWindowTest::closeBoxHidesLikeCancel()
+{
+    Program program;
+    program.Browse();
+    const QPoint place = program.Form2.pos();
+    QVERIFY(program.Form2.close());
+    QVERIFY(!program.Form2.isVisible());
+    QCOMPARE(program.Form1.Edit2->toolTip(), root_ + QStringLiteral("/logs"));
+    QTest::keyClick(&program.Form2, Qt::Key_Escape);  // Esc closes nothing
+    program.Browse();
+    QVERIFY(program.Form2.isVisible());
+    QCOMPARE(program.Form2.pos(), place);
+    QTest::keyClick(program.Form2.DirectoryListBox1, Qt::Key_Escape);
+    QVERIFY(program.Form2.isVisible());
+    QCOMPARE(program.Form2.FileListBox1->count(), 2);
+}
+
+void DirectoryWindowTest::directoryThatCannotBeEntered()
+{
+    Program program;
+    program.Browse();
+    auto* list = program.Form2.DirectoryListBox1;
+    const QStringList before = Lines(list);
+    list->setCurrentRow(static_cast<int>(before.indexOf(QStringLiteral("gamma"))));
+    QVERIFY(QDir(root_ + QStringLiteral("/logs/gamma")).removeRecursively());
+    QTest::keyClick(list, Qt::Key_Return);
+
+    QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
+    const talmiro::test::Message& box = program.Dialogs.Messages.front();
+    QCOMPARE(box.Text, QStringLiteral("Invalid filename."));
+    QCOMPARE(box.Caption, QStringLiteral("Talmiro"));
+    QCOMPARE(box.Icon, MessageIcon::Error);
+    QCOMPARE(Lines(list), before);
+    QCOMPARE(program.Form2.Edit1->text(), root_ + QStringLiteral("/logs"));
+    QCOMPARE(program.Form2.FileListBox1->count(), 2);
+    QVERIFY(program.Form2.isVisible());
+}
+
+void DirectoryWindowTest::drivesHoldRealStorageOnly()
+{
+    Program program;
+    program.Browse();
+    const auto* drives = program.Form2.DriveComboBox2;
+    QVERIFY(drives->count() >= 1);
+    QCOMPARE(drives->Drive(), talmiro::DriveOf(root_));
+    for (int i = 0; i < drives->count(); ++i) {
+        const QString root = drives->itemData(i).toString();
+        QVERIFY2(drives->itemText(i).startsWith(root), qPrintable(drives->itemText(i)));
+        for (const char* pseudo : {"/proc", "/sys", "/dev", "/run"})
+            QVERIFY2(!root.startsWith(QLatin1String(pseudo)), qPrintable(root));
+    }
+}
+
+void DirectoryWindowTest::eachDriveKeepsItsDirectory()
+{
+    // Two directories stand in for the roots of two drives.
+    const QString driveA = root_ + QStringLiteral("/logs");
+    const QString driveB = root_ + QStringLiteral("/logs/gamma");
+    talmiro::DirectoryListBox list;
+    list.SetDrive(driveA);
+    QCOMPARE(list.Directory(), driveA);
+    list.SetDirectory(driveA + QStringLiteral("/beta/deep"));
+    QCOMPARE(Lines(&list), QStringList({driveA, QStringLiteral("beta"), QStringLiteral("deep")}));
+    list.SetDrive(driveB);
+    QCOMPARE(list.Directory(), driveB);
+    list.SetDrive(driveA);
+    QCOMPARE(list.Directory(), driveA + QStringLiteral("/beta/deep"));
+    QCOMPARE(list.currentRow(), 2);
+
+    // A drive whose directory is gone changes nothing.
+    QVERIFY(QDir(driveB).removeRecursively());
+    QVERIFY_THROWS_EXCEPTION(talmiro::FileError, list.SetDrive(driveB));
+    QCOMPARE(list.Drive(), driveA);
+    QCOMPARE(list.Directory(), driveA + QStringLiteral("/beta/deep"));
+}
+
+QTEST_MAIN(DirectoryWindowTest)
+#include "directory_window_test.moc"
