@@ -58,18 +58,18 @@ std::string FormatRecord(std::string_view line, std::string_view call, bool whol
     r.append(6 - lastSix.size(), ' ');
     r += lastSix;
 
+    const auto fields = QsoFields(line);
     for (int n : {kMode, kDate, kTime}) {
         r += ' ';
-        r += QsoField(line, n);
+        r += fields[n];
     }
     r += ' ';
     AppendCall(r, call);
     r += ' ';
-    AppendReport(r, QsoField(line, kReportReceived));
+    AppendReport(r, fields[kReportReceived]);
 
     // The serial the target sent is the one the other station received, without leading zeros.
-    const std::string sent = QsoField(line, kExchangeReceived);
-    std::string_view sentSerial = sent;
+    std::string_view sentSerial = fields[kExchangeReceived];
     while (!sentSerial.empty() && sentSerial.front() == '0') sentSerial.remove_prefix(1);
     r += ' ';
     AppendSerial(r, sentSerial);
@@ -77,14 +77,14 @@ std::string FormatRecord(std::string_view line, std::string_view call, bool whol
     // The other station's call, cut to 13, with the "/" that normalisation had turned to "_".
     r += ' ';
     const std::size_t callAt = r.size();
-    AppendCall(r, QsoField(line, kCallSent));
+    AppendCall(r, fields[kCallSent]);
     for (std::size_t i = callAt; i < r.size(); ++i)
         if (r[i] == '_') r[i] = '/';
 
     r += ' ';
-    AppendReport(r, QsoField(line, kReportSent));
+    AppendReport(r, fields[kReportSent]);
     r += ' ';
-    AppendSerial(r, QsoField(line, kExchangeSent));
+    AppendSerial(r, fields[kExchangeSent]);
 
     if (wholeRecord) {
         if (r.size() < 90) r.append(90 - r.size(), ' ');

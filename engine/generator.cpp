@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/call_search.h"
 #include "engine/check_log_record.h"
 #include "engine/file_error.h"
 #include "engine/qso_field.h"
@@ -56,6 +57,7 @@ std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign) 
 int Generator::ScanSources(const std::string& target, const SourceSelection& sources,
                            bool wholeRecord) {
     const int fileCount = static_cast<int>(sources.FileNames.size());
+    const CallSearch search(target);
     sink_.FileProgressBegin(fileCount);
     int lastIndex = -1;
     int n = 0;
@@ -69,23 +71,22 @@ int Generator::ScanSources(const std::string& target, const SourceSelection& sou
         TextReader file(SourceDir + kPathSeparator + name);
         sink_.SetStatus("Searching in files.. ");
         sink_.PumpEvents();
-        std::string_view line;
-        do {
-            line = file.ReadLine();
-            // Only QSO lines are copied and upper-cased; the tag is matched in any case.
-            if (!IsQsoLine(line)) continue;
-            CurrentLine = QsoLineText(line);
-            CurrentCall = QsoField(CurrentLine, kCallReceived);
-            if (CurrentCall != target) continue;
-            if (n == 0) Records.clear();
-            Records.push_back(FormatRecord(CurrentLine, CurrentCall, wholeRecord));
-            sink_.SetFoundCount(n + 1);
-            sink_.PumpEvents();
-            lastIndex = n;
-            ++n;
-        } while (!file.AtEnd());
-        // The last line read stays the current line, as if every line had been copied.
-        if (!IsQsoLine(line)) CurrentLine = UpperCase(line);
+        // Only the lines that may name the target are cut into fields; the scan looks at the
+        // rest no more than a text search does.
+        for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
+            search.ForEachCandidateLine(block, [&](std::string_view line) {
+                if (!IsQsoLine(line)) return;
+                CurrentLine = QsoLineText(line);
+                CurrentCall = QsoField(CurrentLine, kCallReceived);
+                if (CurrentCall != target) return;
+                if (n == 0) Records.clear();
+                Records.push_back(FormatRecord(CurrentLine, CurrentCall, wholeRecord));
+                sink_.SetFoundCount(n + 1);
+                sink_.PumpEvents();
+                lastIndex = n;
+                ++n;
+            });
+        }
         file.Close();
     }
     sink_.SetStatus("");

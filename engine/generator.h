@@ -86,8 +86,8 @@ public:
 
     // The working state, kept between runs.
     std::string SourceDir;             ///< source directory of the run
-    std::string CurrentLine;           ///< the line just read, in upper case
-    std::string CurrentCall;           ///< received call of the current QSO line
+    std::string CurrentLine;           ///< the last QSO line looked at, in upper case
+    std::string CurrentCall;           ///< received call of that line
     std::vector<std::string> Records;  ///< records of the run, in scan order until sorted
     bool Swapped = false;              ///< the last ordering pass exchanged two records
     std::string OutputPath;            ///< the check log last written, empty before the first

@@ -4,19 +4,48 @@
 
 namespace talmiro {
 
-std::string QsoField(std::string_view line, int n) {
-    // The text after the four characters of the tag, trimmed.
-    std::string_view rest = Trim(line.size() > 4 ? line.substr(4) : std::string_view());
+namespace {
 
-    // Each step drops everything up to and including the first blank, and trims what remains;
-    // with no blank left, the last field stays, however many steps remain.
-    for (int i = 0; i < n; ++i) {
-        const auto blank = rest.find(' ');
-        if (blank == std::string_view::npos) break;
-        rest = Trim(rest.substr(blank + 1));
+// Splits a QSO line into its fields one after the other. Each step drops everything up to and
+// including the first separator and trims what remains; with no separator left, the last field
+// stays, however many steps follow. The scan reads raw lines, where a tab separates fields as
+// a blank does.
+template <bool TabsAreBlanks>
+class FieldWalk {
+public:
+    explicit FieldWalk(std::string_view line)
+        : rest_(Trim(line.size() > 4 ? line.substr(4) : std::string_view())) {}
+
+    /// The current field, not yet normalised.
+    std::string_view Field() const { return rest_.substr(0, FindSeparator()); }
+
+    /// Moves on to the next field.
+    void Next() {
+        const auto at = FindSeparator();
+        if (at != std::string_view::npos) rest_ = Trim(rest_.substr(at + 1));
     }
-    std::string field(rest.substr(0, rest.find(' ')));
 
+private:
+    std::size_t FindSeparator() const {
+        for (std::size_t i = 0; i < rest_.size(); ++i)
+            if (rest_[i] == ' ' || (TabsAreBlanks && rest_[i] == '\t')) return i;
+        return std::string_view::npos;
+    }
+
+    std::string_view rest_;
+};
+
+template <bool TabsAreBlanks>
+std::string WalkTo(std::string_view line, int n) {
+    FieldWalk<TabsAreBlanks> walk(line);
+    for (int i = 0; i < n; ++i) walk.Next();
+    return NormaliseField(walk.Field());
+}
+
+}  // namespace
+
+std::string NormaliseField(std::string_view raw) {
+    std::string field(raw);
     for (char& c : field) {
         c = UpperChar(c);
         if (c == '/' || c == '\\') c = '_';
@@ -25,6 +54,17 @@ std::string QsoField(std::string_view line, int n) {
     if (const auto qrp = field.find("_QRP"); qrp != std::string::npos) field.erase(qrp, 4);
     return field;
 }
+
+std::string QsoField(std::string_view line, int n) { return WalkTo<false>(line, n); }
+
+std::array<std::string, kFieldCount> QsoFields(std::string_view line) {
+    std::array<std::string, kFieldCount> fields;
+    FieldWalk<false> walk(line);
+    for (std::size_t n = 0; n < kFieldCount; ++n, walk.Next()) fields[n] = NormaliseField(walk.Field());
+    return fields;
+}
+
+std::string ReceivedCall(std::string_view rawLine) { return WalkTo<true>(rawLine, kCallReceived); }
 
 bool IsQsoLine(std::string_view line) {
     return line.size() >= 4 && UpperChar(line[0]) == 'Q' && UpperChar(line[1]) == 'S' &&

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -181,6 +182,58 @@ std::string_view TextReader::ReadLine() {
             }
         }
         return spilled ? std::string_view(line_) : piece;
+    }
+}
+
+void TextReader::ReadMore() {
+    if (begin_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        searched_ -= std::min(searched_, begin_);
+        begin_ = 0;
+    }
+    if (end_ == capacity_) {
+        // A line longer than the buffer: lines have no length limit.
+        std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+        std::memcpy(larger.get(), buffer_.get(), end_);
+        buffer_ = std::move(larger);
+        capacity_ *= 2;
+    }
+    for (;;) {
+        const auto got = ::read(fd_, buffer_.get() + end_, static_cast<unsigned>(capacity_ - end_));
+        if (got > 0) {
+            end_ += static_cast<std::size_t>(got);
+            return;
+        }
+        if (got == 0) {
+            eof_ = true;
+            return;
+        }
+        if (errno != EINTR) ThrowFileError(errno, path_);
+    }
+}
+
+std::string_view TextReader::ReadBlock() {
+    for (;;) {
+        if (!stopped_ && searched_ < end_) {
+            const void* z = std::memchr(buffer_.get() + searched_, kCtrlZ, end_ - searched_);
+            if (z != nullptr) {
+                end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
+                stopped_ = true;
+            }
+            searched_ = end_;
+        }
+        const bool complete = stopped_ || eof_;
+        std::size_t cut = end_;
+        if (!complete)
+            while (cut > begin_ && buffer_[cut - 1] != '\r' && buffer_[cut - 1] != '\n') --cut;
+        if (cut > begin_) {
+            const std::string_view block(buffer_.get() + begin_, cut - begin_);
+            begin_ = cut;
+            return block;
+        }
+        if (complete) return {};
+        ReadMore();
     }
 }
 

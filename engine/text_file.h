@@ -35,11 +35,18 @@ public:
     /// one empty line to a read-then-test loop. Throws FileError on a read error.
     bool AtEnd();
 
+    /// Reads on in whole lines: returns the next stretch of text, which ends with a line end
+    /// or at the end of the text, and stays valid until the next call; the empty view once
+    /// everything was read. Lines are the runs of text between line ends. Not to be mixed with
+    /// ReadLine on the same reader. Throws FileError on a read error.
+    std::string_view ReadBlock();
+
     /// Closes the file; throws FileError when the close fails. Safe to call twice.
     void Close();
 
 private:
     bool Fill();  // refills the buffer; false at the physical end of the file
+    void ReadMore();  // keeps the unread bytes, making room for more, and reads on
     void DecodeUtf16(bool bigEndian);
 
     std::string path_;
@@ -50,7 +57,7 @@ private:
     std::size_t end_ = 0;    // one past the last valid byte in buffer_
     bool eof_ = false;       // the file has no more bytes beyond buffer_
     bool stopped_ = false;   // a Ctrl-Z was met: nothing after it counts
-    std::string decoded_;    // the whole text of a UTF-16 file, once decoded
+    std::size_t searched_ = 0;  // ReadBlock looked for a Ctrl-Z up to here
     std::string line_;       // holds a line that crosses a buffer boundary
 };
 

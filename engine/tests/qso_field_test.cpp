@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace talmiro {
 namespace {
 
@@ -69,6 +72,28 @@ TEST(QsoField, ScanReadsTabsAsBlanks) {
     const std::string line = QsoLineText("qso:\t3500\tCW\t2017-08-19\t0705\tLZ0FD\t007\t002\tlz0aa\t008\t005");
     EXPECT_EQ(line, "QSO: 3500 CW 2017-08-19 0705 LZ0FD 007 002 LZ0AA 008 005");
     EXPECT_EQ(QsoField(line, kCallReceived), "LZ0AA");
+}
+
+// Random QSO-like lines of blanks, tabs, control characters, slashes and power suffixes.
+std::string RandomLine(std::mt19937& random) {
+    static const char* const pieces[] = {" ", "  ", "\t", "\x01", "/", "\\", "_", "QRP", "qrp", "QX1AB",
+                                         "599", "007", "a", "\xE4", "###", " ### ", "QSO:", "qso:"};
+    std::string line = random() % 2 ? "QSO:" : "qso:";
+    const int count = static_cast<int>(random() % 30);
+    for (int i = 0; i < count; ++i) line += pieces[random() % std::size(pieces)];
+    return line;
+}
+
+TEST(QsoField, FastPathsAgreeWithFieldByField) {
+    std::mt19937 random(42);
+    for (int round = 0; round < 5000; ++round) {
+        const std::string raw = RandomLine(random);
+        SCOPED_TRACE(testing::Message() << '"' << raw << '"');
+        const std::string line = QsoLineText(raw);
+        const auto fields = QsoFields(line);
+        for (int n = 0; n < static_cast<int>(kFieldCount); ++n) ASSERT_EQ(fields[n], QsoField(line, n));
+        ASSERT_EQ(ReceivedCall(raw), QsoField(line, kCallReceived));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -26,6 +27,31 @@ std::vector<std::string> ReadAll(const std::string& path) {
 }
 
 using Lines = std::vector<std::string>;
+
+// Reads a file in whole-line stretches and cuts them into the runs between line ends; the
+// scan sees the lines so. Empty runs are dropped: they name no call.
+Lines ReadBlockLines(const std::string& path) {
+    TextReader reader(path);
+    Lines lines;
+    for (auto block = reader.ReadBlock(); !block.empty(); block = reader.ReadBlock()) {
+        EXPECT_TRUE(block.back() == '\r' || block.back() == '\n' || reader.ReadBlock().empty())
+            << "a stretch that ends inside a line";
+        std::size_t start = 0;
+        while (start <= block.size()) {
+            const auto stop = block.find_first_of("\r\n", start);
+            const auto piece = block.substr(start, stop == std::string_view::npos ? stop : stop - start);
+            if (!piece.empty()) lines.emplace_back(piece);
+            if (stop == std::string_view::npos) break;
+            start = stop + 1;
+        }
+    }
+    return lines;
+}
+
+Lines NonEmpty(Lines lines) {
+    lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
+    return lines;
+}
 
 struct ReadCase {
     const char* name;
@@ -63,6 +89,7 @@ TEST(TextReader, LineEndsCtrlZAndByteOrderMarks) {
         const std::string path = dir / "file.txt";
         test::WriteBytes(path, c.bytes);
         EXPECT_EQ(ReadAll(path), c.lines);
+        EXPECT_EQ(ReadBlockLines(path), NonEmpty(c.lines));
     }
 }
 
@@ -79,6 +106,7 @@ TEST(TextReader, LinesAcrossBlockBoundariesAndLongLines) {
     EXPECT_EQ(lines[0], first);
     EXPECT_EQ(lines[1], huge);
     EXPECT_EQ(lines[2], "C");
+    EXPECT_EQ(ReadBlockLines(path), lines);
 }
 
 TEST(TextReader, FailuresGiveTheFileErrorTexts) {

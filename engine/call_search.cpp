@@ -1,0 +1,79 @@
+#include "engine/call_search.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/text.h"
+
+namespace talmiro {
+
+namespace {
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// True when the text byte b stands for the pattern byte p (an upper-case letter, "_" or any
+// other byte).
+bool Same(char p, char b) {
+    if (p == '_') return b == '_' || b == '/' || b == '\\';
+    return UpperChar(b) == p;
+}
+
+}  // namespace
+
+CallSearch::CallSearch(std::string_view call)
+    : call_(MakePattern(call)), qrp_(MakePattern("QRP")), empty_(call.empty()) {}
+
+CallSearch::Pattern CallSearch::MakePattern(std::string_view text) {
+    Pattern pattern;
+    pattern.folded = UpperCase(text);
+    const auto first = pattern.folded.find_first_not_of('_');
+    if (first != std::string::npos) {
+        pattern.first = first;
+        pattern.last = pattern.folded.find_last_not_of('_');
+        pattern.usable = true;
+    }
+    return pattern;
+}
+
+bool CallSearch::MatchesAt(const Pattern& pattern, const char* at) {
+    for (std::size_t i = 0; i < pattern.folded.size(); ++i)
+        if (!Same(pattern.folded[i], at[i])) return false;
+    return true;
+}
+
+const char* CallSearch::Find(const Pattern& pattern, const char* begin, const char* end) {
+    const std::size_t length = pattern.folded.size();
+    if (length == 0 || static_cast<std::size_t>(end - begin) < length) return end;
+    const char* p = begin;
+    const char* const lastStart = end - length;  // the last place a match can start
+#if defined(__SSE2__)
+    if (pattern.usable) {
+        // Sixteen starting places at a time: both outermost bytes must fit before the whole
+        // pattern is compared. A letter is compared with its case bit set on both sides.
+        const char a = pattern.folded[pattern.first];
+        const char b = pattern.folded[pattern.last];
+        const __m128i caseA = _mm_set1_epi8(IsLetter(a) ? 0x20 : 0);
+        const __m128i caseB = _mm_set1_epi8(IsLetter(b) ? 0x20 : 0);
+        const __m128i wantA = _mm_set1_epi8(static_cast<char>(IsLetter(a) ? (a | 0x20) : a));
+        const __m128i wantB = _mm_set1_epi8(static_cast<char>(IsLetter(b) ? (b | 0x20) : b));
+        for (; p + 15 <= lastStart; p += 16) {
+            const __m128i atA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pattern.first));
+            const __m128i atB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pattern.last));
+            const __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(atA, caseA), wantA),
+                                               _mm_cmpeq_epi8(_mm_or_si128(atB, caseB), wantB));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+            while (mask != 0) {
+                const char* at = p + __builtin_ctz(mask);
+                if (MatchesAt(pattern, at)) return at;
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    for (; p <= lastStart; ++p)
+        if (MatchesAt(pattern, p)) return p;
+    return end;
+}
+
+}  // namespace talmiro
