@@ -132,7 +132,7 @@ TForm1::TForm1(Dialogs& dialogs, const Clock& clock, QWidget* parent)
     const QString orders[] = {QStringLiteral("by date/time"), QStringLiteral("by serial sent")};
     for (int item = 0; item < 2; ++item) {
         auto* radio = new QRadioButton(orders[item], RadioGroup1);
-        radio->setGeometry(6, 16 + 18 * item, 89, 17);
+        radio->setGeometry(2, 16 + 18 * item, 94, 17);
         RadioGroup1Items->addButton(radio, item);
     }
 

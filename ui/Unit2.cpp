@@ -46,6 +46,7 @@ TForm2::TForm2(Dialogs& dialogs, const QString& pathField, QWidget* parent)
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, FileListBox1);
     setTabOrder(FileListBox1, Edit1);
+    DirectoryListBox1->setFocus();  // first in the tab order, so it has the focus at first
 
     connect(DriveComboBox2, &QComboBox::activated, this,
             Guarded(dialogs_, this, [this] { DriveComboBox2Change(); }));

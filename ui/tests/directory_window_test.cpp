@@ -9,6 +9,7 @@
 #include "ui/shorten_path.h"
 
 using talmiro::MessageIcon;
+using talmiro::TForm2;
 using talmiro::ShortenPath;
 using talmiro::test::Program;
 using talmiro::test::WriteFile;
@@ -47,6 +48,7 @@ private slots:
     void directoryThatCannotBeEntered();
     void drivesHoldRealStorageOnly();
     void eachDriveKeepsItsDirectory();
+    void tabOrder();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -271,6 +273,18 @@ void DirectoryWindowTest::eachDriveKeepsItsDirectory()
     QVERIFY_THROWS_EXCEPTION(talmiro::FileError, list.SetDrive(driveB));
     QCOMPARE(list.Drive(), driveA);
     QCOMPARE(list.Directory(), driveA + QStringLiteral("/beta/deep"));
+}
+
+void DirectoryWindowTest::tabOrder()
+{
+    Program program;
+    program.Browse();
+    QVERIFY(QTest::qWaitForWindowActive(&program.Form2));
+    const TForm2& form2 = program.Form2;
+    // The file list is display only and takes no focus.
+    const QList<QWidget*> expected = {form2.DirectoryListBox1, form2.DriveComboBox2, form2.Button1,
+                                      form2.Button2, form2.Edit1, form2.DirectoryListBox1};
+    QCOMPARE(talmiro::test::WalkTabOrder(expected.size() - 1), expected);
 }
 
 QTEST_MAIN(DirectoryWindowTest)

@@ -87,6 +87,7 @@ private slots:
     void fileFailureInRun_data();
     void fileFailureInRun();
     void infoText();
+    void tabOrder();
 
 private:
     QString Logs() const { return dir_->path() + QStringLiteral("/logs"); }
@@ -534,6 +535,19 @@ void MainWindowTest::infoText()
     QCOMPARE(lines.at(0), QStringLiteral("Log(s) generator from Cabrillo files sent to the Contest Committee."));
     QVERIFY(lines.at(2).contains(QStringLiteral("Committee. For one log generation")));
     QCOMPARE(lines.at(8), QStringLiteral("Verion 1.10 - Mar 2006          73! de Ondrel QQ0ZZZ"));
+}
+
+void MainWindowTest::tabOrder()
+{
+    Program program;
+    QVERIFY(QTest::qWaitForWindowActive(&program.Form1));
+    const talmiro::TForm1& form1 = program.Form1;
+    // Only the selected item of the order group takes part; the progress bars take no focus.
+    const QList<QWidget*> expected = {form1.Edit1,   form1.Button4, form1.Button1,
+                                      form1.Button2, form1.Button3, form1.Edit2,
+                                      form1.RadioGroup1Items->button(0), form1.CheckBox1,
+                                      form1.Edit3,   form1.Button5, form1.Edit1};
+    QCOMPARE(talmiro::test::WalkTabOrder(expected.size() - 1), expected);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -42,6 +43,16 @@ QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QWidget*> WalkTabOrder(qsizetype steps)
+{
+    QList<QWidget*> visited = {QApplication::focusWidget()};
+    for (qsizetype i = 0; i < steps; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    return visited;
 }
 
 QString CorpusDirectory()

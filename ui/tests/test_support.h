@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -63,6 +64,9 @@ void WriteFile(const QString& path, const QByteArray& bytes);
 
 /// Returns the contents of the file at path (empty when it can't be read).
 QByteArray ReadFile(const QString& path);
+
+/// Returns the widget with the focus, then each one that Tab moves it to, steps times.
+QList<QWidget*> WalkTabOrder(qsizetype steps);
 
 /// Returns the directory of the example contest logs, or empty when it is not there.
 QString CorpusDirectory();
