@@ -6,8 +6,7 @@
 #include "ui/Unit3.h"
 #include "ui/dialogs.h"
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talmiro"));
     // The program ends on "Exit" or the main window's close box, and only once a run is over.

@@ -26,18 +26,15 @@ class UpperCaseValidator : public QValidator {
 public:
     using QValidator::QValidator;
 
-    State validate(QString& input, int&) const override
-    {
+    State validate(QString& input, int&) const override {
         for (QChar& c : input) {
-            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                c = QChar(c.unicode() - 'a' + 'A');
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
         }
         return Acceptable;
     }
 };
 
-QString InfoText()
-{
+QString InfoText() {
     return QStringLiteral(
         "Log(s) generator from Cabrillo files sent to the Contest Committee.\n\n"
         "This program can be used to generate one or more log files from logs received by "
@@ -54,24 +51,21 @@ QString InfoText()
         "Verion 1.10 - Mar 2006          73! de Ondrel QQ0ZZZ");
 }
 
-QLineEdit* PlaceEdit(QWidget* parent, int left, int top, int width, int height)
-{
+QLineEdit* PlaceEdit(QWidget* parent, int left, int top, int width, int height) {
     auto* edit = new QLineEdit(parent);
     edit->setGeometry(left, top, width, height);
     return edit;
 }
 
 QPushButton* PlaceButton(QWidget* parent, const QString& caption, int left, int top, int width,
-                         int height)
-{
+                         int height) {
     auto* button = new QPushButton(caption, parent);
     button->setGeometry(left, top, width, height);
     button->setAutoDefault(false);
     return button;
 }
 
-void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
-{
+void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette colours = widget->palette();
     colours.setColor(role, colour);
     widget->setPalette(colours);
@@ -92,12 +86,11 @@ private:
 }  // namespace
 
 TForm1::TForm1(Dialogs& dialogs, const Clock& clock, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
-      generator_(*this, clock)
-{
+      generator_(*this, clock) {
     setWindowTitle(QStringLiteral("Talmiro"));
     setFixedSize(584, 196);
     move(218, 180);
@@ -164,104 +157,75 @@ TForm1::TForm1(Dialogs& dialogs, const Clock& clock, QWidget* parent)
     Edit1->installEventFilter(this);
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Start(); });
-    connect(Button4, &QPushButton::clicked, this, Guarded(dialogs_, this, [this] { Button4Click(); }));
-    connect(Button5, &QPushButton::clicked, this, Guarded(dialogs_, this, [this] { Button5Click(); }));
-    connect(Button2, &QPushButton::clicked, this, Guarded(dialogs_, this, [this] { Button2Click(); }));
+    connect(Button4, &QPushButton::clicked, this,
+            Guarded(dialogs_, this, [this] { Button4Click(); }));
+    connect(Button5, &QPushButton::clicked, this,
+            Guarded(dialogs_, this, [this] { Button5Click(); }));
+    connect(Button2, &QPushButton::clicked, this,
+            Guarded(dialogs_, this, [this] { Button2Click(); }));
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 
     FormCreate();
 }
 
-void TForm1::AttachWindows(TForm2& form2, TForm3& form3)
-{
+void TForm1::AttachWindows(TForm2& form2, TForm3& form3) {
     form2_ = &form2;
     form3_ = &form3;
     connect(form2_, &TForm2::DirectorySelected, this,
             [this](const QString& path) { DirectorySelected(path); });
 }
 
-void TForm1::ShowCallSign(const std::string& text)
-{
+void TForm1::ShowCallSign(const std::string& text) {
     const QString callSign = ToQString(text);
     if (Edit1->text() != callSign)
         Edit1->setText(callSign);  // a change like one typed: Edit1Change follows
 }
 
-void TForm1::SetStatus(const std::string& text)
-{
-    SetLabelText(Label5, ToQString(text));
-}
+void TForm1::SetStatus(const std::string& text) { SetLabelText(Label5, ToQString(text)); }
 
-void TForm1::SetFoundCount(int n)
-{
-    SetLabelText(Label4, QString::number(n));
-}
+void TForm1::SetFoundCount(int n) { SetLabelText(Label4, QString::number(n)); }
 
-void TForm1::FileProgressBegin(int max)
-{
+void TForm1::FileProgressBegin(int max) {
     ProgressBar1->SetRange(0, max);
     ProgressBar1->show();
     DockProgressBars();
 }
 
-void TForm1::SetFileProgressMax(int max)
-{
-    ProgressBar1->SetMax(max);
-}
+void TForm1::SetFileProgressMax(int max) { ProgressBar1->SetMax(max); }
 
-void TForm1::FileProgressPosition(int i)
-{
-    ProgressBar1->SetPosition(i);
-}
+void TForm1::FileProgressPosition(int i) { ProgressBar1->SetPosition(i); }
 
-void TForm1::FileProgressHide()
-{
+void TForm1::FileProgressHide() {
     ProgressBar1->hide();
     DockProgressBars();
 }
 
-void TForm1::ListProgressRange(int max)
-{
-    ProgressBar2->SetRange(0, max);
-}
+void TForm1::ListProgressRange(int max) { ProgressBar2->SetRange(0, max); }
 
-void TForm1::ListProgressPosition(int i)
-{
-    ProgressBar2->SetPosition(i);
-}
+void TForm1::ListProgressPosition(int i) { ProgressBar2->SetPosition(i); }
 
-void TForm1::ListProgressVisible(bool on)
-{
+void TForm1::ListProgressVisible(bool on) {
     ProgressBar2->setVisible(on);
     DockProgressBars();
 }
 
-void TForm1::RefreshSourceList()
-{
-    form2_->RefreshFileList();
-}
+void TForm1::RefreshSourceList() { form2_->RefreshFileList(); }
 
-void TForm1::PumpEvents()
-{
-    QCoreApplication::processEvents();
-}
+void TForm1::PumpEvents() { QCoreApplication::processEvents(); }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edit1 && event->type() == QEvent::KeyPress)
         return Edit1KeyPress(static_cast<QKeyEvent*>(event)->key());
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
-{
+void TForm1::closeEvent(QCloseEvent* event) {
     // The close box ends the program like "Exit", and like it lets a run finish first.
     event->ignore();
     Button3Click();
 }
 
-void TForm1::FormCreate()
-{
+void TForm1::FormCreate() {
     CheckBox1->setChecked(true);
     RadioGroup1Items->button(0)->setChecked(true);
     ProgressBar1->hide();
@@ -273,10 +237,8 @@ void TForm1::FormCreate()
     Edit1->setFocus();
 }
 
-void TForm1::Button1Click()
-{
-    if (running_)
-        return;
+void TForm1::Button1Click() {
+    if (running_) return;
     if (Edit1->text().isEmpty() && Edit3->text().isEmpty()) {
         dialogs_.ShowMessage(this, QStringLiteral("Callsign or list are not set!"),
                              QStringLiteral("Error"), MessageIcon::Error);
@@ -313,42 +275,36 @@ void TForm1::Button1Click()
     }
     if (!generator_.GenerateLog(callSign, settings)) {
         // Nothing was written, so there is no file to name or to show.
-        dialogs_.ShowMessage(this,
-                             QStringLiteral("No records for callsign ") + ToQString(callSign)
-                                 + QLatin1Char('.'),
-                             QStringLiteral("Information"), MessageIcon::Information);
+        dialogs_.ShowMessage(
+            this,
+            QStringLiteral("No records for callsign ") + ToQString(callSign) + QLatin1Char('.'),
+            QStringLiteral("Information"), MessageIcon::Information);
         return;
     }
     dialogs_.ShowMessage(this,
-                         QStringLiteral("End of log generation!\nData were saved in file:\n\n")
-                             + ToQString(generator_.OutputPath),
+                         QStringLiteral("End of log generation!\nData were saved in file:\n\n") +
+                             ToQString(generator_.OutputPath),
                          QStringLiteral("Information"), MessageIcon::Information);
-    if (!exitRequested_)
-        form3_->ShowLog(generator_.OutputPath);
+    if (!exitRequested_) form3_->ShowLog(generator_.OutputPath);
 }
 
-bool TForm1::Edit1KeyPress(int key)
-{
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
+bool TForm1::Edit1KeyPress(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
     Start();
     return true;  // Enter starts the run and never reaches the field
 }
 
-void TForm1::Edit1Change()
-{
+void TForm1::Edit1Change() {
     SetLabelText(Label4, QStringLiteral("0"));
     SetLabelText(Label5, QString());
 }
 
-void TForm1::Button4Click()
-{
+void TForm1::Button4Click() {
     form2_->ShowWindow();
     DirectorySelected(form2_->PathField());
 }
 
-void TForm1::Button5Click()
-{
+void TForm1::Button5Click() {
     const QStringList filters = {QStringLiteral("Text files (*.txt)"),
 #ifdef _WIN32
                                  QStringLiteral("All files (*.*)")};
@@ -363,14 +319,11 @@ void TForm1::Button5Click()
     Edit3->setToolTip(shown);
 }
 
-void TForm1::Button2Click()
-{
-    dialogs_.ShowMessage(this, InfoText(), QStringLiteral("Information"),
-                         MessageIcon::Information);
+void TForm1::Button2Click() {
+    dialogs_.ShowMessage(this, InfoText(), QStringLiteral("Information"), MessageIcon::Information);
 }
 
-void TForm1::Button3Click()
-{
+void TForm1::Button3Click() {
     if (running_) {
         exitRequested_ = true;
         return;
@@ -378,33 +331,27 @@ void TForm1::Button3Click()
     emit ProgramEnds();
 }
 
-void TForm1::Start()
-{
+void TForm1::Start() {
     RunHandler(dialogs_, this, [this] { Button1Click(); });
     EndIfExitRequested();
 }
 
-void TForm1::EndIfExitRequested()
-{
-    if (exitRequested_ && !running_)
-        emit ProgramEnds();
+void TForm1::EndIfExitRequested() {
+    if (exitRequested_ && !running_) emit ProgramEnds();
 }
 
-void TForm1::DockProgressBars()
-{
+void TForm1::DockProgressBars() {
     // Both bars hang from the bottom edge; a hidden one takes no room, and the file bar,
     // when shown, is the lowest.
     int bottom = height();
     for (ProgressBar* bar : {ProgressBar1, ProgressBar2}) {
-        if (bar->isHidden())
-            continue;
+        if (bar->isHidden()) continue;
         bottom -= kProgressBarHeight;
         bar->setGeometry(0, bottom, width(), kProgressBarHeight);
     }
 }
 
-void TForm1::DirectorySelected(const QString& path)
-{
+void TForm1::DirectorySelected(const QString& path) {
     Edit2->setText(ShortenPath(path, kPathFieldLength));
     Edit2->setToolTip(path);
 }

@@ -10,11 +10,10 @@
 namespace talmiro {
 
 TForm2::TForm2(Dialogs& dialogs, const QString& pathField, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
-      startDirectory_(QDir::toNativeSeparators(QDir::currentPath()))
-{
+      startDirectory_(QDir::toNativeSeparators(QDir::currentPath())) {
     setWindowTitle(QStringLiteral("Directory selection"));
     setFixedSize(449, 332);
     setFont(WindowFont(QStringLiteral("MS Sans Serif"), 11));
@@ -54,14 +53,15 @@ TForm2::TForm2(Dialogs& dialogs, const QString& pathField, QWidget* parent)
             [this](const QString& path) {
                 RunHandler(dialogs_, this, [this, path] { EnterDirectory(path); });
             });
-    connect(Button1, &QPushButton::clicked, this, Guarded(dialogs_, this, [this] { Button1Click(); }));
-    connect(Button2, &QPushButton::clicked, this, Guarded(dialogs_, this, [this] { Button2Click(); }));
+    connect(Button1, &QPushButton::clicked, this,
+            Guarded(dialogs_, this, [this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this,
+            Guarded(dialogs_, this, [this] { Button2Click(); }));
 
     FormCreate(pathField);
 }
 
-void TForm2::ShowWindow()
-{
+void TForm2::ShowWindow() {
     if (!shown_) {
         // The lists are filled when the window is first displayed, on the working directory
         // that the program started in.
@@ -78,18 +78,11 @@ void TForm2::ShowWindow()
     activateWindow();
 }
 
-std::string TForm2::SourceDirectory() const
-{
-    return ToBytes(DirectoryListBox1->Directory());
-}
+std::string TForm2::SourceDirectory() const { return ToBytes(DirectoryListBox1->Directory()); }
 
-void TForm2::FormCreate(const QString& pathField)
-{
-    Edit1->setText(pathField);
-}
+void TForm2::FormCreate(const QString& pathField) { Edit1->setText(pathField); }
 
-void TForm2::DriveComboBox2Change()
-{
+void TForm2::DriveComboBox2Change() {
     // A drive picked that isn't the list's moves the list to that drive's own current
     // directory; in any case the list is read afresh and reports its directory.
     const QString drive = DriveComboBox2->Drive();
@@ -101,27 +94,21 @@ void TForm2::DriveComboBox2Change()
     DirectoryListBox1Change();
 }
 
-void TForm2::DirectoryListBox1Change()
-{
+void TForm2::DirectoryListBox1Change() {
     FileListBox1->SetDirectory(DirectoryListBox1->Directory());
     Edit1->setText(DirectoryListBox1->Directory());
 }
 
-void TForm2::EnterDirectory(const QString& path)
-{
+void TForm2::EnterDirectory(const QString& path) {
     DirectoryListBox1->SetDirectory(path);
     DirectoryListBox1Change();
 }
 
-void TForm2::Button1Click()
-{
+void TForm2::Button1Click() {
     emit DirectorySelected(Edit1->text());
     hide();
 }
 
-void TForm2::Button2Click()
-{
-    hide();
-}
+void TForm2::Button2Click() { hide(); }
 
 }  // namespace talmiro

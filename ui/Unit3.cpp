@@ -13,8 +13,7 @@ namespace talmiro {
 namespace {
 
 // Returns text with every CR LF and every lone CR turned into LF, the text area's line end.
-QByteArray UnifyLineEnds(QByteArray text)
-{
+QByteArray UnifyLineEnds(QByteArray text) {
     text.replace("\r\n", "\n");
     text.replace('\r', '\n');
     return text;
@@ -22,8 +21,7 @@ QByteArray UnifyLineEnds(QByteArray text)
 
 }  // namespace
 
-TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
-{
+TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
     move(228, 158);
     resize(870, 640);
     setFont(WindowFont(QStringLiteral("MS Sans Serif"), 11));
@@ -39,8 +37,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     setFocusProxy(Memo1);
 }
 
-void TForm3::ShowLog(const std::string& path)
-{
+void TForm3::ShowLog(const std::string& path) {
     Memo1->clear();
     LoadFromFile(path);
     setWindowTitle(ToQString(UpperCase(path)));
@@ -50,32 +47,25 @@ void TForm3::ShowLog(const std::string& path)
     Memo1->setFocus();
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event)
-{
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo1 && event->type() == QEvent::KeyRelease)
         Memo1KeyUp(static_cast<QKeyEvent*>(event)->key());
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm3::Memo1KeyUp(int key)
-{
+void TForm3::Memo1KeyUp(int key) {
     // The release, not the press: the Esc that dismissed the end-of-run message may still
     // be held when the viewer appears, and its release closes the viewer at once.
-    if (key == Qt::Key_Escape)
-        close();
+    if (key == Qt::Key_Escape) close();
 }
 
-void TForm3::LoadFromFile(const std::string& path)
-{
+void TForm3::LoadFromFile(const std::string& path) {
     // Others may go on reading the file while it is loaded; nothing here writes to it.
     QFile file(ToQString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError("Cannot open file " + path);
-    if (file.size() > kMemoCapacity)
-        throw FileError("Text exceeds memo capacity");
+    if (!file.open(QIODevice::ReadOnly)) throw FileError("Cannot open file " + path);
+    if (file.size() > kMemoCapacity) throw FileError("Text exceeds memo capacity");
     const QByteArray text = UnifyLineEnds(file.readAll());
-    if (file.error() != QFileDevice::NoError)
-        throw FileError("Cannot open file " + path);
+    if (file.error() != QFileDevice::NoError) throw FileError("Cannot open file " + path);
     Memo1->setPlainText(ToQString(std::string_view(text.constData(), text.size())));
 }
 

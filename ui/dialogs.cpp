@@ -9,16 +9,13 @@
 namespace talmiro {
 
 void QtDialogs::ShowMessage(QWidget* parent, const QString& text, const QString& caption,
-                            MessageIcon icon)
-{
-    QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical
-                                               : QMessageBox::Information,
+                            MessageIcon icon) {
+    QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
                     caption, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QStringList& filters)
-{
+std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QStringList& filters) {
     // No title, start directory or default extension of its own; a name that does not exist
     // is accepted, its failure comes when the file is opened.
     QFileDialog dialog(parent);
@@ -26,13 +23,11 @@ std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QStringLis
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(0));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
-void RunHandler(Dialogs& dialogs, QWidget* parent, const std::function<void()>& handler)
-{
+void RunHandler(Dialogs& dialogs, QWidget* parent, const std::function<void()>& handler) {
     try {
         handler();
     } catch (const FileError& error) {

@@ -43,8 +43,7 @@ void RunHandler(Dialogs& dialogs, QWidget* parent, const std::function<void()>& 
 
 /// Returns handler wrapped in RunHandler, ready to connect to a signal.
 template <typename Handler>
-auto Guarded(Dialogs& dialogs, QWidget* parent, Handler handler)
-{
+auto Guarded(Dialogs& dialogs, QWidget* parent, Handler handler) {
     return [&dialogs, parent, handler] { RunHandler(dialogs, parent, handler); };
 }
 

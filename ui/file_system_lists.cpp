@@ -19,53 +19,43 @@ namespace talmiro {
 namespace {
 
 // Kernel and run-time file systems that hold no user files.
-bool IsPseudoFileSystem(const QStorageInfo& volume)
-{
+bool IsPseudoFileSystem(const QStorageInfo& volume) {
     static const QSet<QByteArray> pseudo = {
-        "proc",     "sysfs",  "devtmpfs",   "devpts",   "cgroup",   "cgroup2",
-        "securityfs", "debugfs", "tracefs", "pstore",   "bpf",      "mqueue",
-        "hugetlbfs", "configfs", "fusectl", "autofs",   "binfmt_misc", "efivarfs",
-        "rpc_pipefs", "nsfs",   "ramfs",    "squashfs", "overlay-proc",
+        "proc",       "sysfs",    "devtmpfs", "devpts",   "cgroup",      "cgroup2",
+        "securityfs", "debugfs",  "tracefs",  "pstore",   "bpf",         "mqueue",
+        "hugetlbfs",  "configfs", "fusectl",  "autofs",   "binfmt_misc", "efivarfs",
+        "rpc_pipefs", "nsfs",     "ramfs",    "squashfs",
     };
     const QByteArray type = volume.fileSystemType();
-    if (pseudo.contains(type))
-        return true;
+    if (pseudo.contains(type)) return true;
     // Memory file systems are run-time state (/run, /dev/shm, ...), except the scratch /tmp.
     return type == "tmpfs" && volume.rootPath() != QStringLiteral("/tmp");
 }
 
-QString NativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
-}
+QString NativePath(const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(path)); }
 
-QString ChildPath(const QString& directory, const QString& name)
-{
+QString ChildPath(const QString& directory, const QString& name) {
     return directory.endsWith(kDisplaySeparator) ? directory + name
                                                  : directory + kDisplaySeparator + name;
 }
 
 // Returns the visible sub-directories of directory in listing order; throws FileError when
 // directory can't be read.
-std::vector<std::string> ListSubdirectories(const QString& directory)
-{
+std::vector<std::string> ListSubdirectories(const QString& directory) {
     namespace fs = std::filesystem;
     const std::string path = ToBytes(directory);
     std::error_code error;
     fs::directory_iterator it(fs::path(path), error);
     // Named with a trailing separator, a directory that is gone counts as a missing
     // directory ("Invalid filename"), as the source listing reports it.
-    if (error)
-        ThrowFileError(error.value(), ToBytes(ChildPath(directory, QString())));
+    if (error) ThrowFileError(error.value(), ToBytes(ChildPath(directory, QString())));
     std::vector<std::string> names;
     for (; it != fs::directory_iterator(); it.increment(error)) {
         std::string name = it->path().filename().string();
         std::error_code ignored;
-        if (!name.starts_with('.') && it->is_directory(ignored))
-            names.push_back(std::move(name));
+        if (!name.starts_with('.') && it->is_directory(ignored)) names.push_back(std::move(name));
     }
-    if (error)
-        ThrowFileError(error.value(), path);
+    if (error) ThrowFileError(error.value(), path);
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return SourceNameLess(a, b); });
     return names;
@@ -80,17 +70,15 @@ public:
     LineDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
+               const QModelIndex& index) const override {
         QStyleOptionViewItem indented = option;
         indented.rect.setLeft(option.rect.left() + kIndent * index.data(kLevelRole).toInt());
         QStyledItemDelegate::paint(painter, indented, index);
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width()
-                    + kIndent * index.data(kLevelRole).toInt(),
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width() +
+                    kIndent * index.data(kLevelRole).toInt(),
                 height_};
     }
 
@@ -101,72 +89,60 @@ private:
 
 }  // namespace
 
-std::vector<Drive> ListDrives()
-{
+std::vector<Drive> ListDrives() {
     std::vector<Drive> drives;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady() || IsPseudoFileSystem(volume)
-            || !QFileInfo(volume.rootPath()).isDir())
+        if (!volume.isValid() || !volume.isReady() || IsPseudoFileSystem(volume) ||
+            !QFileInfo(volume.rootPath()).isDir())
             continue;
         const QString root = NativePath(volume.rootPath());
         const bool known = std::any_of(drives.begin(), drives.end(),
                                        [&](const Drive& d) { return d.Root == root; });
-        if (!known)
-            drives.push_back({root, volume.name()});
+        if (!known) drives.push_back({root, volume.name()});
     }
     std::sort(drives.begin(), drives.end(),
               [](const Drive& a, const Drive& b) { return a.Root < b.Root; });
     return drives;
 }
 
-QString DriveOf(const QString& path)
-{
+QString DriveOf(const QString& path) {
     const QStorageInfo volume(path);
     return NativePath(volume.isValid() ? volume.rootPath() : QDir(path).rootPath());
 }
 
-QString DriveText(const Drive& drive)
-{
+QString DriveText(const Drive& drive) {
 #ifdef _WIN32
     QString text = drive.Root.left(2).toLower();
 #else
     QString text = drive.Root;
 #endif
-    if (!drive.Label.isEmpty())
-        text += QStringLiteral(" [") + drive.Label + QLatin1Char(']');
+    if (!drive.Label.isEmpty()) text += QStringLiteral(" [") + drive.Label + QLatin1Char(']');
     return text;
 }
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {}
 
-void DriveComboBox::Fill(const QString& directory)
-{
+void DriveComboBox::Fill(const QString& directory) {
     std::vector<talmiro::Drive> drives = ListDrives();
     const QString current = DriveOf(directory);
     if (std::none_of(drives.begin(), drives.end(),
                      [&](const talmiro::Drive& d) { return d.Root == current; }))
         drives.push_back({current, QString()});
     clear();
-    for (const talmiro::Drive& drive : drives)
-        addItem(DriveText(drive), drive.Root);
+    for (const talmiro::Drive& drive : drives) addItem(DriveText(drive), drive.Root);
     setCurrentIndex(findData(current));
 }
 
-QString DriveComboBox::Drive() const
-{
-    return currentData().toString();
-}
+QString DriveComboBox::Drive() const { return currentData().toString(); }
 
-DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent)
-{
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new LineDelegate(16, this));
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { emit EnterRequested(PathAt(row(item))); });
 }
 
-void DirectoryListBox::SetDrive(const QString& root)
-{
+void DirectoryListBox::SetDrive(const QString& root) {
     const QString directory = lastDirectories_.value(root, root);
     const QString previous = drive_;
     drive_ = root;
@@ -178,8 +154,7 @@ void DirectoryListBox::SetDrive(const QString& root)
     }
 }
 
-void DirectoryListBox::SetDirectory(const QString& directory)
-{
+void DirectoryListBox::SetDirectory(const QString& directory) {
     const QString path = NativePath(directory);
     const std::vector<std::string> subdirectories = ListSubdirectories(path);
 
@@ -192,8 +167,7 @@ void DirectoryListBox::SetDirectory(const QString& directory)
     QString chainPath = drive_;
     addLine(drive_, chainPath, 0);
     int level = 0;
-    const QStringList names =
-        path.mid(drive_.size()).split(kDisplaySeparator, Qt::SkipEmptyParts);
+    const QStringList names = path.mid(drive_.size()).split(kDisplaySeparator, Qt::SkipEmptyParts);
     for (const QString& name : names) {
         chainPath = ChildPath(chainPath, name);
         addLine(name, chainPath, ++level);
@@ -207,19 +181,16 @@ void DirectoryListBox::SetDirectory(const QString& directory)
     lastDirectories_[drive_] = path;
 }
 
-void DirectoryListBox::RememberDirectory(const QString& root, const QString& directory)
-{
+void DirectoryListBox::RememberDirectory(const QString& root, const QString& directory) {
     lastDirectories_[root] = NativePath(directory);
 }
 
-QString DirectoryListBox::PathAt(int row) const
-{
+QString DirectoryListBox::PathAt(int row) const {
     const QListWidgetItem* line = item(row);
     return line != nullptr ? line->data(kPathRole).toString() : QString();
 }
 
-void DirectoryListBox::keyPressEvent(QKeyEvent* event)
-{
+void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
         emit EnterRequested(PathAt(currentRow()));
         return;
@@ -227,27 +198,22 @@ void DirectoryListBox::keyPressEvent(QKeyEvent* event)
     QListWidget::keyPressEvent(event);
 }
 
-FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
-{
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new LineDelegate(13, this));
     setUniformItemSizes(true);
     setEnabled(false);  // display only; disabled lists draw their text grey
 }
 
-void FileListBox::SetDirectory(const QString& directory)
-{
+void FileListBox::SetDirectory(const QString& directory) {
     std::vector<std::string> names = ListSourceFiles(ToBytes(directory));
     directory_ = directory;
     names_ = std::move(names);
     clear();
-    for (const std::string& name : names_)
-        addItem(ToQString(name));
+    for (const std::string& name : names_) addItem(ToQString(name));
 }
 
-void FileListBox::Update()
-{
-    if (!directory_.isEmpty())
-        SetDirectory(directory_);
+void FileListBox::Update() {
+    if (!directory_.isEmpty()) SetDirectory(directory_);
 }
 
 }  // namespace talmiro

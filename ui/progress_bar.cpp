@@ -6,33 +6,26 @@
 
 namespace talmiro {
 
-ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent)
-{
+ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
     setTextVisible(false);
     setFocusPolicy(Qt::NoFocus);
     setValue(0);
 }
 
-void ProgressBar::SetRange(int minimum, int maximum)
-{
+void ProgressBar::SetRange(int minimum, int maximum) {
     const int position = value();
     maximum = std::max(minimum, maximum);
     setRange(minimum, maximum);  // may reset the value when it falls outside
     setValue(std::clamp(position, minimum, maximum));
 }
 
-void ProgressBar::SetMax(int maximum)
-{
-    SetRange(minimum(), maximum);
-}
+void ProgressBar::SetMax(int maximum) { SetRange(minimum(), maximum); }
 
-void ProgressBar::SetPosition(int position)
-{
+void ProgressBar::SetPosition(int position) {
     setValue(std::clamp(position, minimum(), maximum()));
 }
 
-void ProgressBar::paintEvent(QPaintEvent* event)
-{
+void ProgressBar::paintEvent(QPaintEvent* event) {
     if (minimum() != maximum()) {
         QProgressBar::paintEvent(event);
         return;

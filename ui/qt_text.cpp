@@ -7,14 +7,10 @@ namespace talmiro {
 // The one place where bytes and QString meet: the engine's texts and the file system's
 // names are in the local 8-bit encoding.
 
-QString ToQString(std::string_view bytes)
-{
+QString ToQString(std::string_view bytes) {
     return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-std::string ToBytes(const QString& text)
-{
-    return text.toLocal8Bit().toStdString();
-}
+std::string ToBytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 }  // namespace talmiro

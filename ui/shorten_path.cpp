@@ -2,23 +2,19 @@
 
 namespace talmiro {
 
-void StripSegments(QString& text, int& n, QChar separator)
-{
+void StripSegments(QString& text, int& n, QChar separator) {
     int count = 0;
     for (;;) {
         const qsizetype at = text.indexOf(separator);
-        if (at < 0)
-            break;
+        if (at < 0) break;
         text.remove(0, at + 1);
         ++count;
-        if (n != 0 && count == n)
-            break;
+        if (n != 0 && count == n) break;
     }
     n = count;
 }
 
-QString ShortenPath(const QString& path, int maxLength, QChar separator)
-{
+QString ShortenPath(const QString& path, int maxLength, QChar separator) {
     QString s = path;
     int separators = 0;
     QString probe = path;

@@ -4,8 +4,7 @@
 
 namespace talmiro {
 
-QFont WindowFont(const QString& family, int pixelHeight, bool bold)
-{
+QFont WindowFont(const QString& family, int pixelHeight, bool bold) {
     QFont font(family);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
@@ -13,16 +12,14 @@ QFont WindowFont(const QString& family, int pixelHeight, bool bold)
     return font;
 }
 
-QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top)
-{
+QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
     label->move(left, top);
     label->adjustSize();
     return label;
 }
 
-void SetLabelText(QLabel* label, const QString& text)
-{
+void SetLabelText(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();
 }

@@ -9,25 +9,22 @@
 #include "ui/shorten_path.h"
 
 using talmiro::MessageIcon;
-using talmiro::TForm2;
 using talmiro::ShortenPath;
+using talmiro::TForm2;
 using talmiro::test::Program;
 using talmiro::test::WriteFile;
 
 namespace {
 
-QStringList Lines(const QListWidget* list)
-{
+QStringList Lines(const QListWidget* list) {
     QStringList lines;
-    for (int row = 0; row < list->count(); ++row)
-        lines << list->item(row)->text();
+    for (int row = 0; row < list->count(); ++row) lines << list->item(row)->text();
     return lines;
 }
 
 // Returns the directory list's lines from the chain's last line on: the current directory
 // and its sub-directories.
-QStringList CurrentAndBelow(const talmiro::DirectoryListBox* list)
-{
+QStringList CurrentAndBelow(const talmiro::DirectoryListBox* list) {
     return Lines(list).mid(list->currentRow());
 }
 
@@ -56,8 +53,7 @@ private:
     QString root_;  // the temporary directory: "logs" in it is the working directory
 };
 
-void DirectoryWindowTest::init()
-{
+void DirectoryWindowTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     root_ = dir_->path();
     QDir logs(root_);
@@ -72,14 +68,12 @@ void DirectoryWindowTest::init()
     QVERIFY(QDir::setCurrent(root_ + QStringLiteral("/logs")));
 }
 
-void DirectoryWindowTest::cleanup()
-{
+void DirectoryWindowTest::cleanup() {
     QDir::setCurrent(startDirectory_);
     dir_.reset();
 }
 
-void DirectoryWindowTest::firstBrowseShowsWorkingDirectory()
-{
+void DirectoryWindowTest::firstBrowseShowsWorkingDirectory() {
     Program program;
     const QString logs = root_ + QStringLiteral("/logs");
     // Before the window was ever displayed it has read nothing.
@@ -94,7 +88,8 @@ void DirectoryWindowTest::firstBrowseShowsWorkingDirectory()
     QCOMPARE(program.Form1.Edit2->toolTip(), logs);
     // Hidden entries, names without ".cbr"/".log" at the end and directories are left out;
     // the masks take any case.
-    QCOMPARE(Lines(program.Form2.FileListBox1), QStringList({QStringLiteral("x.CBR"), QStringLiteral("y.Log")}));
+    QCOMPARE(Lines(program.Form2.FileListBox1),
+             QStringList({QStringLiteral("x.CBR"), QStringLiteral("y.Log")}));
     QVERIFY(!program.Form2.FileListBox1->isEnabled());
     // The chain down from the root, then the sub-directories without regard to case.
     const QStringList chain = Lines(program.Form2.DirectoryListBox1);
@@ -107,25 +102,26 @@ void DirectoryWindowTest::firstBrowseShowsWorkingDirectory()
     QVERIFY(program.Dialogs.Messages.empty());
 }
 
-void DirectoryWindowTest::entersDirectory_data()
-{
+void DirectoryWindowTest::entersDirectory_data() {
     QTest::addColumn<QString>("line");  // the line acted on
     QTest::addColumn<bool>("byEnter");
     QTest::addColumn<QString>("entered");
     QTest::addColumn<QStringList>("currentAndBelow");
     QTest::addColumn<QStringList>("files");
     QTest::newRow("sub-directory, double click")
-        << "beta" << false << "/logs/beta" << QStringList({QStringLiteral("beta"), QStringLiteral("deep")})
+        << "beta" << false << "/logs/beta"
+        << QStringList({QStringLiteral("beta"), QStringLiteral("deep")})
         << QStringList({QStringLiteral("b.cbr")});
     QTest::newRow("sub-directory, Enter")
-        << "beta" << true << "/logs/beta" << QStringList({QStringLiteral("beta"), QStringLiteral("deep")})
+        << "beta" << true << "/logs/beta"
+        << QStringList({QStringLiteral("beta"), QStringLiteral("deep")})
         << QStringList({QStringLiteral("b.cbr")});
     QTest::newRow("empty directory, Enter")
-        << "gamma" << true << "/logs/gamma" << QStringList({QStringLiteral("gamma")}) << QStringList();
+        << "gamma" << true << "/logs/gamma" << QStringList({QStringLiteral("gamma")})
+        << QStringList();
 }
 
-void DirectoryWindowTest::entersDirectory()
-{
+void DirectoryWindowTest::entersDirectory() {
     QFETCH(QString, line);
     QFETCH(bool, byEnter);
     QFETCH(QString, entered);
@@ -158,8 +154,7 @@ void DirectoryWindowTest::entersDirectory()
     QCOMPARE(CurrentAndBelow(list).size(), 4);
 }
 
-void DirectoryWindowTest::movingTheSelectionChangesNothing()
-{
+void DirectoryWindowTest::movingTheSelectionChangesNothing() {
     Program program;
     program.Browse();
     auto* list = program.Form2.DirectoryListBox1;
@@ -172,8 +167,7 @@ void DirectoryWindowTest::movingTheSelectionChangesNothing()
     QCOMPARE(program.Form2.FileListBox1->count(), 2);
 }
 
-void DirectoryWindowTest::selectAndCancel()
-{
+void DirectoryWindowTest::selectAndCancel() {
     Program program;
     program.Browse();
     const QString logs = root_ + QStringLiteral("/logs");
@@ -199,8 +193,7 @@ void DirectoryWindowTest::selectAndCancel()
     QCOMPARE(program.Form1.Edit2->text(), ShortenPath(beta + QStringLiteral("/deep"), 55));
 }
 
-void DirectoryWindowTest::closeBoxHidesLikeCancel()
-{
+void DirectoryWindowTest::closeBoxHidesLikeCancel() {
     Program program;
     program.Browse();
     const QPoint place = program.Form2.pos();
@@ -216,8 +209,7 @@ void DirectoryWindowTest::closeBoxHidesLikeCancel()
     QCOMPARE(program.Form2.FileListBox1->count(), 2);
 }
 
-void DirectoryWindowTest::directoryThatCannotBeEntered()
-{
+void DirectoryWindowTest::directoryThatCannotBeEntered() {
     Program program;
     program.Browse();
     auto* list = program.Form2.DirectoryListBox1;
@@ -237,8 +229,7 @@ void DirectoryWindowTest::directoryThatCannotBeEntered()
     QVERIFY(program.Form2.isVisible());
 }
 
-void DirectoryWindowTest::drivesHoldRealStorageOnly()
-{
+void DirectoryWindowTest::drivesHoldRealStorageOnly() {
     Program program;
     program.Browse();
     const auto* drives = program.Form2.DriveComboBox2;
@@ -252,8 +243,7 @@ void DirectoryWindowTest::drivesHoldRealStorageOnly()
     }
 }
 
-void DirectoryWindowTest::eachDriveKeepsItsDirectory()
-{
+void DirectoryWindowTest::eachDriveKeepsItsDirectory() {
     // Two directories stand in for the roots of two drives.
     const QString driveA = root_ + QStringLiteral("/logs");
     const QString driveB = root_ + QStringLiteral("/logs/gamma");
@@ -275,15 +265,15 @@ void DirectoryWindowTest::eachDriveKeepsItsDirectory()
     QCOMPARE(list.Directory(), driveA + QStringLiteral("/beta/deep"));
 }
 
-void DirectoryWindowTest::tabOrder()
-{
+void DirectoryWindowTest::tabOrder() {
     Program program;
     program.Browse();
     QVERIFY(QTest::qWaitForWindowActive(&program.Form2));
     const TForm2& form2 = program.Form2;
     // The file list is display only and takes no focus.
-    const QList<QWidget*> expected = {form2.DirectoryListBox1, form2.DriveComboBox2, form2.Button1,
-                                      form2.Button2, form2.Edit1, form2.DirectoryListBox1};
+    const QList<QWidget*> expected = {
+        form2.DirectoryListBox1, form2.DriveComboBox2, form2.Button1,
+        form2.Button2,           form2.Edit1,          form2.DirectoryListBox1};
     QCOMPARE(talmiro::test::WalkTabOrder(expected.size() - 1), expected);
 }
 

@@ -24,8 +24,7 @@ const QByteArray kLogA =
     "END-OF-LOG:\r\n";
 const QByteArray kLogB = "QSO: 7000 CW 2006-03-12 0710 QX3EF 599 004 QX1AB 599 002\r\n";
 
-QString SingleRunText(const QString& outputPath)
-{
+QString SingleRunText(const QString& outputPath) {
     return QStringLiteral("End of log generation!\nData were saved in file:\n\n") + outputPath;
 }
 
@@ -41,25 +40,23 @@ struct CallShown {
     bool operator==(const CallShown&) const = default;
 };
 
-char* toString(const CallShown& shown)
-{
-    return QTest::toString(QStringLiteral("%1 bar %2 at %3 of %4")
-                               .arg(shown.Call)
-                               .arg(shown.ListBarVisible ? QStringLiteral("shown")
-                                                         : QStringLiteral("hidden"))
-                               .arg(shown.ListBarPosition)
-                               .arg(shown.ListBarMax));
+char* toString(const CallShown& shown) {
+    return QTest::toString(
+        QStringLiteral("%1 bar %2 at %3 of %4")
+            .arg(shown.Call)
+            .arg(shown.ListBarVisible ? QStringLiteral("shown") : QStringLiteral("hidden"))
+            .arg(shown.ListBarPosition)
+            .arg(shown.ListBarMax));
 }
 
 // Runs action as soon as the window handles events again, which in a run is its first
 // pumping of events.
 template <typename Action>
-void DuringRun(QObject* context, Action action)
-{
+void DuringRun(QObject* context, Action action) {
     QMetaObject::invokeMethod(context, action, Qt::QueuedConnection);
 }
 
-enum class Fault { SourceVanishes, OutputDirectoryIsAFile, SourceDirectoryRemoved };
+enum class Fault { SourceVanishes, OutputDirectoryIsAFile, SourceDirectoryRemoved, ListMissing };
 
 }  // namespace
 
@@ -91,8 +88,7 @@ private slots:
 
 private:
     QString Logs() const { return dir_->path() + QStringLiteral("/logs"); }
-    QString CheckLog(const char* name) const
-    {
+    QString CheckLog(const char* name) const {
         return Logs() + QStringLiteral("/TALMIRO/") + QLatin1String(name);
     }
     // Browses to the logs and types callSign.
@@ -102,8 +98,7 @@ private:
     QString startDirectory_;
 };
 
-void MainWindowTest::init()
-{
+void MainWindowTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("logs")));
     WriteFile(Logs() + QStringLiteral("/a.log"), kLogA);
@@ -112,21 +107,18 @@ void MainWindowTest::init()
     QVERIFY(QDir::setCurrent(Logs()));
 }
 
-void MainWindowTest::cleanup()
-{
+void MainWindowTest::cleanup() {
     QDir::setCurrent(startDirectory_);
     dir_.reset();
 }
 
-void MainWindowTest::Prepare(Program& program, const QString& callSign)
-{
+void MainWindowTest::Prepare(Program& program, const QString& callSign) {
     program.Browse();
     program.Form2.hide();
     QTest::keyClicks(program.Form1.Edit1, callSign);
 }
 
-void MainWindowTest::startChecksItsInputs_data()
-{
+void MainWindowTest::startChecksItsInputs_data() {
     QTest::addColumn<QString>("callSign");
     QTest::addColumn<bool>("browse");
     QTest::addColumn<QString>("text");
@@ -139,8 +131,7 @@ void MainWindowTest::startChecksItsInputs_data()
         << "QX1AB" << false << "Directory are not set!" << false;
 }
 
-void MainWindowTest::startChecksItsInputs()
-{
+void MainWindowTest::startChecksItsInputs() {
     QFETCH(QString, callSign);
     QFETCH(bool, browse);
     QFETCH(QString, text);
@@ -167,29 +158,25 @@ void MainWindowTest::startChecksItsInputs()
     QVERIFY(!QDir(Logs() + QStringLiteral("/TALMIRO")).exists());
 }
 
-void MainWindowTest::enterStartsRunWithoutAddingCharacter_data()
-{
+void MainWindowTest::enterStartsRunWithoutAddingCharacter_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("Return") << int(Qt::Key_Return);
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
 }
 
-void MainWindowTest::enterStartsRunWithoutAddingCharacter()
-{
+void MainWindowTest::enterStartsRunWithoutAddingCharacter() {
     QFETCH(int, key);
     Program program;
     Prepare(program, QStringLiteral("qx1ab"));
     QCOMPARE(program.Form1.Edit1->text(), QStringLiteral("QX1AB"));  // typed in upper case
     QTest::keyClick(program.Form1.Edit1, Qt::Key(key));
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
-    QCOMPARE(program.Dialogs.Messages.front().Text,
-             SingleRunText(CheckLog("qx1ab.cbr")));
+    QCOMPARE(program.Dialogs.Messages.front().Text, SingleRunText(CheckLog("qx1ab.cbr")));
     QCOMPARE(program.Form1.Edit1->text(), QStringLiteral("QX1AB"));
     QCOMPARE(program.Form1.Label4->text(), QStringLiteral("2"));
 }
 
-void MainWindowTest::typingResetsCountAndStatus()
-{
+void MainWindowTest::typingResetsCountAndStatus() {
     Program program;
     Prepare(program, QStringLiteral("QX1AB"));
     program.Form1.Button1->click();
@@ -210,11 +197,9 @@ void MainWindowTest::typingResetsCountAndStatus()
     QCOMPARE(program.Form1.Label4->text(), QStringLiteral("0"));
 }
 
-void MainWindowTest::singleRunOnRealLogs()
-{
+void MainWindowTest::singleRunOnRealLogs() {
     const QString corpus = talmiro::test::CorpusDirectory();
-    if (corpus.isEmpty())
-        QSKIP("the example contest logs are not there");
+    if (corpus.isEmpty()) QSKIP("the example contest logs are not there");
     const QString logs = dir_->path() + QStringLiteral("/fieldday");
     QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("fieldday")));
     QVERIFY(talmiro::test::CopyFiles(corpus + QStringLiteral("/lz-fieldday-2017"), logs));
@@ -255,8 +240,7 @@ void MainWindowTest::singleRunOnRealLogs()
     QCOMPARE(program.Form2.SourceFileNames().size(), size_t(47));
 }
 
-void MainWindowTest::singleRunThatFindsNothing()
-{
+void MainWindowTest::singleRunThatFindsNothing() {
     Program program;
     Prepare(program, QStringLiteral("QX1AB"));
     program.Form1.Button1->click();
@@ -275,11 +259,11 @@ void MainWindowTest::singleRunThatFindsNothing()
     // A call sign with a blank around it is used as typed, and so finds nothing.
     program.Form1.Edit1->setText(QStringLiteral("QX1AB "));
     program.Form1.Button1->click();
-    QCOMPARE(program.Dialogs.Messages.back().Text, QStringLiteral("No records for callsign QX1AB ."));
+    QCOMPARE(program.Dialogs.Messages.back().Text,
+             QStringLiteral("No records for callsign QX1AB ."));
 }
 
-void MainWindowTest::batchRunsTheWholeList()
-{
+void MainWindowTest::batchRunsTheWholeList() {
     // The list's name has capitals: the field shows it in lower case, the batch reads it as is.
     const QString listPath = dir_->path() + QStringLiteral("/Calls.TXT");
     WriteFile(listPath, "QX1AB\r\nQX9ZZ\r\n\r\nQX3EF\r\n");
@@ -306,8 +290,7 @@ void MainWindowTest::batchRunsTheWholeList()
                                              {QStringLiteral("QX9ZZ"), true, 3, 4},
                                              {QStringLiteral("QX3EF"), true, 4, 4}};
     QCOMPARE(shown.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        QCOMPARE(shown[i], expected[i]);
+    for (size_t i = 0; i < expected.size(); ++i) QCOMPARE(shown[i], expected[i]);
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     const Message& box = program.Dialogs.Messages.front();
     QCOMPARE(box.Text, kBatchText);
@@ -323,16 +306,16 @@ void MainWindowTest::batchRunsTheWholeList()
     QCOMPARE(program.Form1.Label4->text(), QStringLiteral("1"));
 }
 
-void MainWindowTest::listBrowseKeepsChoiceWhenCancelled()
-{
+void MainWindowTest::listBrowseKeepsChoiceWhenCancelled() {
     Program program;
     program.Form1.Button5->click();  // cancelled before anything was chosen
     QCOMPARE(program.Form1.Edit3->text(), QString());
     QCOMPARE(program.Dialogs.LastFilters,
              QStringList({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")}));
 
-    const QString longPath = dir_->path()
-        + QStringLiteral("/Committee/Contest 2006/Received logs/Lists/Calls of the day.txt");
+    const QString longPath =
+        dir_->path() +
+        QStringLiteral("/Committee/Contest 2006/Received logs/Lists/Calls of the day.txt");
     program.Dialogs.NextFileName = longPath;
     program.Form1.Button5->click();
     const QString shown = talmiro::ShortenPath(longPath.toLower(), 55);
@@ -346,8 +329,7 @@ void MainWindowTest::listBrowseKeepsChoiceWhenCancelled()
     QCOMPARE(program.Form1.Edit3->toolTip(), longPath.toLower());
 }
 
-void MainWindowTest::progressBarsDockToTheBottom()
-{
+void MainWindowTest::progressBarsDockToTheBottom() {
     Program program;
     auto& form1 = program.Form1;
     QVERIFY(form1.ProgressBar1->isHidden());
@@ -368,15 +350,13 @@ void MainWindowTest::progressBarsDockToTheBottom()
     QCOMPARE(form1.ProgressBar2->value(), 0);
 }
 
-void MainWindowTest::secondStartDuringRunBeginsNothing_data()
-{
+void MainWindowTest::secondStartDuringRunBeginsNothing_data() {
     QTest::addColumn<bool>("byEnter");
     QTest::newRow("Start") << false;
     QTest::newRow("Enter in the call-sign field") << true;
 }
 
-void MainWindowTest::secondStartDuringRunBeginsNothing()
-{
+void MainWindowTest::secondStartDuringRunBeginsNothing() {
     QFETCH(bool, byEnter);
     Program program;
     Prepare(program, QStringLiteral("QX1AB"));
@@ -401,8 +381,7 @@ void MainWindowTest::secondStartDuringRunBeginsNothing()
     QVERIFY(!program.Form1.Running());
 }
 
-void MainWindowTest::exitDuringRunEndsAfterClosingMessage_data()
-{
+void MainWindowTest::exitDuringRunEndsAfterClosingMessage_data() {
     QTest::addColumn<bool>("byCloseBox");
     QTest::addColumn<bool>("batch");
     QTest::newRow("Exit, single run") << false << false;
@@ -410,8 +389,7 @@ void MainWindowTest::exitDuringRunEndsAfterClosingMessage_data()
     QTest::newRow("Exit, batch") << false << true;
 }
 
-void MainWindowTest::exitDuringRunEndsAfterClosingMessage()
-{
+void MainWindowTest::exitDuringRunEndsAfterClosingMessage() {
     QFETCH(bool, byCloseBox);
     QFETCH(bool, batch);
     Program program;
@@ -443,8 +421,7 @@ void MainWindowTest::exitDuringRunEndsAfterClosingMessage()
     QCOMPARE(QFile::exists(CheckLog("qx3ef.cbr")), batch);  // the whole list was worked
 }
 
-void MainWindowTest::exitWithoutRunEndsAtOnce()
-{
+void MainWindowTest::exitWithoutRunEndsAtOnce() {
     Program program;
     QSignalSpy programEnds(&program.Form1, &talmiro::TForm1::ProgramEnds);
     program.Form1.Button3->click();
@@ -453,8 +430,7 @@ void MainWindowTest::exitWithoutRunEndsAtOnce()
     QCOMPARE(programEnds.count(), 2);
 }
 
-void MainWindowTest::fileFailureInRun_data()
-{
+void MainWindowTest::fileFailureInRun_data() {
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("status");
@@ -462,18 +438,24 @@ void MainWindowTest::fileFailureInRun_data()
     QTest::addColumn<bool>("fileBarShown");
     QTest::addColumn<int>("fileBarPosition");
     // b.CBR is removed while a.log is scanned: the scan stops with the bars where they were
-    QTest::newRow("source file vanishes")
-        << Fault::SourceVanishes << "File not found." << "Searching in files.. " << "1" << true << 1;
-    QTest::newRow("TALMIRO is a file")
-        << Fault::OutputDirectoryIsAFile << "Invalid filename." << "Saving log of callsign QX1AB"
-        << "2" << false << 0;
+    QTest::newRow("source file vanishes") << Fault::SourceVanishes << "File not found."
+                                          << "Searching in files.. "
+                                          << "1" << true << 1;
+    QTest::newRow("TALMIRO is a file") << Fault::OutputDirectoryIsAFile << "Invalid filename."
+                                       << "Saving log of callsign QX1AB"
+                                       << "2" << false << 0;
     // the file list is read before the count is reset: nothing of the run happens
     QTest::newRow("source directory removed")
-        << Fault::SourceDirectoryRemoved << "Invalid filename." << "" << "5" << false << 0;
+        << Fault::SourceDirectoryRemoved << "Invalid filename."
+        << ""
+        << "5" << false << 0;
+    // a list name the dialog accepted though no such file exists
+    QTest::newRow("call-sign list missing") << Fault::ListMissing << "File not found."
+                                            << ""
+                                            << "0" << false << 0;
 }
 
-void MainWindowTest::fileFailureInRun()
-{
+void MainWindowTest::fileFailureInRun() {
     QFETCH(Fault, fault);
     QFETCH(QString, text);
     QFETCH(QString, status);
@@ -484,17 +466,21 @@ void MainWindowTest::fileFailureInRun()
     Prepare(program, QStringLiteral("QX1AB"));
     program.Form1.SetFoundCount(5);
     switch (fault) {
-    case Fault::SourceVanishes:
-        DuringRun(&program.Form1,
-                  [&] { QVERIFY(QFile::remove(Logs() + QStringLiteral("/b.CBR"))); });
-        break;
-    case Fault::OutputDirectoryIsAFile:
-        WriteFile(Logs() + QStringLiteral("/TALMIRO"), "in the way");
-        break;
-    case Fault::SourceDirectoryRemoved:
-        QVERIFY(QDir::setCurrent(dir_->path()));
-        QVERIFY(QDir(Logs()).removeRecursively());
-        break;
+        case Fault::SourceVanishes:
+            DuringRun(&program.Form1,
+                      [&] { QVERIFY(QFile::remove(Logs() + QStringLiteral("/b.CBR"))); });
+            break;
+        case Fault::OutputDirectoryIsAFile:
+            WriteFile(Logs() + QStringLiteral("/TALMIRO"), "in the way");
+            break;
+        case Fault::SourceDirectoryRemoved:
+            QVERIFY(QDir::setCurrent(dir_->path()));
+            QVERIFY(QDir(Logs()).removeRecursively());
+            break;
+        case Fault::ListMissing:
+            program.Dialogs.NextFileName = dir_->path() + QStringLiteral("/no-such-list.txt");
+            program.Form1.Button5->click();
+            break;
     }
     program.Form1.Button1->click();
 
@@ -511,19 +497,18 @@ void MainWindowTest::fileFailureInRun()
     QCOMPARE(program.Form1.ProgressBar2->value(), 0);
     QVERIFY(!program.Form3.isVisible());
     QVERIFY(!program.Form1.Running());
+    QCOMPARE(program.Form2.FileListBox1->count(), 2);  // a failed reading keeps the names
 
     // The program goes on: once the cause is gone the next run works.
     if (fault == Fault::OutputDirectoryIsAFile)
         QVERIFY(QFile::remove(Logs() + QStringLiteral("/TALMIRO")));
-    if (fault == Fault::SourceDirectoryRemoved)
-        return;
+    if (fault == Fault::SourceDirectoryRemoved || fault == Fault::ListMissing) return;
     program.Form1.Button1->click();
     QCOMPARE(program.Dialogs.Messages.size(), size_t(2));
     QCOMPARE(program.Dialogs.Messages.back().Text, SingleRunText(CheckLog("qx1ab.cbr")));
 }
 
-void MainWindowTest::infoText()
-{
+void MainWindowTest::infoText() {
     Program program;
     program.Form1.Button2->click();
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
@@ -532,21 +517,28 @@ void MainWindowTest::infoText()
     QCOMPARE(box.Icon, MessageIcon::Information);
     const QStringList lines = box.Text.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 9);
-    QCOMPARE(lines.at(0), QStringLiteral("Log(s) generator from Cabrillo files sent to the Contest Committee."));
+    QCOMPARE(lines.at(0),
+             QStringLiteral("Log(s) generator from Cabrillo files sent to the Contest Committee."));
     QVERIFY(lines.at(2).contains(QStringLiteral("Committee. For one log generation")));
     QCOMPARE(lines.at(8), QStringLiteral("Verion 1.10 - Mar 2006          73! de Ondrel QQ0ZZZ"));
 }
 
-void MainWindowTest::tabOrder()
-{
+void MainWindowTest::tabOrder() {
     Program program;
     QVERIFY(QTest::qWaitForWindowActive(&program.Form1));
     const talmiro::TForm1& form1 = program.Form1;
     // Only the selected item of the order group takes part; the progress bars take no focus.
-    const QList<QWidget*> expected = {form1.Edit1,   form1.Button4, form1.Button1,
-                                      form1.Button2, form1.Button3, form1.Edit2,
-                                      form1.RadioGroup1Items->button(0), form1.CheckBox1,
-                                      form1.Edit3,   form1.Button5, form1.Edit1};
+    const QList<QWidget*> expected = {form1.Edit1,
+                                      form1.Button4,
+                                      form1.Button1,
+                                      form1.Button2,
+                                      form1.Button3,
+                                      form1.Edit2,
+                                      form1.RadioGroup1Items->button(0),
+                                      form1.CheckBox1,
+                                      form1.Edit3,
+                                      form1.Button5,
+                                      form1.Edit1};
     QCOMPARE(talmiro::test::WalkTabOrder(expected.size() - 1), expected);
 }
 

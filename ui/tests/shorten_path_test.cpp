@@ -1,6 +1,6 @@
-#include <QTest>
-
 #include "ui/shorten_path.h"
+
+#include <QTest>
 
 using talmiro::ShortenPath;
 using talmiro::StripSegments;
@@ -21,10 +21,12 @@ const Case kCases[] = {
      55, "C:\\Contest\\Logs\\2006\\March\\Received\\Cabrillo\\Final\\Sort"},
     {"56 characters shortened", "C:\\Contest\\Logs\\2006\\March\\Received\\Cabrillo\\Final\\Sorte",
      55, "C:\\Contest\\Logs\\2006\\...\\Cabrillo\\Final\\Sorte"},
-    {"one pass from the middle", "C:\\Contest\\Logs\\2006\\March\\Received\\Cabrillo\\Final\\Sorted",
-     55, "C:\\Contest\\Logs\\2006\\...\\Cabrillo\\Final\\Sorted"},
-    {"odd separator count", "C:\\Documents and Settings\\Committee\\My Documents\\Contest 2006\\Logs",
-     55, "C:\\Documents and Settings\\...\\Contest 2006\\Logs"},
+    {"one pass from the middle",
+     "C:\\Contest\\Logs\\2006\\March\\Received\\Cabrillo\\Final\\Sorted", 55,
+     "C:\\Contest\\Logs\\2006\\...\\Cabrillo\\Final\\Sorted"},
+    {"odd separator count",
+     "C:\\Documents and Settings\\Committee\\My Documents\\Contest 2006\\Logs", 55,
+     "C:\\Documents and Settings\\...\\Contest 2006\\Logs"},
     // the pass count is bounded by the separators, not by the length reached
     {"two separators never shortened",
      "C:\\A very long directory name that goes on and on\\and a long file name.cbr", 55,
@@ -36,8 +38,7 @@ const Case kCases[] = {
      "c:\\data\\data\\data\\data\\...\\data\\data\\data\\data\\data"},
 };
 
-QString WithSeparator(const char* text, QChar separator)
-{
+QString WithSeparator(const char* text, QChar separator) {
     return QString::fromLatin1(text).replace(QLatin1Char('\\'), separator);
 }
 
@@ -53,8 +54,7 @@ private slots:
     void stripSegments();
 };
 
-void ShortenPathTest::shortensLikeTheExamples_data()
-{
+void ShortenPathTest::shortensLikeTheExamples_data() {
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("limit");
@@ -68,8 +68,7 @@ void ShortenPathTest::shortensLikeTheExamples_data()
     }
 }
 
-void ShortenPathTest::shortensLikeTheExamples()
-{
+void ShortenPathTest::shortensLikeTheExamples() {
     QFETCH(QChar, separator);
     QFETCH(QString, path);
     QFETCH(int, limit);
@@ -80,8 +79,7 @@ void ShortenPathTest::shortensLikeTheExamples()
     QCOMPARE(ShortenPath(path, limit, other), path);
 }
 
-void ShortenPathTest::stripSegments_data()
-{
+void ShortenPathTest::stripSegments_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("rest");
@@ -93,8 +91,7 @@ void ShortenPathTest::stripSegments_data()
     QTest::newRow("trailing separator leaves nothing") << "a/b/" << 0 << "" << 2;
 }
 
-void ShortenPathTest::stripSegments()
-{
+void ShortenPathTest::stripSegments() {
     QFETCH(QString, text);
     QFETCH(int, n);
     QFETCH(QString, rest);

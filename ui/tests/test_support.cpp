@@ -8,45 +8,35 @@
 namespace talmiro::test {
 
 void TestDialogs::ShowMessage(QWidget*, const QString& text, const QString& caption,
-                              MessageIcon icon)
-{
+                              MessageIcon icon) {
     Messages.push_back({text, caption, icon});
-    if (OnMessage)
-        OnMessage(Messages.back());
+    if (OnMessage) OnMessage(Messages.back());
 }
 
-std::optional<QString> TestDialogs::OpenFileName(QWidget*, const QStringList& filters)
-{
+std::optional<QString> TestDialogs::OpenFileName(QWidget*, const QStringList& filters) {
     LastFilters = filters;
     return NextFileName;
 }
 
-Program::Program() : Form1(Dialogs, Clock), Form2(Dialogs, Form1.Edit2->text())
-{
+Program::Program() : Form1(Dialogs, Clock), Form2(Dialogs, Form1.Edit2->text()) {
     Form1.AttachWindows(Form2, Form3);
     Form1.show();
 }
 
-void Program::Browse()
-{
-    Form1.Button4->click();
-}
+void Program::Browse() { Form1.Button4->click(); }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
+void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray ReadFile(const QString& path)
-{
+QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QList<QWidget*> WalkTabOrder(qsizetype steps)
-{
+QList<QWidget*> WalkTabOrder(qsizetype steps) {
     QList<QWidget*> visited = {QApplication::focusWidget()};
     for (qsizetype i = 0; i < steps; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -55,22 +45,18 @@ QList<QWidget*> WalkTabOrder(qsizetype steps)
     return visited;
 }
 
-QString CorpusDirectory()
-{
+QString CorpusDirectory() {
     for (const QString& candidate :
          {QStringLiteral(TALMIRO_CORPUS), QStringLiteral("/work/shared/corpus")}) {
-        if (QDir(candidate).exists())
-            return QDir(candidate).absolutePath();
+        if (QDir(candidate).exists()) return QDir(candidate).absolutePath();
     }
     return {};
 }
 
-bool CopyFiles(const QString& from, const QString& to)
-{
+bool CopyFiles(const QString& from, const QString& to) {
     const QDir source(from);
     for (const QString& name : source.entryList(QDir::Files)) {
-        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
-            return false;
+        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name))) return false;
     }
     return true;
 }

@@ -28,8 +28,7 @@ private:
     QTemporaryDir dir_;
 };
 
-void ViewerTest::loadsEveryLineEnd_data()
-{
+void ViewerTest::loadsEveryLineEnd_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("CR LF") << QByteArray("QSO: 1\r\nQSO: 2\r\nEND-OF-LOG:\r\n");
     // the logs' own reading rule would make one line of this; the viewer must not
@@ -38,8 +37,7 @@ void ViewerTest::loadsEveryLineEnd_data()
     QTest::newRow("mixed") << QByteArray("QSO: 1\r\nQSO: 2\nEND-OF-LOG:\r");
 }
 
-void ViewerTest::loadsEveryLineEnd()
-{
+void ViewerTest::loadsEveryLineEnd() {
     QFETCH(QByteArray, bytes);
     const QString path = dir_.filePath(QStringLiteral("log.cbr"));
     WriteFile(path, bytes);
@@ -49,8 +47,7 @@ void ViewerTest::loadsEveryLineEnd()
     QCOMPARE(form3.Memo1->document()->blockCount(), 4);
 }
 
-void ViewerTest::showsUpperCasePathInFront()
-{
+void ViewerTest::showsUpperCasePathInFront() {
     const QString path = dir_.filePath(QStringLiteral("talmiro/qx1ab.cbr"));
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("talmiro")));
     WriteFile(path, "START-OF-LOG:\r\n");
@@ -66,8 +63,7 @@ void ViewerTest::showsUpperCasePathInFront()
     QCOMPARE(form3.Memo1->geometry(), form3.rect());
 }
 
-void ViewerTest::closesOnEscRelease()
-{
+void ViewerTest::closesOnEscRelease() {
     const QString path = dir_.filePath(QStringLiteral("esc.cbr"));
     WriteFile(path, "END-OF-LOG:\r\n");
     TForm3 form3;
@@ -81,8 +77,7 @@ void ViewerTest::closesOnEscRelease()
     QCOMPARE(form3.Memo1->toPlainText(), QStringLiteral("END-OF-LOG:\n"));
 }
 
-void ViewerTest::failedLoadLeavesEmptyText_data()
-{
+void ViewerTest::failedLoadLeavesEmptyText_data() {
     QTest::addColumn<bool>("openBefore");
     QTest::addColumn<bool>("tooLarge");
     QTest::newRow("missing file, viewer hidden") << false << false;
@@ -90,16 +85,14 @@ void ViewerTest::failedLoadLeavesEmptyText_data()
     QTest::newRow("above capacity, viewer open") << true << true;
 }
 
-void ViewerTest::failedLoadLeavesEmptyText()
-{
+void ViewerTest::failedLoadLeavesEmptyText() {
     QFETCH(bool, openBefore);
     QFETCH(bool, tooLarge);
     const QString earlier = dir_.filePath(QStringLiteral("earlier.cbr"));
     WriteFile(earlier, "QSO: earlier\r\n");
     TForm3 form3;
     form3.ShowLog(ToBytes(earlier));
-    if (!openBefore)
-        form3.close();
+    if (!openBefore) form3.close();
 
     QString path = dir_.filePath(QStringLiteral("missing.cbr"));
     std::string expected = "Cannot open file " + ToBytes(path);
@@ -122,8 +115,7 @@ void ViewerTest::failedLoadLeavesEmptyText()
     QCOMPARE(form3.isVisible(), openBefore);
 }
 
-void ViewerTest::editsAreNeverSaved()
-{
+void ViewerTest::editsAreNeverSaved() {
     const QString path = dir_.filePath(QStringLiteral("edit.cbr"));
     WriteFile(path, "QSO: 1\r\n");
     TForm3 form3;
