@@ -305,13 +305,9 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::Button5Click() {
+    // "Text files|*.txt|All files|*.*" in Qt's spelling, the first entry selected.
     const QStringList filters = {QStringLiteral("Text files (*.txt)"),
-#ifdef _WIN32
                                  QStringLiteral("All files (*.*)")};
-#else
-                                 // "*.*" would hide the names without a dot here.
-                                 QStringLiteral("All files (*)")};
-#endif
     if (const std::optional<QString> chosen = dialogs_.OpenFileName(this, filters))
         listPath_ = *chosen;
     const QString shown = ToQString(LowerCase(ToBytes(listPath_)));

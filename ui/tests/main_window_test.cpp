@@ -311,7 +311,7 @@ void MainWindowTest::listBrowseKeepsChoiceWhenCancelled() {
     program.Form1.Button5->click();  // cancelled before anything was chosen
     QCOMPARE(program.Form1.Edit3->text(), QString());
     QCOMPARE(program.Dialogs.LastFilters,
-             QStringList({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")}));
+             QStringList({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")}));
 
     const QString longPath =
         dir_->path() +
