@@ -211,6 +211,9 @@ void MainWindowTest::singleRunOnRealLogs() {
     program.Dialogs.OnMessage = [&](const Message&) {
         viewerShownAtMessage = program.Form3.isVisible();
     };
+    // A log that arrives during the run is not read by it, but listed after it.
+    DuringRun(&program.Form1,
+              [&] { WriteFile(logs + QStringLiteral("/zz-late.log"), "QSO: late\r\n"); });
     program.Form1.Button1->click();
 
     const QString outputPath = logs + QStringLiteral("/TALMIRO/lz0aa.cbr");
@@ -236,8 +239,9 @@ void MainWindowTest::singleRunOnRealLogs() {
     QCOMPARE(program.Form3.windowTitle(), outputPath.toUpper());
     QCOMPARE(program.Form3.Memo1->toPlainText(),
              QString::fromLatin1(QByteArray(written).replace("\r\n", "\n")));
-    // The file just written shows in the directory window's list when it is a source name.
-    QCOMPARE(program.Form2.SourceFileNames().size(), size_t(47));
+    // The file list was read again after the check log was written.
+    QCOMPARE(program.Form2.SourceFileNames().size(), size_t(48));
+    QCOMPARE(program.Form2.SourceFileNames().back(), std::string("zz-late.log"));
 }
 
 void MainWindowTest::singleRunThatFindsNothing() {
@@ -310,8 +314,8 @@ void MainWindowTest::listBrowseKeepsChoiceWhenCancelled() {
     Program program;
     program.Form1.Button5->click();  // cancelled before anything was chosen
     QCOMPARE(program.Form1.Edit3->text(), QString());
-    QCOMPARE(program.Dialogs.LastFilters,
-             QStringList({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")}));
+    QCOMPARE(program.Dialogs.LastFilters, QStringList({QStringLiteral("Text files (*.txt)"),
+                                                       QStringLiteral("All files (*.*)")}));
 
     const QString longPath =
         dir_->path() +
