@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts the real program under a virtual X server, waits for its main window, presses
-# "Exit" and checks that the program ends by itself. Usage: program_start_test.sh TALMIRO
+# Starts the real program under a virtual X server, waits for its main window "Talmiro",
+# checks its size, presses "Exit" and checks that the program ends by itself. Usage: program_start_test.sh TALMIRO
 set -euo pipefail
 program=$1
 
@@ -16,6 +16,7 @@ fi
 
 unset QT_QPA_PLATFORM
 work=$(mktemp -d)
+pid=
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 "$program" &
@@ -25,7 +26,13 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Talmiro$' | hea
   echo "FAIL: the main window \"Talmiro\" did not appear"
   exit 1
 }
-xdotool getwindowgeometry "$window"
+# Without a window manager the window is placed exactly where the program put it.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "main window at $X,$Y, $WIDTH by $HEIGHT"
+if [ "$WIDTH,$HEIGHT" != "584,196" ]; then
+  echo "FAIL: the main window's client area is $WIDTH by $HEIGHT, not 584 by 196"
+  exit 1
+fi
 
 # "Exit" sits at 488, 128 (73 by 25) in the main window's client area.
 xdotool mousemove --window "$window" 524 140 click 1
