@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         progress.Watch(generator);
 
         if (listOption->count() > 0)
-            generator.RunCallList(listPath, settings);
+            generator.RunCallListSingleScan(listPath, settings);
         else
             generator.GenerateLog(talmiro::UpperCase(call), settings);
         progress.Finish();

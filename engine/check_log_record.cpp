@@ -1,6 +1,7 @@
 #include "engine/check_log_record.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/qso_field.h"
 #include "engine/text.h"
@@ -9,89 +10,181 @@ namespace talmiro {
 
 namespace {
 
-// value followed by the given number of blanks, cut to width: a call always fills its 13
-// columns, while an empty report leaves only its two blanks.
-void AppendCut(std::string& r, std::string_view value, std::size_t blanks, std::size_t width) {
-    r += value.substr(0, width);
-    if (value.size() < width) r.append(std::min(blanks, width - value.size()), ' ');
+// A record is written through a pointer into room made for it beforehand, column by
+// column: each field normalised where it goes, then cut, padded or aligned in place. The batch
+// run builds millions of records, so no column costs a string of its own.
+class RecordWriter {
+public:
+    explicit RecordWriter(char* at) : start_(at), at_(at) {}
+
+    std::size_t Size() const { return static_cast<std::size_t>(at_ - start_); }
+    char* Position() const { return at_; }
+    void Put(char c) { *at_++ = c; }
+    void Put(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
+    void Blanks(std::size_t count) { at_ = std::fill_n(at_, count, ' '); }
+
+    // Writes a field normalised: upper case, "/" and "\" as "_", the first "_QRP" dropped.
+    // Returns where it starts.
+    char* Field(std::string_view raw) {
+        char* const begin = at_;
+        for (char c : raw) *at_++ = (c == '/' || c == '\\') ? '_' : UpperChar(c);
+        if (raw.size() >= 4) {
+            for (char* p = begin; p + 4 <= at_; ++p) {
+                if (p[0] == '_' && p[1] == 'Q' && p[2] == 'R' && p[3] == 'P') {
+                    at_ = std::copy(p + 4, at_, p);
+                    break;
+                }
+            }
+        }
+        return begin;
+    }
+
+    // The column from begin to here, followed by the given number of blanks and cut to width:
+    // a call always fills its 13 columns, while an empty report leaves only its two blanks.
+    void Cut(char* begin, std::size_t blanks, std::size_t width) {
+        const std::size_t length = static_cast<std::size_t>(at_ - begin);
+        if (length >= width)
+            at_ = begin + width;
+        else
+            Blanks(std::min(blanks, width - length));
+    }
+
+    // The column from begin to here right-aligned in six; seven characters or more stay whole.
+    void AlignSerial(char* begin) {
+        const std::size_t length = static_cast<std::size_t>(at_ - begin);
+        if (length >= 6) return;
+        std::copy_backward(begin, at_, begin + 6);
+        std::fill_n(begin, 6 - length, ' ');
+        at_ = begin + 6;
+    }
+
+    // Drops the leading zeros of the column from begin to here.
+    void DropLeadingZeros(char* begin) {
+        char* p = begin;
+        while (p != at_ && *p == '0') ++p;
+        at_ = std::copy(p, at_, begin);
+    }
+
+private:
+    char* start_;
+    char* at_;
+};
+
+// A line as read from a log separates its fields by blanks or tabs and may be in any case; the
+// text that a record copies from it is then taken in upper case with tabs as blanks.
+template <bool Raw>
+bool IsSeparator(char c) {
+    return c == ' ' || (Raw && c == '\t');
 }
 
-void AppendCall(std::string& r, std::string_view value) { AppendCut(r, value, 13, 13); }
-
-void AppendReport(std::string& r, std::string_view value) { AppendCut(r, value, 2, 3); }
-
-// value right-aligned in six columns; seven characters or more stay whole.
-void AppendSerial(std::string& r, std::string_view value) {
-    if (value.size() < 6) r.append(6 - value.size(), ' ');
-    r += value;
+template <bool Raw>
+void PutText(RecordWriter& w, std::string_view text) {
+    if (!Raw) {
+        w.Put(text);
+        return;
+    }
+    for (char c : text) w.Put(c == '\t' ? ' ' : UpperChar(c));
 }
 
 // The frequency is the text before the first blank after the tag. It is taken straight from
 // the line, so unlike the other columns it keeps a "/". A line with no blank after its first
 // field has no frequency.
+template <bool Raw>
 std::string_view Frequency(std::string_view line) {
     const std::string_view rest = Trim(line.size() > 4 ? line.substr(4) : std::string_view());
-    const auto blank = rest.find(' ');
-    if (blank == std::string_view::npos) return {};
-    return Trim(rest.substr(0, blank + 1));
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        if (IsSeparator<Raw>(rest[i])) return Trim(rest.substr(0, i + 1));
+    return {};
 }
 
 // The cross-check annotation: ten characters from the first "### ", or from the first "###"
 // when no hash marker is followed by a blank.
+template <bool Raw>
 std::string_view Annotation(std::string_view line) {
-    auto at = line.find("### ");
-    if (at == std::string_view::npos) at = line.find("###");
-    if (at == std::string_view::npos) return {};
-    return line.substr(at, 10);
+    const auto first = line.find("###");
+    if (first == std::string_view::npos) return {};
+    for (auto at = first; at != std::string_view::npos; at = line.find("###", at + 1))
+        if (at + 3 < line.size() && IsSeparator<Raw>(line[at + 3])) return line.substr(at, 10);
+    return line.substr(first, 10);
+}
+
+template <bool Raw>
+void AppendRecord(std::string& r, std::string_view line, std::string_view call, bool wholeRecord) {
+    std::array<std::string_view, kFieldCount> fields;
+    detail::FieldWalk<Raw> walk(line);
+    std::size_t room = 120 + call.size();  // fixed text, blanks, the annotation
+    for (std::size_t n = 0; n < kFieldCount; ++n, walk.Next()) {
+        fields[n] = walk.Field();
+        room += fields[n].size();
+    }
+    const std::size_t start = r.size();
+    r.resize(start + room);
+    RecordWriter w(r.data() + start);
+
+    w.Put("QSO:");
+    const std::string_view frequency = Frequency<Raw>(line);
+    const std::string_view lastSix = frequency.size() > 6 ? frequency.substr(frequency.size() - 6)
+                                                          : frequency;
+    w.Blanks(6 - lastSix.size());
+    PutText<Raw>(w, lastSix);
+
+    for (int n : {kMode, kDate, kTime}) {
+        w.Put(' ');
+        w.Field(fields[n]);
+    }
+    w.Put(' ');
+    char* const target = w.Position();
+    w.Put(call.substr(0, 13));
+    w.Cut(target, 13, 13);
+    w.Put(' ');
+    w.Cut(w.Field(fields[kReportReceived]), 2, 3);
+
+    // The serial the target sent is the one the other station received, without leading zeros.
+    w.Put(' ');
+    char* const sent = w.Field(fields[kExchangeReceived]);
+    w.DropLeadingZeros(sent);
+    w.AlignSerial(sent);
+
+    // The other station's call, cut to 13, with the "/" that normalisation had turned to "_".
+    w.Put(' ');
+    char* const other = w.Field(fields[kCallSent]);
+    w.Cut(other, 13, 13);
+    std::replace(other, w.Position(), '_', '/');
+
+    w.Put(' ');
+    w.Cut(w.Field(fields[kReportSent]), 2, 3);
+    w.Put(' ');
+    w.AlignSerial(w.Field(fields[kExchangeSent]));
+
+    if (wholeRecord) {
+        if (w.Size() < 90) w.Blanks(90 - w.Size());
+        w.Put(' ');
+        PutText<Raw>(w, Annotation<Raw>(line));
+    }
+    r.resize(start + w.Size());
+}
+
+template <bool Raw>
+std::string Format(std::string_view line, std::string_view call, bool wholeRecord) {
+    std::string r;
+    r.reserve(wholeRecord ? 104 : 80);
+    AppendRecord<Raw>(r, line, call, wholeRecord);
+    return r;
 }
 
 }  // namespace
 
 std::string FormatRecord(std::string_view line, std::string_view call, bool wholeRecord) {
-    std::string r;
-    r.reserve(wholeRecord ? 104 : 80);
-    r += "QSO:";
+    return Format<false>(line, call, wholeRecord);
+}
 
-    const std::string_view frequency = Frequency(line);
-    const std::string_view lastSix = frequency.size() > 6 ? frequency.substr(frequency.size() - 6)
-                                                          : frequency;
-    r.append(6 - lastSix.size(), ' ');
-    r += lastSix;
+std::string FormatRecordFromLog(std::string_view rawLine, std::string_view call, bool wholeRecord) {
+    return Format<true>(rawLine, call, wholeRecord);
+}
 
-    const auto fields = QsoFields(line);
-    for (int n : {kMode, kDate, kTime}) {
-        r += ' ';
-        r += fields[n];
-    }
-    r += ' ';
-    AppendCall(r, call);
-    r += ' ';
-    AppendReport(r, fields[kReportReceived]);
-
-    // The serial the target sent is the one the other station received, without leading zeros.
-    std::string_view sentSerial = fields[kExchangeReceived];
-    while (!sentSerial.empty() && sentSerial.front() == '0') sentSerial.remove_prefix(1);
-    r += ' ';
-    AppendSerial(r, sentSerial);
-
-    // The other station's call, cut to 13, with the "/" that normalisation had turned to "_".
-    r += ' ';
-    const std::size_t callAt = r.size();
-    AppendCall(r, fields[kCallSent]);
-    for (std::size_t i = callAt; i < r.size(); ++i)
-        if (r[i] == '_') r[i] = '/';
-
-    r += ' ';
-    AppendReport(r, fields[kReportSent]);
-    r += ' ';
-    AppendSerial(r, fields[kExchangeSent]);
-
-    if (wholeRecord) {
-        if (r.size() < 90) r.append(90 - r.size(), ' ');
-        r += ' ';
-        r += Annotation(line);
-    }
-    return r;
+void AppendRecordFromLog(std::string& out, std::string_view rawLine, std::string_view call,
+                         bool wholeRecord) {
+    AppendRecord<true>(out, rawLine, call, wholeRecord);
 }
 
 }  // namespace talmiro

@@ -81,6 +81,11 @@ public:
     /// Orders Records[0..lastIndex].
     void SortRecords(RecordOrder order, int lastIndex);
 
+    /// Runs the check logs of every non-empty line of the call-sign list from one scan of the
+    /// source logs: the same files as RunCallList writes, in list order, at the cost of about
+    /// one GenerateLog. Holds the records of all listed calls at once. Throws FileError.
+    void RunCallListSingleScan(const std::string& listPath, const RunSettings& settings);
+
     /// Writes the check-log file at OutputPath from Records[0..lastIndex]. Throws FileError.
     void WriteCheckLog(const std::string& callSign, RecordOrder order, int lastIndex);
 
@@ -93,6 +98,13 @@ public:
     std::string OutputPath;            ///< the check log last written, empty before the first
 
 private:
+    // Creates TALMIRO when it is missing and sets OutputPath to the check log of callSign.
+    void PrepareOutput(const std::string& callSign);
+    // Writes the check log at OutputPath with these records, through a temporary file that
+    // replaces it only once complete.
+    void WriteCheckLogFile(const std::string& callSign, RecordOrder order,
+                           const std::vector<std::string_view>& records);
+
     ProgressSink& sink_;
     const Clock& clock_;
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text.h"
+
 namespace talmiro {
 
 /// Field numbers of a Cabrillo QSO line, counted from 0 after the "QSO:" tag, as written by
@@ -40,6 +42,60 @@ std::string NormaliseField(std::string_view raw);
 /// Returns the received call (field 7) of a QSO line as read from a log, in any case and with
 /// tabs read as blanks: QsoField(QsoLineText(rawLine), 7) without copying the line.
 std::string ReceivedCall(std::string_view rawLine);
+
+namespace detail {
+
+// Splits a QSO line into its fields one after the other. Each step drops everything up to and
+// including the first separator and trims what remains; with no separator left, the last field
+// stays, however many steps follow. The scan reads raw lines, where a tab separates fields as
+// a blank does.
+template <bool TabsAreBlanks>
+class FieldWalk {
+public:
+    explicit FieldWalk(std::string_view line) {
+        const char* begin = line.data() + (line.size() > 4 ? 4 : line.size());
+        const char* end = line.data() + line.size();
+        while (end != begin && IsTrimmable(end[-1])) --end;
+        while (begin != end && IsTrimmable(*begin)) ++begin;
+        end_ = end;
+        Start(begin);
+    }
+
+    /// The current field, not yet normalised.
+    std::string_view Field() const {
+        return std::string_view(field_, static_cast<std::size_t>(separator_ - field_));
+    }
+
+    /// Moves on to the next field; after the last one, the last one stays.
+    void Next() {
+        if (separator_ == end_) return;
+        const char* p = separator_ + 1;
+        while (p != end_ && IsTrimmable(*p)) ++p;
+        Start(p);
+    }
+
+private:
+    void Start(const char* p) {
+        field_ = p;
+        while (p != end_ && *p != ' ' && !(TabsAreBlanks && *p == '\t')) ++p;
+        separator_ = p;
+    }
+
+    const char* field_ = nullptr;
+    const char* separator_ = nullptr;  // the blank after the field, or the end of the text
+    const char* end_ = nullptr;
+};
+
+/// Fields 0 to 9 of a line, normalised, from one walk along it.
+template <bool TabsAreBlanks>
+std::array<std::string, kFieldCount> CutFields(std::string_view line) {
+    std::array<std::string, kFieldCount> fields;
+    FieldWalk<TabsAreBlanks> walk(line);
+    for (std::size_t n = 0; n < kFieldCount; ++n, walk.Next()) fields[n] = NormaliseField(walk.Field());
+    return fields;
+}
+
+}  // namespace detail
 
 /// Returns true when the first four characters of line are "QSO:" in any case.
 bool IsQsoLine(std::string_view line);

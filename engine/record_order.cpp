@@ -1,6 +1,7 @@
 #include "engine/record_order.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 #include "engine/qso_field.h"
@@ -33,6 +34,44 @@ void BubblePasses(std::vector<std::size_t>& order, Less less) {
     } while (swapped);
 }
 
+// A key of up to twelve bytes packed into two numbers that compare as the text does: the bytes
+// big-endian, zero-filled, with the length last (a text sorts before the same text made longer).
+struct PackedKey {
+    std::uint64_t head = 0;
+    std::uint32_t tail = 0;
+    std::uint32_t index = 0;  // the record's place in scan order, which decides between equals
+
+    friend bool operator<(const PackedKey& a, const PackedKey& b) {
+        if (a.head != b.head) return a.head < b.head;
+        if (a.tail != b.tail) return a.tail < b.tail;
+        return a.index < b.index;
+    }
+};
+
+constexpr std::size_t kPackableLength = 11;
+
+PackedKey Pack(std::string_view key, std::size_t index) {
+    PackedKey packed;
+    for (std::size_t i = 0; i < 8; ++i)
+        packed.head = packed.head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    for (std::size_t i = 8; i < 11; ++i)
+        packed.tail = packed.tail << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    packed.tail = packed.tail << 8 | static_cast<std::uint32_t>(key.size());
+    packed.index = static_cast<std::uint32_t>(index);
+    return packed;
+}
+
+// Sorts by keys that all fit in a PackedKey: numbers compare faster than texts.
+template <typename KeyOf>
+std::vector<std::size_t> PackedOrder(std::size_t count, KeyOf keyOf) {
+    std::vector<PackedKey> keys(count);
+    for (std::size_t i = 0; i < count; ++i) keys[i] = Pack(keyOf(i), i);
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = keys[i].index;
+    return order;
+}
+
 void Permute(std::vector<std::string>& records, const std::vector<std::size_t>& order) {
     std::vector<std::string> sorted;
     sorted.reserve(order.size());
@@ -61,19 +100,11 @@ bool SerialKeyLess(std::string_view a, std::string_view b) {
     return aShort ? std::string_view(padded) < longKey : longKey < std::string_view(padded);
 }
 
-void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order) {
-    if (lastIndex < 1) return;
-    const std::size_t count = static_cast<std::size_t>(lastIndex) + 1;
-    std::vector<std::size_t> permutation(count);
-    std::iota(permutation.begin(), permutation.end(), std::size_t{0});
-
+std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& records, RecordOrder order) {
+    const std::size_t count = records.size();
     if (order == RecordOrder::ByDateTime) {
         // A plain text key is a total order, so a stable sort gives the passes' result.
-        std::stable_sort(permutation.begin(), permutation.end(), [&](std::size_t a, std::size_t b) {
-            return DateTimeKey(records[a]) < DateTimeKey(records[b]);
-        });
-        Permute(records, permutation);
-        return;
+        return PackedOrder(count, [&](std::size_t i) { return DateTimeKey(records[i]); });
     }
 
     std::vector<std::string> keys(count);
@@ -84,10 +115,16 @@ void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder o
         shortest = std::min(shortest, keys[i].size());
         longest = std::max(longest, keys[i].size());
     }
-    if (longest - shortest <= kMaxPadding) {
+    if (count > 0 && longest - shortest <= kMaxPadding) {
         // Every pair is then compared after padding to the longer of the two, which orders the
         // same as padding all keys to the longest: a total order again.
         for (auto& key : keys) key.insert(0, longest - key.size(), '0');
+        if (longest <= kPackableLength)
+            return PackedOrder(count, [&](std::size_t i) { return std::string_view(keys[i]); });
+    }
+    std::vector<std::size_t> permutation(count);
+    std::iota(permutation.begin(), permutation.end(), std::size_t{0});
+    if (count > 0 && longest - shortest <= kMaxPadding) {
         std::stable_sort(permutation.begin(), permutation.end(),
                          [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     } else {
@@ -96,7 +133,13 @@ void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder o
         BubblePasses(permutation,
                      [&](std::size_t a, std::size_t b) { return SerialKeyLess(keys[a], keys[b]); });
     }
-    Permute(records, permutation);
+    return permutation;
+}
+
+void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order) {
+    if (lastIndex < 1) return;
+    const std::vector<std::string_view> views(records.begin(), records.begin() + lastIndex + 1);
+    Permute(records, SortedOrder(views, order));
 }
 
 void SortRecordsByPasses(std::vector<std::string>& records, int lastIndex, RecordOrder order,

@@ -24,6 +24,9 @@ bool SerialKeyLess(std::string_view a, std::string_view b);
 /// allow it. Records with equal keys keep their order.
 void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order);
 
+/// Returns the indices of records in the order that SortRecords puts them in.
+std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& records, RecordOrder order);
+
 /// The pass-by-pass procedure itself: full passes over records[0..lastIndex], each setting
 /// swapped when it exchanged a pair, until one exchanges nothing; keys are taken afresh at
 /// every comparison. Quadratic; kept as the reference for SortRecords.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,21 @@ TEST(FormatRecord, Variants) {
 TEST(FormatRecord, WidthsOfModeDateAndTimeShiftLaterColumns) {
     const std::string record = Record("QSO: 14000 RTTY 2006-3-12 815 QX2CD 599 012 QX1AB 599 007", false);
     EXPECT_EQ(record, "QSO: 14000 RTTY 2006-3-12 815 QX1AB         599      7 QX2CD         599    012");
+}
+
+TEST(FormatRecord, FromALogLineAsFromItsUpperCaseText) {
+    std::mt19937 random(1234);
+    const char* const pieces[] = {" ", "\t", "  ", "qso:", "14000", "cw", "2006/03/12", "0815", "qx2cd",
+                                  "599", "012", "qx1ab/qrp", "007", "###", "### ", "###\t", "nil", "\x01", "\xE4"};
+    for (int round = 0; round < 5000; ++round) {
+        std::string raw = random() % 2 ? "QSO:" : "qso:";
+        const int count = static_cast<int>(random() % 24);
+        for (int i = 0; i < count; ++i) raw += pieces[random() % std::size(pieces)];
+        const std::string line = QsoLineText(raw);
+        SCOPED_TRACE(testing::Message() << '"' << raw << '"');
+        for (bool whole : {false, true})
+            ASSERT_EQ(FormatRecordFromLog(raw, "QX1AB", whole), FormatRecord(line, "QX1AB", whole));
+    }
 }
 
 }  // namespace
