@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/generator.h"
+#include "engine/source_files.h"
 #include "engine/tests/test_support.h"
 #include "engine/text_file.h"
 
@@ -94,6 +95,66 @@ INSTANTIATE_TEST_SUITE_P(RealLogs, CorpusTest,
                          [](const auto& info) {
                              return std::string(info.param.second);
                          });
+
+}  // namespace
+}  // namespace talmiro
+
+namespace talmiro {
+namespace {
+
+// The batch that scans the logs once must write exactly the files of one run per listed call.
+class SingleScanTest : public testing::TestWithParam<std::tuple<const char*, RecordOrder, bool>> {};
+
+TEST_P(SingleScanTest, WritesTheSameFilesAsOneRunPerCall) {
+    const std::string corpus = test::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the example contest logs are not beside this checkout";
+    const auto [contest, order, wholeRecord] = GetParam();
+    test::TempDir dir;
+    const std::string once = dir / "once";
+    const std::string each = dir / "each";
+    test::CopyTree(corpus + kPathSeparator + contest, once);
+    test::CopyTree(corpus + kPathSeparator + contest, each);
+
+    // Every station by its file name, the portable one in the form received calls take, one
+    // call twice, one that nobody worked, an empty line and one with a blank.
+    std::string list = "LZ5O_P\r\nLZ0AA\r\n\r\nNOBODY\r\nLZ0AA \r\n";
+    for (const auto& name : ListSourceFiles(once)) list += name.substr(0, name.find('.')) + "\r\n";
+    list += "LZ0AA\r\n";
+    test::WriteBytes(dir / "calls.txt", list);
+
+    const RunSettings onceSettings = test::SettingsFor(once, order, wholeRecord);
+    const RunSettings eachSettings = test::SettingsFor(each, order, wholeRecord);
+    test::RecordingSink sink;
+    test::FixedClock clock;
+    Generator batch(sink, clock);
+    batch.RunCallListSingleScan(dir / "calls.txt", onceSettings);
+    Generator single(sink, clock);
+    single.RunCallList(dir / "calls.txt", eachSettings);
+
+    const std::string onceOut = once + kPathSeparator + "TALMIRO";
+    const std::string eachOut = each + kPathSeparator + "TALMIRO";
+    const auto names = test::EntryNames(eachOut);
+    ASSERT_GT(names.size(), 10u);
+    EXPECT_EQ(test::EntryNames(onceOut), names);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(test::ReadBytes(onceOut + kPathSeparator + name), test::ReadBytes(eachOut + kPathSeparator + name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealLogs, SingleScanTest,
+    testing::Values(std::make_tuple("lz-fieldday-2017", RecordOrder::ByDateTime, true),
+                    std::make_tuple("lz-fieldday-2017", RecordOrder::BySerialSent, false),
+                    std::make_tuple("lz-ep-xmas-2016", RecordOrder::BySerialSent, true),
+                    std::make_tuple("lz-ep-xmas-2016", RecordOrder::ByDateTime, false)),
+    [](const auto& info) {
+        std::string name = std::get<0>(info.param);
+        name += std::get<1>(info.param) == RecordOrder::ByDateTime ? "_ByDateTime" : "_BySerialSent";
+        name += std::get<2>(info.param) ? "_Whole" : "_Bare";
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 }  // namespace
 }  // namespace talmiro
