@@ -1,10 +1,26 @@
-// The batch run over a call-sign list with a single scan of the source logs.
+// The batch run over a call-sign list with a single scan of the source logs, shared among the
+// processor's cores: each scans a stretch of the files, then each writes check logs, while the
+// check logs are put in place one after the other in list order.
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+#include "engine/check_log_file.h"
 #include "engine/check_log_record.h"
+#include "engine/file_error.h"
 #include "engine/generator.h"
 #include "engine/qso_field.h"
 #include "engine/text.h"
@@ -31,24 +47,20 @@ bool IsSourceName(const std::string& name) {
     return lower.find(".cbr") != std::string::npos || lower.find(".log") != std::string::npos;
 }
 
-// The records of one call, kept together in one text so that sorting and writing them reads
-// memory in order; a batch holds millions of records at a few allocations per call.
+// The records of one call from one stretch of files, kept together in one text so that
+// sorting and writing them reads memory in order; millions of records cost a few allocations.
 class CallRecords {
 public:
     std::string& Text() { return text_; }
     void EndRecord() { ends_.push_back(text_.size()); }
-    bool Empty() const { return ends_.empty(); }
 
-    /// The records in scan order.
-    std::vector<std::string_view> Views() const {
-        std::vector<std::string_view> views;
-        views.reserve(ends_.size());
+    /// Adds the records in scan order to views.
+    void AddViews(std::vector<std::string_view>& views) const {
         std::size_t begin = 0;
         for (std::size_t end : ends_) {
             views.emplace_back(text_.data() + begin, end - begin);
             begin = end;
         }
-        return views;
     }
 
 private:
@@ -62,65 +74,214 @@ const char* LineEnd(const char* begin, const char* end) {
     return begin;
 }
 
+// What one worker found in its stretch of files: the records of every listed call, and the
+// failure that stopped it, if one did.
+struct Stretch {
+    std::size_t firstFile = 0;
+    std::size_t endFile = 0;
+    std::vector<CallRecords> found;
+    std::size_t failedFile = 0;
+    std::exception_ptr failure;
+};
+
+void ScanStretch(Stretch& stretch, const SourceSelection& sources,
+                 const std::unordered_map<std::string, std::size_t>& callIndex, bool wholeRecord) {
+    for (std::size_t i = stretch.firstFile; i < stretch.endFile; ++i) {
+        const std::string& name = sources.FileNames[i];
+        if (!IsSourceName(name)) continue;
+        try {
+            TextReader file(sources.Directory + kPathSeparator + name);
+            for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
+                const char* const end = block.data() + block.size();
+                for (const char* p = block.data(); p < end;) {
+                    const char* const stop = LineEnd(p, end);
+                    const std::string_view line(p, static_cast<std::size_t>(stop - p));
+                    p = stop + 1;
+                    if (!IsQsoLine(line)) continue;
+                    const auto match = callIndex.find(ReceivedCall(line));
+                    if (match == callIndex.end()) continue;
+                    CallRecords& records = stretch.found[match->second];
+                    AppendRecordFromLog(records.Text(), line, match->first, wholeRecord);
+                    records.EndRecord();
+                }
+            }
+            file.Close();
+        } catch (...) {
+            stretch.failedFile = i;
+            stretch.failure = std::current_exception();
+            return;
+        }
+    }
+}
+
+// Splits the files into one stretch per worker of about the same number of bytes, in list
+// order, so that joining the stretches' records in turn gives the scan order.
+std::vector<Stretch> MakeStretches(const SourceSelection& sources, std::size_t workers,
+                                   std::size_t callCount) {
+    const auto& names = sources.FileNames;
+    std::vector<std::uintmax_t> sizes(names.size());
+    std::uintmax_t total = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(sources.Directory + kPathSeparator + names[i], error);
+        sizes[i] = error ? 0 : size;
+        total += sizes[i];
+    }
+    std::vector<Stretch> stretches(std::max<std::size_t>(1, std::min(workers, names.size())));
+    std::uintmax_t done = 0;
+    std::size_t file = 0;
+    for (std::size_t w = 0; w < stretches.size(); ++w) {
+        stretches[w].firstFile = file;
+        const std::uintmax_t goal = total * (w + 1) / stretches.size();
+        while (file < names.size() && (w + 1 == stretches.size() || done + sizes[file] / 2 < goal))
+            done += sizes[file++];
+        stretches[w].endFile = file;
+        stretches[w].found.resize(callCount);
+    }
+    return stretches;
+}
+
+// The cores this process may run on: fewer than the machine has when it was confined.
+std::size_t UsableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+// A check log made ready by a worker: the finished temporary file, or the failure.
+struct Prepared {
+    bool done = false;
+    bool empty = false;  // the call has no records: nothing to write
+    std::string temporary;
+    std::exception_ptr failure;
+};
+
 }  // namespace
 
 void Generator::RunCallListSingleScan(const std::string& listPath, const RunSettings& settings) {
     const std::vector<std::string> calls = ReadCallList(listPath);
-    const int count = static_cast<int>(calls.size());
-    sink_.ListProgressRange(count);
+    const std::size_t count = calls.size();
+    sink_.ListProgressRange(static_cast<int>(count));
     sink_.ListProgressVisible(true);
 
-    // Every distinct listed call gets the records that GenerateLog would collect for it, in
-    // scan order.
     std::unordered_map<std::string, std::size_t> callIndex;
-    callIndex.reserve(calls.size());
+    callIndex.reserve(count);
     for (const auto& call : calls) callIndex.try_emplace(call, callIndex.size());
-    std::vector<CallRecords> found(callIndex.size());
 
-    const auto& names = settings.Sources.FileNames;
-    sink_.FileProgressBegin(static_cast<int>(names.size()));
+    const std::size_t workers = std::clamp<std::size_t>(UsableCores(), 1, 8);
+    const auto& sources = settings.Sources;
+    sink_.FileProgressBegin(static_cast<int>(sources.FileNames.size()));
     sink_.SetStatus("Searching in files.. ");
-    SourceDir = settings.Sources.Directory;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        sink_.FileProgressPosition(static_cast<int>(i));
-        if (!IsSourceName(names[i])) continue;
-        TextReader file(SourceDir + kPathSeparator + names[i]);
-        sink_.PumpEvents();
-        for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
-            const char* const end = block.data() + block.size();
-            for (const char* p = block.data(); p < end;) {
-                const char* const stop = LineEnd(p, end);
-                const std::string_view line(p, static_cast<std::size_t>(stop - p));
-                p = stop + 1;
-                if (!IsQsoLine(line)) continue;
-                const auto match = callIndex.find(ReceivedCall(line));
-                if (match == callIndex.end()) continue;
-                CallRecords& records = found[match->second];
-                AppendRecordFromLog(records.Text(), line, match->first, settings.WholeRecord);
-                records.EndRecord();
-            }
-        }
-        file.Close();
+    sink_.PumpEvents();
+    SourceDir = sources.Directory;
+
+    // The scan: every worker its stretch. The failure that a scan file by file would have met
+    // first, the one in the earliest file, ends the batch.
+    std::vector<Stretch> stretches = MakeStretches(sources, workers, callIndex.size());
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t w = 1; w < stretches.size(); ++w)
+            threads.emplace_back(ScanStretch, std::ref(stretches[w]), std::cref(sources), std::cref(callIndex),
+                                 settings.WholeRecord);
+        ScanStretch(stretches[0], sources, callIndex, settings.WholeRecord);
+        for (auto& thread : threads) thread.join();
     }
+    for (const auto& stretch : stretches) {
+        if (stretch.failure) {
+            sink_.FileProgressPosition(static_cast<int>(stretch.failedFile));
+            std::rethrow_exception(stretch.failure);
+        }
+    }
+    sink_.FileProgressPosition(static_cast<int>(sources.FileNames.size()));
     sink_.FileProgressHide();
     sink_.SetStatus("");
 
-    for (int j = 0; j < count; ++j) {
-        const std::string& call = calls[static_cast<std::size_t>(j)];
-        sink_.ListProgressPosition(j + 1);
-        sink_.ShowCallSign(call);
-        const CallRecords& stored = found[callIndex.at(call)];
-        if (stored.Empty()) continue;
-        const std::vector<std::string_view> records = stored.Views();
-        std::vector<std::string_view> sorted;
-        sorted.reserve(records.size());
-        for (std::size_t k : SortedOrder(records, settings.Order)) sorted.push_back(records[k]);
-        sink_.SetStatus("Saving log of callsign " + call);
-        PrepareOutput(call);
-        WriteCheckLogFile(call, settings.Order, sorted);
-        sink_.RefreshSourceList();
-        sink_.SetStatus("");
+    // The check logs: workers sort and write each listed call's records into a temporary file;
+    // here they are put in place in list order, so a failure stops the batch exactly where
+    // one call after the other would have stopped, and the later ones are thrown away.
+    const std::string date = clock_.ShortDate();
+    const std::string outputDir = SourceDir + kPathSeparator + "TALMIRO";
+    std::vector<Prepared> prepared(count);
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    bool outputDirChecked = false;
+    std::mutex dirMutex;
+
+    const auto work = [&] {
+        for (std::size_t j = next++; j < count && !stop; j = next++) {
+            Prepared result;
+            try {
+                std::vector<std::string_view> records;
+                const std::size_t index = callIndex.at(calls[j]);
+                for (const auto& stretch : stretches) stretch.found[index].AddViews(records);
+                if (records.empty()) {
+                    result.empty = true;
+                } else {
+                    {
+                        std::lock_guard lock(dirMutex);
+                        if (!outputDirChecked && !DirectoryExists(outputDir)) CreateDirectoryLevel(outputDir);
+                        outputDirChecked = true;
+                    }
+                    std::vector<std::string_view> sorted;
+                    sorted.reserve(records.size());
+                    for (std::size_t k : SortedOrder(records, settings.Order)) sorted.push_back(records[k]);
+                    result.temporary = WriteCheckLogBeside(CheckLogPath(SourceDir, calls[j]), calls[j],
+                                                           settings.Order, date, sorted);
+                }
+            } catch (...) {
+                result.failure = std::current_exception();
+            }
+            result.done = true;
+            std::lock_guard lock(mutex);
+            prepared[j] = std::move(result);
+            ready.notify_all();
+        }
+    };
+    std::vector<std::thread> writers;
+    if (workers > 1)
+        for (std::size_t w = 0; w < workers; ++w) writers.emplace_back(work);
+    const auto finish = [&] {
+        stop = true;
+        for (auto& thread : writers) thread.join();
+        writers.clear();
+        for (auto& p : prepared)
+            if (!p.temporary.empty()) RemoveFileQuietly(p.temporary);
+    };
+
+    try {
+        if (writers.empty()) work();
+        for (std::size_t j = 0; j < count; ++j) {
+            Prepared result;
+            {
+                std::unique_lock lock(mutex);
+                ready.wait(lock, [&] { return prepared[j].done; });
+                result = std::move(prepared[j]);
+                prepared[j].temporary.clear();
+            }
+            sink_.ListProgressPosition(static_cast<int>(j + 1));
+            sink_.ShowCallSign(calls[j]);
+            if (result.empty) continue;
+            sink_.SetStatus("Saving log of callsign " + calls[j]);
+            OutputPath = CheckLogPath(SourceDir, calls[j]);
+            if (result.failure) std::rethrow_exception(result.failure);
+            try {
+                ReplaceFile(result.temporary, OutputPath);
+            } catch (...) {
+                RemoveFileQuietly(result.temporary);
+                throw;
+            }
+            sink_.RefreshSourceList();
+            sink_.SetStatus("");
+        }
+    } catch (...) {
+        finish();
+        throw;
     }
+    finish();
     sink_.ListProgressVisible(false);
 }
 

@@ -113,5 +113,45 @@ TEST_F(CallListTest, FailuresEndTheBatchAndKeepWhatWasWritten) {
     EXPECT_EQ(failing.Only("ListProgressVisible"), Lines{"ListProgressVisible(1)"});
 }
 
+TEST_F(CallListTest, TheSingleScanReportsTheFailureOfTheEarliestFile) {
+    // Read side by side, the later file may fail first; the batch still reports what a scan
+    // file by file meets first, and writes nothing.
+    fs::create_directory(logs + kPathSeparator + "0.log");  // fails when read
+    for (int i = 1; i < 40; ++i) test::WriteBytes(logs + kPathSeparator + std::to_string(i) + ".log", "x\r\n");
+    settings = test::SettingsFor(logs);
+    settings.Sources.FileNames.insert(settings.Sources.FileNames.begin(), "0.log");
+    settings.Sources.FileNames.push_back("zz-gone.log");
+    test::WriteBytes(listPath, "QX1AB\r\n");
+    try {
+        generator.RunCallListSingleScan(listPath, settings);
+        FAIL() << "the scan went past a file it could not read";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "File access denied");
+    }
+    EXPECT_TRUE(Written().empty());
+}
+
+TEST_F(CallListTest, BothBatchesStopAtTheSameFailingCall) {
+    test::WriteBytes(logs + kPathSeparator + "b.log",
+                     "QSO: 7000 CW 2006-03-12 0900 QX4GH 599 001 QX5ZZ 599 002\r\n");
+    settings = test::SettingsFor(logs);
+    test::WriteBytes(listPath, "QX1AB\r\nQX3EF_P\r\nQX5ZZ\r\n");
+    const std::string out = logs + kPathSeparator + "TALMIRO";
+    using Run = void (Generator::*)(const std::string&, const RunSettings&);
+    for (Run run : {&Generator::RunCallList, &Generator::RunCallListSingleScan}) {
+        fs::remove_all(out);
+        fs::create_directories(out + kPathSeparator + "qx3ef_p.cbr");  // a directory in the way
+        try {
+            (generator.*run)(listPath, settings);
+            FAIL() << "the batch went past a check log it could not write";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "File access denied");
+        }
+        // The first check log stays, the third was never written, and no temporary file is left.
+        EXPECT_EQ(test::EntryNames(out), (Lines{"qx1ab.cbr", "qx3ef_p.cbr"}));
+        EXPECT_EQ(generator.OutputPath, out + kPathSeparator + "qx3ef_p.cbr");
+    }
+}
+
 }  // namespace
 }  // namespace talmiro
