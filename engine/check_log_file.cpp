@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "engine/file_error.h"
+#include "engine/text.h"
 #include "engine/text_file.h"
 
 #ifdef _WIN32
@@ -29,11 +31,23 @@ std::string TemporaryPathFor(const std::string& path) {
     return candidate;
 }
 
+// The names that Windows takes for a device in any directory, whatever the extension: a check
+// log of the call sign CON would go to the console there. Such a name is refused everywhere,
+// so that a TALMIRO folder can always be copied to Windows.
+bool IsDeviceName(std::string_view fileName) {
+    const std::string base = UpperCase(fileName.substr(0, fileName.find('.')));
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+           base[3] >= '1' && base[3] <= '9';
+}
+
 }  // namespace
 
 std::string WriteCheckLogBeside(const std::string& path, const std::string& callSign, RecordOrder order,
                                 const std::string& date, const std::vector<std::string_view>& records,
                                 const std::function<void(int)>& afterRecord) {
+    if (IsDeviceName(path.substr(path.find_last_of(kPathSeparator) + 1)))
+        throw FileError("Invalid filename");
     CheckWritable(path);
     const std::string temporary = TemporaryPathFor(path);
     try {

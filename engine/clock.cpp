@@ -2,20 +2,23 @@
 
 #include <ctime>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <locale.h>
 #endif
 
 namespace talmiro {
 
 std::string SystemClock::ShortDate() const {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
     char text[128] = {};
 #ifdef _WIN32
-    localtime_s(&local, &now);
-    std::strftime(text, sizeof text, "%x", &local);
+    // The short date format of the user's regional settings, in the ANSI code page.
+    if (::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, text, sizeof text) == 0)
+        text[0] = '\0';
 #else
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
     localtime_r(&now, &local);
     // The user's date format, without changing the locale of the whole program.
     locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));

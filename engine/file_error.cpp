@@ -1,10 +1,34 @@
 #include "engine/file_error.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <cerrno>
 
-#include "engine/text_file.h"
+#include "engine/system_files.h"
+#endif
 
 namespace talmiro {
+
+#ifdef _WIN32
+
+std::string FileErrorMessage(int systemError) {
+    switch (systemError) {
+    case ERROR_FILE_NOT_FOUND: return "File not found";
+    case ERROR_PATH_NOT_FOUND: return "Invalid filename";
+    case ERROR_TOO_MANY_OPEN_FILES: return "Too many open files";
+    case ERROR_ACCESS_DENIED: return "File access denied";
+    default: return "I/O error " + std::to_string(systemError);
+    }
+}
+
+void ThrowFileError(int systemError, const std::string&) {
+    // Windows tells a missing directory on the way (ERROR_PATH_NOT_FOUND) from a missing file
+    // by itself.
+    throw FileError(FileErrorMessage(systemError));
+}
+
+#else
 
 std::string FileErrorMessage(int systemError) {
     switch (systemError) {
@@ -31,6 +55,8 @@ void ThrowFileError(int systemError, const std::string& path) {
     }
     throw FileError(FileErrorMessage(systemError));
 }
+
+#endif
 
 std::string WithFullStop(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';

@@ -11,8 +11,9 @@ public:
     explicit FileError(const std::string& message) : std::runtime_error(message) {}
 };
 
-/// Returns the user's text for a system error number: "File not found", "Invalid filename",
-/// "Too many open files", "File access denied" or "I/O error %d".
+/// Returns the user's text for a system error number (errno; GetLastError's number on
+/// Windows): "File not found", "Invalid filename", "Too many open files", "File access denied"
+/// or "I/O error %d".
 std::string FileErrorMessage(int systemError);
 
 /// Throws the FileError for the last system error of an operation on path; the path tells

@@ -6,16 +6,16 @@
 
 namespace talmiro {
 
-/// Returns true for a name that the source listing shows: it ends in ".cbr" or ".log",
-/// in any case, and is not hidden.
+/// Returns true for the name of a source log: it ends in ".cbr" or ".log", in any case.
 bool IsSourceFileName(std::string_view name);
 
 /// Returns true when a comes before b in the listing: by bytes with A-Z taken as a-z, and
 /// names that differ only in case by their bytes.
 bool SourceNameLess(std::string_view a, std::string_view b);
 
-/// Returns the names (without path) of the regular files in directory that are source logs,
-/// in listing order. Throws FileError when the directory can't be read.
+/// Returns the names (without path) of the regular files in directory that are source logs
+/// and not hidden (on POSIX systems: names that begin with "."), in listing order. Throws
+/// FileError when the directory can't be read.
 std::vector<std::string> ListSourceFiles(const std::string& directory);
 
 }  // namespace talmiro

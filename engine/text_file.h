@@ -5,24 +5,19 @@
 #include <string>
 #include <string_view>
 
-namespace talmiro {
+#include "engine/system_files.h"
 
-/// The platform's path separator: "\" on Windows, "/" elsewhere.
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
+namespace talmiro {
 
 /// Reads a text file line by line under the reading rules of the logs: a carriage return,
 /// a line feed, or the two together end a line; a Ctrl-Z ends the file; lines have no length
-/// limit. A file that starts with a UTF-16 byte-order mark is decoded to UTF-8 first, and a
-/// UTF-8 byte-order mark is skipped. Opens at construction and closes at destruction.
+/// limit. A file that starts with a UTF-16 byte-order mark is decoded to the system's 8-bit
+/// text first (UTF-8; the ANSI code page on Windows), and a UTF-8 byte-order mark is skipped.
+/// Opens at construction and closes at destruction.
 class TextReader {
 public:
     /// Opens path for reading; throws FileError when it can't.
     explicit TextReader(const std::string& path);
-    ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
@@ -49,8 +44,7 @@ private:
     void ReadMore();  // keeps the unread bytes, making room for more, and reads on
     void DecodeUtf16(bool bigEndian);
 
-    std::string path_;
-    int fd_ = -1;
+    SystemFile file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
     std::size_t begin_ = 0;  // first unread byte in buffer_
@@ -67,7 +61,6 @@ class TextWriter {
 public:
     /// Creates path, which must not exist yet; throws FileError when it can't.
     explicit TextWriter(const std::string& path);
-    ~TextWriter();
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
@@ -80,29 +73,8 @@ public:
 private:
     void Flush();
 
-    std::string path_;
-    int fd_ = -1;
+    SystemFile file_;
     std::string pending_;
 };
-
-/// Returns true when something (a file, a directory, a link) exists at path.
-bool PathExists(const std::string& path);
-
-/// Returns true when path names an existing directory.
-bool DirectoryExists(const std::string& path);
-
-/// Creates one directory level; the outcome is not reported (a failure shows later when a
-/// file is created in it).
-void CreateDirectoryLevel(const std::string& path);
-
-/// Throws FileError when path can't be opened for writing without changing it; does nothing
-/// when it does not exist. Tells a read-only file before a new version is put in its place.
-void CheckWritable(const std::string& path);
-
-/// Puts the file from in place of to, replacing it at once; throws FileError on failure.
-void ReplaceFile(const std::string& from, const std::string& to);
-
-/// Removes a file, ignoring failure (used to clean up after a failed write).
-void RemoveFileQuietly(const std::string& path) noexcept;
 
 }  // namespace talmiro

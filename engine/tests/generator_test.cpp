@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "engine/file_error.h"
 #include "engine/tests/test_support.h"
+#include "engine/text.h"
 #include "engine/text_file.h"
 
 namespace talmiro {
@@ -235,6 +237,36 @@ TEST_F(GeneratorTest, ACallSignThatCanNotBeAFileNameWritesNothing) {
     test::WriteBytes(dir / "a.log", "QSO: 1 CW 2006-03-12 0815 QX2CD 599 012 " + call + " 599 007\r\n");
     EXPECT_EQ(ErrorOf(call, test::SettingsFor(dir.Path())), "Invalid filename");
     EXPECT_EQ(test::EntryNames(dir / "TALMIRO"), Lines{});
+}
+
+TEST_F(GeneratorTest, ACallSignThatNamesAWindowsDeviceWritesNothing) {
+    struct Case {
+        const char* call;
+        bool device;
+    };
+    const Case cases[] = {
+        {"CON", true}, {"PRN", true}, {"AUX", true}, {"NUL", true}, {"COM1", true},
+        {"COM9", true}, {"LPT1", true}, {"LPT9", true},
+        {"CON.X", true},  // the device is taken whatever follows the first dot
+        // Names that only look like devices are ordinary files.
+        {"COM0", false}, {"LPT10", false}, {"COM", false}, {"CONX", false}, {"XNUL", false},
+        {"NUL_P", false}, {"AUX1", false},
+    };
+    std::string log;
+    for (const auto& c : cases)
+        log += std::string("QSO: 1 CW 2006-03-12 0815 QX2CD 599 012 ") + c.call + " 599 007\r\n";
+    test::WriteBytes(dir / "a.log", log);
+    const RunSettings settings = test::SettingsFor(dir.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string file = LowerCase(c.call) + ".cbr";
+        const std::string path = dir / "TALMIRO" + kPathSeparator + file;
+        EXPECT_EQ(ErrorOf(c.call, settings), c.device ? "Invalid filename" : "no error");
+        EXPECT_EQ(generator.OutputPath, path);
+        const auto written = test::EntryNames(dir / "TALMIRO");
+        EXPECT_EQ(std::count(written.begin(), written.end(), file), c.device ? 0 : 1);
+    }
+    EXPECT_EQ(test::EntryNames(dir / "TALMIRO").size(), 7u);  // no temporary file left
 }
 
 TEST_F(GeneratorTest, ALongCallSignThatFitsAsAFileNameIsWritten) {

@@ -1,0 +1,150 @@
+// The engine's file work on Windows: the system's own file calls with 8-bit (ANSI) names,
+// GetLastError's numbers, and the ANSI code page as the 8-bit text.
+
+#include <windows.h>
+// The system's own ReplaceFile is a macro that would rename the engine's.
+#undef ReplaceFile
+
+#include <algorithm>
+
+#include "engine/file_error.h"
+#include "engine/system_files.h"
+
+namespace talmiro {
+
+namespace {
+
+using detail::HasForbiddenByte;
+
+[[noreturn]] void ThrowLastError(const std::string& path) {
+    ThrowFileError(static_cast<int>(::GetLastError()), path);
+}
+
+HANDLE OpenChecked(const std::string& path, DWORD access, DWORD disposition) {
+    if (HasForbiddenByte(path)) throw FileError("Invalid filename");
+    // Others may go on reading and writing a log while it is read here.
+    const HANDLE handle =
+        ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) ThrowLastError(path);
+    return handle;
+}
+
+void CloseChecked(HANDLE handle, const std::string& path) {
+    if (!::CloseHandle(handle)) ThrowLastError(path);
+}
+
+// The largest block one call reads or writes.
+constexpr std::size_t kMaxBlock = 1u << 30;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// SystemFile
+
+SystemFile SystemFile::OpenForReading(const std::string& path) {
+    return SystemFile(OpenChecked(path, GENERIC_READ, OPEN_EXISTING), path);
+}
+
+SystemFile SystemFile::CreateNew(const std::string& path) {
+    return SystemFile(OpenChecked(path, GENERIC_WRITE, CREATE_NEW), path);
+}
+
+SystemFile::~SystemFile() {
+    if (open_) ::CloseHandle(handle_);
+}
+
+std::size_t SystemFile::Read(char* buffer, std::size_t size) {
+    DWORD got = 0;
+    if (!::ReadFile(handle_, buffer, static_cast<DWORD>(std::min(size, kMaxBlock)), &got, nullptr))
+        ThrowLastError(path_);
+    return got;
+}
+
+void SystemFile::Write(const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        DWORD wrote = 0;
+        const auto block = static_cast<DWORD>(std::min(size - done, kMaxBlock));
+        if (!::WriteFile(handle_, data + done, block, &wrote, nullptr)) ThrowLastError(path_);
+        // A write that takes nothing and says nothing is a disk that has no room left.
+        if (wrote == 0) ThrowFileError(ERROR_DISK_FULL, path_);
+        done += wrote;
+    }
+}
+
+void SystemFile::Close() {
+    if (!open_) return;
+    open_ = false;
+    CloseChecked(handle_, path_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Directories and whole files
+
+bool PathExists(const std::string& path) {
+    return !HasForbiddenByte(path) && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool DirectoryExists(const std::string& path) {
+    if (HasForbiddenByte(path)) return false;
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void CreateDirectoryLevel(const std::string& path) {
+    if (HasForbiddenByte(path)) return;
+    ::CreateDirectoryA(path.c_str(), nullptr);
+}
+
+void CheckWritable(const std::string& path) {
+    if (HasForbiddenByte(path)) throw FileError("Invalid filename");
+    if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    CloseChecked(OpenChecked(path, GENERIC_WRITE, OPEN_EXISTING), path);
+}
+
+void ReplaceFile(const std::string& from, const std::string& to) {
+    if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) ThrowLastError(to);
+}
+
+void RemoveFileQuietly(const std::string& path) noexcept { ::DeleteFileA(path.c_str()); }
+
+std::vector<std::string> ListVisibleFiles(const std::string& directory) {
+    if (HasForbiddenByte(directory)) throw FileError("Invalid filename");
+    std::string pattern = directory;
+    // A drive root ("C:\") already ends with its separator.
+    if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/')) pattern += '\\';
+    pattern += '*';
+
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return names;  // a drive root without any entry
+        // A file named as the directory is as bad a path to list under as a missing one.
+        if (error == ERROR_DIRECTORY) throw FileError("Invalid filename");
+        ThrowFileError(static_cast<int>(error), directory);
+    }
+    constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    do {
+        if ((entry.dwFileAttributes & kNotAFile) == 0) names.emplace_back(entry.cFileName);
+    } while (::FindNextFileA(search, &entry));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) ThrowFileError(static_cast<int>(error), directory);
+    return names;
+}
+
+std::string SystemTextFromUtf16(std::u16string_view units) {
+    if (units.empty()) return {};
+    const std::wstring wide(units.begin(), units.end());
+    const int length = static_cast<int>(wide.size());
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+}  // namespace talmiro
