@@ -20,6 +20,10 @@
 
 #include <CLI/CLI.hpp>
 
+#ifdef _WIN32
+#include <windows.h>  // after CLI11, which its min and max macros would break
+#endif
+
 #include "cli/cli_progress.h"
 #include "engine/file_error.h"
 #include "engine/generator.h"
@@ -33,6 +37,21 @@ constexpr int kExitUsage = 2;
 
 // The source directory as the directory window would give it: a full path without a trailing
 // separator, except at a root.
+#ifdef _WIN32
+// Windows makes the full path itself, from the 8-bit (ANSI) name as given: the C++ library
+// would take the bytes of a name for UTF-8.
+std::string SourceDirectory(const std::string& given) {
+    const std::string relative = given.empty() ? "." : given;
+    const DWORD size = ::GetFullPathNameA(relative.c_str(), 0, nullptr, nullptr);
+    std::string text(size, '\0');
+    const DWORD length = ::GetFullPathNameA(relative.c_str(), size, text.data(), nullptr);
+    if (size == 0 || length == 0 || length >= size) return relative;
+    text.resize(length);
+    const std::size_t root = text.size() >= 3 && text[1] == ':' ? 3 : 2;  // "C:\" or "\\" of a share
+    while (text.size() > root && (text.back() == '\\' || text.back() == '/')) text.pop_back();
+    return text;
+}
+#else
 std::string SourceDirectory(const std::string& given) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -45,6 +64,7 @@ std::string SourceDirectory(const std::string& given) {
         text.pop_back();
     return text;
 }
+#endif
 
 }  // namespace
 

@@ -99,7 +99,11 @@ void CreateDirectoryLevel(const std::string& path) {
 
 void CheckWritable(const std::string& path) {
     if (HasForbiddenByte(path)) throw FileError("Invalid filename");
-    if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    // The read-only attribute is the user's protection of a file; it is honoured even where
+    // the system would let its owner write (Wine run by the super-user).
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) ThrowFileError(ERROR_ACCESS_DENIED, path);
     CloseChecked(OpenChecked(path, GENERIC_WRITE, OPEN_EXISTING), path);
 }
 

@@ -277,9 +277,10 @@ TEST_F(GeneratorTest, ALongCallSignThatFitsAsAFileNameIsWritten) {
     EXPECT_EQ(CheckLog(std::string(240, 'q'))[11].substr(30, 13), std::string(13, 'Q'));
 }
 
-#ifndef _WIN32
 TEST_F(GeneratorTest, AReadOnlyCheckLogIsLeftAsItWas) {
+#ifndef _WIN32
     if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
+#endif
     const RunSettings settings = test::SettingsFor(dir.Path());
     ASSERT_TRUE(generator.GenerateLog("QX1AB", settings));
     const std::string before = test::ReadBytes(generator.OutputPath);
@@ -287,6 +288,8 @@ TEST_F(GeneratorTest, AReadOnlyCheckLogIsLeftAsItWas) {
     EXPECT_EQ(ErrorOf("QX1AB", test::SettingsFor(dir.Path(), RecordOrder::BySerialSent)), "File access denied");
     EXPECT_EQ(test::ReadBytes(generator.OutputPath), before);
 }
+
+#ifndef _WIN32
 
 // A small file system of its own, so the disk can be filled; needs the right to mount.
 class FullDiskTest : public testing::Test {

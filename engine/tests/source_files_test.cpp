@@ -14,21 +14,29 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-TEST(ListSourceFiles, RegularVisibleCabrilloFilesInCaseFreeOrder) {
+TEST(ListSourceFiles, RegularCabrilloFilesInCaseFreeOrder) {
     test::TempDir dir;
-    for (const char* name : {"b.log", "A.CBR", "a.cbr", "c.Log", "_x.log", "Z.cbr", "[y.log",
-                             "notes.txt", "a.log.bak", "x.cbrx", ".hidden.log", "log", "LZ3PZ .CBR"})
+    for (const char* name : {"b.log", "A.CBR", "c.Log", "_x.log", "Z.cbr", "[y.log", "notes.txt",
+                             "a.log.bak", "x.cbrx", "log", "LZ3PZ .CBR", "lz3pz.cbr"})
         test::WriteBytes(dir / name, "QSO:");
     std::filesystem::create_directory(dir / "dir.log");
+
+    // A-Z sort as a-z: "[" (91) and "_" (95) come before the letters, " " before ".".
+    EXPECT_EQ(ListSourceFiles(dir.Path()),
+              (Names{"[y.log", "_x.log", "A.CBR", "b.log", "c.Log", "LZ3PZ .CBR", "lz3pz.cbr", "Z.cbr"}));
+}
+
+#ifndef _WIN32
+// Names equal but for case, links and dot names exist only on POSIX file systems.
+TEST(ListSourceFiles, CaseTwinsByBytesFollowsLinksAndHidesDotNames) {
+    test::TempDir dir;
+    for (const char* name : {"b.log", "a.cbr", "A.CBR"}) test::WriteBytes(dir / name, "QSO:");
+    test::WriteBytes(dir / ".hidden.log", "QSO:");
     std::filesystem::create_symlink(dir / "b.log", dir / "link.log");
     std::filesystem::create_symlink(dir / "nowhere", dir / "dangling.log");
-
-    // A-Z sort as a-z: "[" (91) and "_" (95) come before the letters; names equal but for
-    // case by their bytes, so "A.CBR" before "a.cbr".
-    EXPECT_EQ(ListSourceFiles(dir.Path()),
-              (Names{"[y.log", "_x.log", "A.CBR", "a.cbr", "b.log", "c.Log", "link.log", "LZ3PZ .CBR",
-                     "Z.cbr"}));
+    EXPECT_EQ(ListSourceFiles(dir.Path()), (Names{"A.CBR", "a.cbr", "b.log", "link.log"}));
 }
+#endif
 
 TEST(ListSourceFiles, EmptyAndMissingDirectories) {
     test::TempDir dir;

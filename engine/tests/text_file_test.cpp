@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,19 @@ struct ReadCase {
     Lines lines;
 };
 
+// Writes the bytes of each case to a file and expects it to read as the case's lines, line by
+// line and in whole-line stretches.
+void ExpectLines(std::span<const ReadCase> cases) {
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "file.txt";
+        test::WriteBytes(path, c.bytes);
+        EXPECT_EQ(ReadAll(path), c.lines);
+        EXPECT_EQ(ReadBlockLines(path), NonEmpty(c.lines));
+    }
+}
+
 TEST(TextReader, LineEndsCtrlZAndByteOrderMarks) {
     const ReadCase cases[] = {
         {"CR LF", "A\r\nB\r\n", {"A", "B"}},
@@ -75,23 +89,26 @@ TEST(TextReader, LineEndsCtrlZAndByteOrderMarks) {
         {"NUL and high bytes are ordinary", std::string("A\0B\xFF\r\n", 6), {std::string("A\0B\xFF", 4)}},
         {"UTF-8 mark skipped", "\xEF\xBB\xBFQSO: 1\r\n", {"QSO: 1"}},
         {"UTF-8 mark alone", "\xEF\xBB\xBF", {""}},
-        {"UTF-16 little-endian", std::string("\xFF\xFEQ\0S\0O\0:\0\r\0\n\0\xE4\0\r\0\n\0", 20),
-         {"QSO:", "\xC3\xA4"}},
-        {"UTF-16 big-endian with a pair", std::string("\xFE\xFF\0A\xD8\x3D\xDE\x00\0\n\0B", 12),
-         {"A\xF0\x9F\x98\x80", "B"}},
-        {"UTF-16 broken: lone surrogate and odd byte", std::string("\xFF\xFE\x00\xDC" "A\0" "Z", 7),
-         {"\xEF\xBF\xBD" "A\xEF\xBF\xBD"}},
+        {"UTF-16 little-endian", std::string("\xFF\xFEQ\0S\0O\0:\0\r\0\n\0" "A\0\r\0\n\0", 20),
+         {"QSO:", "A"}},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0Q\0\n\0B", 8), {"Q", "B"}},
         {"UTF-16 with Ctrl-Z", std::string("\xFF\xFE" "A\0\x1A\0" "B\0", 8), {"A"}},
     };
-    TempDir dir;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = dir / "file.txt";
-        test::WriteBytes(path, c.bytes);
-        EXPECT_EQ(ReadAll(path), c.lines);
-        EXPECT_EQ(ReadBlockLines(path), NonEmpty(c.lines));
-    }
+    ExpectLines(cases);
 }
+
+#ifndef _WIN32
+TEST(TextReader, Utf16DecodesToUtf8) {
+    const ReadCase cases[] = {
+        {"a letter beyond ASCII", std::string("\xFF\xFE\xE4\0", 4), {"\xC3\xA4"}},
+        {"a surrogate pair", std::string("\xFE\xFF\0A\xD8\x3D\xDE\x00\0\n\0B", 12),
+         {"A\xF0\x9F\x98\x80", "B"}},
+        {"broken: lone surrogate and odd byte", std::string("\xFF\xFE\x00\xDC" "A\0" "Z", 7),
+         {"\xEF\xBF\xBD" "A\xEF\xBF\xBD"}},
+    };
+    ExpectLines(cases);
+}
+#endif
 
 TEST(TextReader, LinesAcrossBlockBoundariesAndLongLines) {
     TempDir dir;
@@ -148,13 +165,18 @@ TEST(TextWriter, WritesCrLfAndRefusesAnExistingFile) {
     EXPECT_THROW(TextWriter{path}, FileError);
 }
 
-TEST(FileError, MessagesAndFullStop) {
+#ifndef _WIN32
+TEST(FileError, MessagesFromErrno) {
     EXPECT_EQ(FileErrorMessage(ENOENT), "File not found");
     EXPECT_EQ(FileErrorMessage(ENOTDIR), "Invalid filename");
     EXPECT_EQ(FileErrorMessage(EMFILE), "Too many open files");
     EXPECT_EQ(FileErrorMessage(EACCES), "File access denied");
     EXPECT_EQ(FileErrorMessage(ENOSPC), "I/O error 28");
     EXPECT_EQ(FileErrorMessage(EIO), "I/O error 5");
+}
+#endif
+
+TEST(FileError, FullStop) {
     EXPECT_EQ(WithFullStop("File not found"), "File not found.");
     EXPECT_EQ(WithFullStop("I/O error 28"), "I/O error 28.");  // '8' is above '.'
     EXPECT_EQ(WithFullStop("Done."), "Done.");
