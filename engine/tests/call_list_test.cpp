@@ -8,6 +8,7 @@
 #include "engine/file_error.h"
 #include "engine/generator.h"
 #include "engine/tests/test_support.h"
+#include "engine/text.h"
 #include "engine/text_file.h"
 
 namespace talmiro {
@@ -133,23 +134,38 @@ TEST_F(CallListTest, TheSingleScanReportsTheFailureOfTheEarliestFile) {
 
 TEST_F(CallListTest, BothBatchesStopAtTheSameFailingCall) {
     test::WriteBytes(logs + kPathSeparator + "b.log",
-                     "QSO: 7000 CW 2006-03-12 0900 QX4GH 599 001 QX5ZZ 599 002\r\n");
+                     "QSO: 7000 CW 2006-03-12 0900 QX4GH 599 001 QX5ZZ 599 002\r\n"
+                     "QSO: 7000 CW 2006-03-12 0901 QX4GH 599 002 CON 599 003\r\n");
     settings = test::SettingsFor(logs);
-    test::WriteBytes(listPath, "QX1AB\r\nQX3EF_P\r\nQX5ZZ\r\n");
     const std::string out = logs + kPathSeparator + "TALMIRO";
+    struct Case {
+        const char* call;
+        bool blocked;  // a directory stands where its check log goes
+        const char* message;
+        Lines left;
+    };
+    const Case cases[] = {
+        {"QX3EF_P", true, "File access denied", {"qx1ab.cbr", "qx3ef_p.cbr"}},
+        {"CON", false, "Invalid filename", {"qx1ab.cbr"}},  // a device on Windows
+    };
     using Run = void (Generator::*)(const std::string&, const RunSettings&);
-    for (Run run : {&Generator::RunCallList, &Generator::RunCallListSingleScan}) {
-        fs::remove_all(out);
-        fs::create_directories(out + kPathSeparator + "qx3ef_p.cbr");  // a directory in the way
-        try {
-            (generator.*run)(listPath, settings);
-            FAIL() << "the batch went past a check log it could not write";
-        } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "File access denied");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        test::WriteBytes(listPath, std::string("QX1AB\r\n") + c.call + "\r\nQX5ZZ\r\n");
+        const std::string failing = out + kPathSeparator + LowerCase(c.call) + ".cbr";
+        for (Run run : {&Generator::RunCallList, &Generator::RunCallListSingleScan}) {
+            fs::remove_all(out);
+            if (c.blocked) fs::create_directories(failing);
+            try {
+                (generator.*run)(listPath, settings);
+                FAIL() << "the batch went past a check log it could not write";
+            } catch (const FileError& e) {
+                EXPECT_EQ(std::string(e.what()), c.message);
+            }
+            // The first check log stays, the third was never written, and no temporary file is left.
+            EXPECT_EQ(test::EntryNames(out), c.left);
+            EXPECT_EQ(generator.OutputPath, failing);
         }
-        // The first check log stays, the third was never written, and no temporary file is left.
-        EXPECT_EQ(test::EntryNames(out), (Lines{"qx1ab.cbr", "qx3ef_p.cbr"}));
-        EXPECT_EQ(generator.OutputPath, out + kPathSeparator + "qx3ef_p.cbr");
     }
 }
 

@@ -139,8 +139,15 @@ TEST(WindowsPaths, NamesArePassedAsAnsiBytes) {
     test::RecordingSink sink;
     test::FixedClock clock;
     Generator generator(sink, clock);
-    ASSERT_TRUE(generator.GenerateLog("QX1AB", test::SettingsFor(logs)));
+    const RunSettings settings = test::SettingsFor(logs);
+    ASSERT_TRUE(generator.GenerateLog("QX1AB", settings));
     EXPECT_EQ(generator.OutputPath, logs + "\\TALMIRO\\qx1ab.cbr");
+    EXPECT_NE(::GetFileAttributesA(generator.OutputPath.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // The batch that scans once, from a list in such a directory too.
+    test::WriteBytes(logs + "\\calls \xE4.txt", "QX1AB\r\n");
+    RemoveFileQuietly(generator.OutputPath);
+    generator.RunCallListSingleScan(logs + "\\calls \xE4.txt", settings);
     EXPECT_NE(::GetFileAttributesA(generator.OutputPath.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
