@@ -110,8 +110,14 @@ std::vector<std::string> MakeRecords(int count) {
 
 void Sort(benchmark::State& state, RecordOrder order) {
     const auto records = MakeRecords(static_cast<int>(state.range(0)));
+    std::vector<std::string> copy;
     for (auto _ : state) {
-        auto copy = records;
+        state.PauseTiming();
+        // The records in scan order again, outside the timing, and freshly allocated one after
+        // the other as the scan allocates them.
+        std::vector<std::string>().swap(copy);
+        copy = records;
+        state.ResumeTiming();
         SortRecords(copy, static_cast<int>(copy.size()) - 1, order);
         benchmark::DoNotOptimize(copy.data());
     }
@@ -120,8 +126,11 @@ void Sort(benchmark::State& state, RecordOrder order) {
 
 void SortByPasses(benchmark::State& state, RecordOrder order) {
     const auto records = MakeRecords(static_cast<int>(state.range(0)));
+    std::vector<std::string> copy;
     for (auto _ : state) {
-        auto copy = records;
+        state.PauseTiming();
+        copy = records;
+        state.ResumeTiming();
         bool swapped = false;
         SortRecordsByPasses(copy, static_cast<int>(copy.size()) - 1, order, swapped);
         benchmark::DoNotOptimize(copy.data());

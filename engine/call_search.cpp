@@ -3,6 +3,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TALMIRO_HAVE_AVX2_PATH 1
+#endif
 
 #include "engine/text.h"
 
@@ -17,6 +21,44 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 bool Same(char p, char b) {
     if (p == '_') return b == '_' || b == '/' || b == '\\';
     return UpperChar(b) == p;
+}
+
+#if defined(TALMIRO_HAVE_AVX2_PATH)
+bool FoldedMatchesAt(std::string_view folded, const char* at);
+
+// Thirty-two starting places at a time, on processors that have the wider registers: returns a
+// match, or null with p moved on to the first place not yet examined.
+__attribute__((target("avx2"))) const char* FindWide(std::string_view folded, std::size_t first,
+                                                     std::size_t last, const char*& p,
+                                                     const char* lastStart) {
+    const char a = folded[first];
+    const char b = folded[last];
+    const __m256i caseA = _mm256_set1_epi8(IsLetter(a) ? 0x20 : 0);
+    const __m256i caseB = _mm256_set1_epi8(IsLetter(b) ? 0x20 : 0);
+    const __m256i wantA = _mm256_set1_epi8(static_cast<char>(IsLetter(a) ? (a | 0x20) : a));
+    const __m256i wantB = _mm256_set1_epi8(static_cast<char>(IsLetter(b) ? (b | 0x20) : b));
+    for (; p + 31 <= lastStart; p += 32) {
+        const __m256i atA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + first));
+        const __m256i atB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + last));
+        const __m256i hits = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(atA, caseA), wantA),
+                                              _mm256_cmpeq_epi8(_mm256_or_si256(atB, caseB), wantB));
+        unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+        while (mask != 0) {
+            const char* at = p + __builtin_ctz(mask);
+            if (FoldedMatchesAt(folded, at)) return at;
+            mask &= mask - 1;
+        }
+    }
+    return nullptr;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+bool FoldedMatchesAt(std::string_view folded, const char* at) {
+    for (std::size_t i = 0; i < folded.size(); ++i)
+        if (!Same(folded[i], at[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -37,9 +79,7 @@ CallSearch::Pattern CallSearch::MakePattern(std::string_view text) {
 }
 
 bool CallSearch::MatchesAt(const Pattern& pattern, const char* at) {
-    for (std::size_t i = 0; i < pattern.folded.size(); ++i)
-        if (!Same(pattern.folded[i], at[i])) return false;
-    return true;
+    return FoldedMatchesAt(pattern.folded, at);
 }
 
 const char* CallSearch::Find(const Pattern& pattern, const char* begin, const char* end) {
@@ -47,6 +87,12 @@ const char* CallSearch::Find(const Pattern& pattern, const char* begin, const ch
     if (length == 0 || static_cast<std::size_t>(end - begin) < length) return end;
     const char* p = begin;
     const char* const lastStart = end - length;  // the last place a match can start
+#if defined(TALMIRO_HAVE_AVX2_PATH)
+    if (pattern.usable && kHasAvx2) {
+        if (const char* match = FindWide(pattern.folded, pattern.first, pattern.last, p, lastStart))
+            return match;
+    }
+#endif
 #if defined(__SSE2__)
     if (pattern.usable) {
         // Sixteen starting places at a time: both outermost bytes must fit before the whole

@@ -61,12 +61,36 @@ PackedKey Pack(std::string_view key, std::size_t index) {
     return packed;
 }
 
+// Byte number b of a packed key, counted from the least significant: the four bytes of the tail
+// first, then the eight of the head.
+unsigned KeyByte(const PackedKey& key, unsigned b) {
+    return b < 4 ? (key.tail >> (8 * b)) & 0xFFu : static_cast<unsigned>(key.head >> (8 * (b - 4))) & 0xFFu;
+}
+
+// Sorts packed keys byte by byte from the least significant, each pass a stable distribution
+// into 256 buckets: linear in the number of records, and equal keys keep their order.
+void RadixSort(std::vector<PackedKey>& keys) {
+    std::vector<PackedKey> other(keys.size());
+    for (unsigned b = 0; b < 12; ++b) {
+        std::size_t start[257] = {};
+        for (const auto& key : keys) ++start[KeyByte(key, b) + 1];
+        if (std::any_of(std::begin(start), std::end(start), [&](std::size_t n) { return n == keys.size(); }))
+            continue;  // every key has the same byte here
+        for (unsigned i = 1; i <= 256; ++i) start[i] += start[i - 1];
+        for (const auto& key : keys) other[start[KeyByte(key, b)]++] = key;
+        keys.swap(other);
+    }
+}
+
 // Sorts by keys that all fit in a PackedKey: numbers compare faster than texts.
 template <typename KeyOf>
 std::vector<std::size_t> PackedOrder(std::size_t count, KeyOf keyOf) {
     std::vector<PackedKey> keys(count);
     for (std::size_t i = 0; i < count; ++i) keys[i] = Pack(keyOf(i), i);
-    std::sort(keys.begin(), keys.end());
+    if (count < 512)
+        std::sort(keys.begin(), keys.end());
+    else
+        RadixSort(keys);
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = keys[i].index;
     return order;

@@ -96,9 +96,10 @@ std::vector<std::string> RandomRecords(std::mt19937& random, int count, bool wid
 
 TEST(SortRecords, GivesExactlyTheOrderOfThePassByPassProcedure) {
     std::mt19937 random(20061203);
-    for (int round = 0; round < 400; ++round) {
-        const bool wideKeys = round % 3 == 0;
-        const int count = 1 + round % 60;
+    // Many small sets, and two of a big station's size, where the sort by numbers takes over.
+    for (int round = 0; round < 402; ++round) {
+        const bool wideKeys = round < 400 ? round % 3 == 0 : round == 401;
+        const int count = round < 400 ? 1 + round % 60 : 1200;
         const auto records = RandomRecords(random, count, wideKeys);
         for (const auto order : {RecordOrder::ByDateTime, RecordOrder::BySerialSent}) {
             SCOPED_TRACE(testing::Message() << "round " << round << " order " << static_cast<int>(order));
