@@ -268,12 +268,9 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
             sink_.SetStatus("Saving log of callsign " + calls[j]);
             OutputPath = CheckLogPath(SourceDir, calls[j]);
             if (result.failure) std::rethrow_exception(result.failure);
-            try {
-                ReplaceFile(result.temporary, OutputPath);
-            } catch (...) {
-                RemoveFileQuietly(result.temporary);
-                throw;
-            }
+            // Only this thread touches the check logs themselves, one after the other: a worker
+            // that looked at one while it is replaced would make the replacing fail on Windows.
+            PutCheckLogInPlace(result.temporary, OutputPath);
             sink_.RefreshSourceList();
             sink_.SetStatus("");
         }

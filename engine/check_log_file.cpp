@@ -43,12 +43,25 @@ bool IsDeviceName(std::string_view fileName) {
 
 }  // namespace
 
-std::string WriteCheckLogBeside(const std::string& path, const std::string& callSign, RecordOrder order,
-                                const std::string& date, const std::vector<std::string_view>& records,
-                                const std::function<void(int)>& afterRecord) {
+void CheckCheckLogPath(const std::string& path) {
     if (IsDeviceName(path.substr(path.find_last_of(kPathSeparator) + 1)))
         throw FileError("Invalid filename");
     CheckWritable(path);
+}
+
+void PutCheckLogInPlace(const std::string& temporary, const std::string& path) {
+    try {
+        CheckCheckLogPath(path);
+        ReplaceFile(temporary, path);
+    } catch (...) {
+        RemoveFileQuietly(temporary);
+        throw;
+    }
+}
+
+std::string WriteCheckLogBeside(const std::string& path, const std::string& callSign, RecordOrder order,
+                                const std::string& date, const std::vector<std::string_view>& records,
+                                const std::function<void(int)>& afterRecord) {
     const std::string temporary = TemporaryPathFor(path);
     try {
         TextWriter file(temporary);

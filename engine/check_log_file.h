@@ -9,15 +9,22 @@
 
 namespace talmiro {
 
+/// Throws FileError when no check log may be put at path: "Invalid filename" for a name that
+/// Windows takes for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with any
+/// extension) on every system, the file error when a file there can't be written, so a
+/// read-only check log is never replaced.
+void CheckCheckLogPath(const std::string& path);
+
 /// Writes the check log that belongs at path (the header for callSign, order and date, the
 /// records, the end line) into a new hidden file in the same directory and returns that file's
-/// path; the caller puts it in place. afterRecord(k) runs once record k is written. Throws
-/// FileError, leaving nothing behind; an existing check log at path that can't be written
-/// counts as a failure, so a read-only one is never replaced, and a name that Windows takes
-/// for a device (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with any extension) is
-/// "Invalid filename" on every system.
+/// path; path itself is not looked at. afterRecord(k) runs once record k is written. Throws
+/// FileError, leaving nothing behind.
 std::string WriteCheckLogBeside(const std::string& path, const std::string& callSign, RecordOrder order,
                                 const std::string& date, const std::vector<std::string_view>& records,
                                 const std::function<void(int)>& afterRecord = {});
+
+/// Checks path as CheckCheckLogPath does and puts the finished temporary file in its place at
+/// once. Throws FileError, having removed the temporary file.
+void PutCheckLogInPlace(const std::string& temporary, const std::string& path);
 
 }  // namespace talmiro

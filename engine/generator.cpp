@@ -83,15 +83,12 @@ void Generator::WriteCheckLog(const std::string& callSign, RecordOrder order, in
 
 void Generator::WriteCheckLogFile(const std::string& callSign, RecordOrder order,
                                   const std::vector<std::string_view>& records) {
+    // Checked first, so a check log that may not be replaced fails before anything is written.
+    CheckCheckLogPath(OutputPath);
     const std::string temporary =
         WriteCheckLogBeside(OutputPath, callSign, order, clock_.ShortDate(), records,
                             [this](int k) { sink_.FileProgressPosition(k); });
-    try {
-        ReplaceFile(temporary, OutputPath);
-    } catch (...) {
-        RemoveFileQuietly(temporary);
-        throw;
-    }
+    PutCheckLogInPlace(temporary, OutputPath);
 }
 
 void Generator::PrepareOutput(const std::string& callSign) {

@@ -42,4 +42,12 @@ std::vector<std::string> ListSourceFiles(const std::string& directory) {
     return names;
 }
 
+std::vector<std::string> ListSubdirectories(const std::string& directory) {
+    std::vector<std::string> names = ListVisibleDirectories(directory);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return SourceNameLess(a, b);
+    });
+    return names;
+}
+
 }  // namespace talmiro

@@ -18,4 +18,8 @@ bool SourceNameLess(std::string_view a, std::string_view b);
 /// FileError when the directory can't be read.
 std::vector<std::string> ListSourceFiles(const std::string& directory);
 
+/// Returns the names of the visible sub-directories of directory, in listing order. Throws
+/// FileError when the directory can't be read ("Invalid filename" when it is gone).
+std::vector<std::string> ListSubdirectories(const std::string& directory);
+
 }  // namespace talmiro

@@ -83,6 +83,10 @@ void RemoveFileQuietly(const std::string& path) noexcept;
 /// "Invalid filename" when it is missing or not a directory.
 std::vector<std::string> ListVisibleFiles(const std::string& directory);
 
+/// Returns the names of the sub-directories of directory that the system does not hide, in
+/// no particular order. Throws FileError as ListVisibleFiles does.
+std::vector<std::string> ListVisibleDirectories(const std::string& directory);
+
 /// Returns UTF-16 text as the system's 8-bit text: UTF-8 on POSIX systems, the ANSI code page
 /// on Windows. Never fails; what can't be shown becomes a replacement character.
 std::string SystemTextFromUtf16(std::u16string_view text);

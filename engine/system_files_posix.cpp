@@ -131,7 +131,10 @@ void ReplaceFile(const std::string& from, const std::string& to) {
 
 void RemoveFileQuietly(const std::string& path) noexcept { std::remove(path.c_str()); }
 
-std::vector<std::string> ListVisibleFiles(const std::string& directory) {
+namespace {
+
+// The entries of directory that are not hidden: its regular files, or its sub-directories.
+std::vector<std::string> ListVisible(const std::string& directory, bool directories) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code error;
@@ -146,10 +149,21 @@ std::vector<std::string> ListVisibleFiles(const std::string& directory) {
         std::string name = it->path().filename().string();
         if (name.front() == '.') continue;  // hidden
         std::error_code statError;
-        if (it->is_regular_file(statError)) names.push_back(std::move(name));  // follows links
+        const bool wanted = directories ? it->is_directory(statError) : it->is_regular_file(statError);
+        if (wanted) names.push_back(std::move(name));  // follows links
     }
     if (error) ThrowFileError(ErrorNumber(error), directory);
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ListVisibleFiles(const std::string& directory) {
+    return ListVisible(directory, false);
+}
+
+std::vector<std::string> ListVisibleDirectories(const std::string& directory) {
+    return ListVisible(directory, true);
 }
 
 std::string SystemTextFromUtf16(std::u16string_view units) {

@@ -113,7 +113,10 @@ void ReplaceFile(const std::string& from, const std::string& to) {
 
 void RemoveFileQuietly(const std::string& path) noexcept { ::DeleteFileA(path.c_str()); }
 
-std::vector<std::string> ListVisibleFiles(const std::string& directory) {
+namespace {
+
+// The entries of directory that the system does not hide: its files, or its sub-directories.
+std::vector<std::string> ListVisible(const std::string& directory, bool directories) {
     if (HasForbiddenByte(directory)) throw FileError("Invalid filename");
     std::string pattern = directory;
     // A drive root ("C:\") already ends with its separator.
@@ -130,15 +133,28 @@ std::vector<std::string> ListVisibleFiles(const std::string& directory) {
         if (error == ERROR_DIRECTORY) throw FileError("Invalid filename");
         ThrowFileError(static_cast<int>(error), directory);
     }
-    constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
-                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
     do {
-        if ((entry.dwFileAttributes & kNotAFile) == 0) names.emplace_back(entry.cFileName);
+        const DWORD attributes = entry.dwFileAttributes;
+        const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const std::string_view name = entry.cFileName;
+        if ((attributes & kHidden) == 0 && isDirectory == directories && name != "." && name != "..")
+            names.emplace_back(name);
     } while (::FindNextFileA(search, &entry));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
     if (error != ERROR_NO_MORE_FILES) ThrowFileError(static_cast<int>(error), directory);
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ListVisibleFiles(const std::string& directory) {
+    return ListVisible(directory, false);
+}
+
+std::vector<std::string> ListVisibleDirectories(const std::string& directory) {
+    return ListVisible(directory, true);
 }
 
 std::string SystemTextFromUtf16(std::u16string_view units) {

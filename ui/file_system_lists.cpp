@@ -7,8 +7,6 @@
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/file_error.h"
 #include "engine/source_files.h"
@@ -37,28 +35,6 @@ QString NativePath(const QString& path) { return QDir::toNativeSeparators(QDir::
 QString ChildPath(const QString& directory, const QString& name) {
     return directory.endsWith(kDisplaySeparator) ? directory + name
                                                  : directory + kDisplaySeparator + name;
-}
-
-// Returns the visible sub-directories of directory in listing order; throws FileError when
-// directory can't be read.
-std::vector<std::string> ListSubdirectories(const QString& directory) {
-    namespace fs = std::filesystem;
-    const std::string path = ToBytes(directory);
-    std::error_code error;
-    fs::directory_iterator it(fs::path(path), error);
-    // Named with a trailing separator, a directory that is gone counts as a missing
-    // directory ("Invalid filename"), as the source listing reports it.
-    if (error) ThrowFileError(error.value(), ToBytes(ChildPath(directory, QString())));
-    std::vector<std::string> names;
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        std::string name = it->path().filename().string();
-        std::error_code ignored;
-        if (!name.starts_with('.') && it->is_directory(ignored)) names.push_back(std::move(name));
-    }
-    if (error) ThrowFileError(error.value(), path);
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return SourceNameLess(a, b); });
-    return names;
 }
 
 constexpr int kPathRole = Qt::UserRole;
@@ -156,7 +132,7 @@ void DirectoryListBox::SetDrive(const QString& root) {
 
 void DirectoryListBox::SetDirectory(const QString& directory) {
     const QString path = NativePath(directory);
-    const std::vector<std::string> subdirectories = ListSubdirectories(path);
+    const std::vector<std::string> subdirectories = ListSubdirectories(ToBytes(path));
 
     clear();
     const auto addLine = [this](const QString& text, const QString& linePath, int level) {

@@ -49,6 +49,22 @@ TEST(ListSourceFiles, EmptyAndMissingDirectories) {
     }
 }
 
+TEST(ListSubdirectories, VisibleDirectoriesInListingOrder) {
+    test::TempDir dir;
+    for (const char* name : {"b", "A", "c", "Logs 2006", "_x"}) std::filesystem::create_directory(dir / name);
+#ifndef _WIN32
+    std::filesystem::create_directory(dir / ".hidden");  // hidden by its name here
+#endif
+    test::WriteBytes(dir / "file.log", "QSO:");
+    EXPECT_EQ(ListSubdirectories(dir.Path()), (Names{"_x", "A", "b", "c", "Logs 2006"}));
+    try {
+        ListSubdirectories(dir / "gone");
+        FAIL() << "a missing directory was listed";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Invalid filename");
+    }
+}
+
 TEST(SourceNameLess, ComparesWithoutRegardToCaseThenByBytes) {
     EXPECT_TRUE(SourceNameLess("a.log", "B.log"));
     EXPECT_TRUE(SourceNameLess("B.log", "c.log"));
