@@ -68,12 +68,6 @@ private:
     std::vector<std::size_t> ends_;
 };
 
-// The end of the line that starts at begin: the next carriage return or line feed.
-const char* LineEnd(const char* begin, const char* end) {
-    while (begin != end && *begin != '\r' && *begin != '\n') ++begin;
-    return begin;
-}
-
 // What one worker found in its stretch of files: the records of every listed call, and the
 // failure that stopped it, if one did.
 struct Stretch {
@@ -94,7 +88,7 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources,
             for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
                 const char* const end = block.data() + block.size();
                 for (const char* p = block.data(); p < end;) {
-                    const char* const stop = LineEnd(p, end);
+                    const char* const stop = FindLineEnd(p, end);
                     const std::string_view line(p, static_cast<std::size_t>(stop - p));
                     p = stop + 1;
                     if (!IsQsoLine(line)) continue;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text.h"
+
 namespace talmiro {
 
 /// Finds, in a stretch of log text, the lines that may name a call sign as a field: the lines
@@ -49,8 +51,7 @@ void CallSearch::ForEachCandidateLine(std::string_view text, Visit&& visit) cons
         if (hit == end) return;
         const char* lineBegin = hit;
         while (lineBegin > begin && lineBegin[-1] != '\r' && lineBegin[-1] != '\n') --lineBegin;
-        const char* lineEnd = hit;
-        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
+        const char* lineEnd = FindLineEnd(hit, end);
         visit(std::string_view(lineBegin, static_cast<std::size_t>(lineEnd - lineBegin)));
         p = lineEnd;
         if (nextCall < p) nextCall = Find(call_, p, end);

@@ -1,5 +1,9 @@
 #include "engine/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace talmiro {
 
 std::string UpperCase(std::string_view text) {
@@ -20,6 +24,23 @@ std::string_view Trim(std::string_view text) {
     std::size_t last = text.size();
     while (last > first && IsTrimmable(text[last - 1])) --last;
     return text.substr(first, last - first);
+}
+
+const char* FindLineEnd(const char* begin, const char* end) {
+    const char* p = begin;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: log lines are some eighty bytes long.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        if (mask != 0) return p + __builtin_ctz(mask);
+    }
+#endif
+    while (p != end && *p != '\r' && *p != '\n') ++p;
+    return p;
 }
 
 }  // namespace talmiro

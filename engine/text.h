@@ -20,6 +20,10 @@ std::string UpperCase(std::string_view text);
 /// Returns text with A-Z in lower case.
 std::string LowerCase(std::string_view text);
 
+/// Returns the first carriage return or line feed in [begin, end), or end: where a line of a
+/// log that starts at begin ends.
+const char* FindLineEnd(const char* begin, const char* end);
+
 /// Returns text without its leading and trailing bytes of code 32 and below.
 std::string_view Trim(std::string_view text);
 
