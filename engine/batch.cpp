@@ -23,6 +23,7 @@
 #include "engine/file_error.h"
 #include "engine/generator.h"
 #include "engine/qso_field.h"
+#include "engine/source_files.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
 
@@ -40,11 +41,6 @@ std::vector<std::string> ReadCallList(const std::string& listPath) {
     } while (!list.AtEnd());
     list.Close();
     return calls;
-}
-
-bool IsSourceName(const std::string& name) {
-    const std::string lower = LowerCase(name);
-    return lower.find(".cbr") != std::string::npos || lower.find(".log") != std::string::npos;
 }
 
 // The records of one call from one stretch of files, kept together in one text so that
@@ -82,22 +78,18 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources,
                  const std::unordered_map<std::string, std::size_t>& callIndex, bool wholeRecord) {
     for (std::size_t i = stretch.firstFile; i < stretch.endFile; ++i) {
         const std::string& name = sources.FileNames[i];
-        if (!IsSourceName(name)) continue;
+        if (!IsReadAsSourceLog(name)) continue;
         try {
             TextReader file(sources.Directory + kPathSeparator + name);
             for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
-                const char* const end = block.data() + block.size();
-                for (const char* p = block.data(); p < end;) {
-                    const char* const stop = FindLineEnd(p, end);
-                    const std::string_view line(p, static_cast<std::size_t>(stop - p));
-                    p = stop + 1;
-                    if (!IsQsoLine(line)) continue;
+                ForEachLine(block, [&](std::string_view line) {
+                    if (!IsQsoLine(line)) return;
                     const auto match = callIndex.find(ReceivedCall(line));
-                    if (match == callIndex.end()) continue;
+                    if (match == callIndex.end()) return;
                     CallRecords& records = stretch.found[match->second];
                     AppendRecordFromLog(records.Text(), line, match->first, wholeRecord);
                     records.EndRecord();
-                }
+                });
             }
             file.Close();
         } catch (...) {

@@ -1,35 +1,12 @@
 #include "engine/check_log_file.h"
 
-#include <atomic>
-
 #include "engine/file_error.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
 
-#ifdef _WIN32
-#include <process.h>
-#define TALMIRO_GETPID _getpid
-#else
-#include <unistd.h>
-#define TALMIRO_GETPID getpid
-#endif
-
 namespace talmiro {
 
 namespace {
-
-// A hidden name in the check log's directory that no other run uses at the same time. It does
-// not grow with the call sign, so any name that fits as a check log fits here too.
-std::string TemporaryPathFor(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    const std::string directory = path.substr(0, path.find_last_of(kPathSeparator) + 1);
-    std::string candidate;
-    do {
-        candidate = directory + ".talmiro-" + std::to_string(TALMIRO_GETPID()) + "-" +
-                    std::to_string(++counter) + ".tmp";
-    } while (PathExists(candidate));
-    return candidate;
-}
 
 // The names that Windows takes for a device in any directory, whatever the extension: a check
 // log of the call sign CON would go to the console there. Such a name is refused everywhere,
@@ -52,19 +29,17 @@ void CheckCheckLogPath(const std::string& path) {
 void PutCheckLogInPlace(const std::string& temporary, const std::string& path) {
     try {
         CheckCheckLogPath(path);
-        ReplaceFile(temporary, path);
     } catch (...) {
         RemoveFileQuietly(temporary);
         throw;
     }
+    PutInPlace(temporary, path);
 }
 
 std::string WriteCheckLogBeside(const std::string& path, const std::string& callSign, RecordOrder order,
                                 const std::string& date, const std::vector<std::string_view>& records,
                                 const std::function<void(int)>& afterRecord) {
-    const std::string temporary = TemporaryPathFor(path);
-    try {
-        TextWriter file(temporary);
+    return WriteTextBeside(path, [&](TextWriter& file) {
         file.WriteLine("START-OF-LOG:");
         file.WriteLine("CALLSIGN: " + callSign);
         file.WriteLine("CATEGORY: CHECKLOG");
@@ -80,12 +55,7 @@ std::string WriteCheckLogBeside(const std::string& path, const std::string& call
             if (afterRecord) afterRecord(static_cast<int>(k));
         }
         file.WriteLine("END-OF-LOG:");
-        file.Close();
-    } catch (...) {
-        RemoveFileQuietly(temporary);
-        throw;
-    }
-    return temporary;
+    });
 }
 
 }  // namespace talmiro

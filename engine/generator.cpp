@@ -7,6 +7,7 @@
 #include "engine/check_log_record.h"
 #include "engine/file_error.h"
 #include "engine/qso_field.h"
+#include "engine/source_files.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
 
@@ -16,10 +17,6 @@ namespace talmiro {
 namespace {
 
 const char* const kOutputDirName = "TALMIRO";
-
-bool ContainsNoCase(std::string_view text, std::string_view lowerNeedle) {
-    return LowerCase(text).find(lowerNeedle) != std::string::npos;
-}
 
 }  // namespace
 
@@ -44,8 +41,7 @@ int Generator::ScanSources(const std::string& target, const SourceSelection& sou
         sink_.FileProgressPosition(i);
         SourceDir = sources.Directory;
         const std::string& name = sources.FileNames[static_cast<std::size_t>(i)];
-        // A substring test, as the listing is trusted: "a.log.bak" is read too.
-        if (!ContainsNoCase(name, ".cbr") && !ContainsNoCase(name, ".log")) continue;
+        if (!IsReadAsSourceLog(name)) continue;
 
         TextReader file(SourceDir + kPathSeparator + name);
         sink_.SetStatus("Searching in files.. ");

@@ -22,6 +22,11 @@ bool IsSourceFileName(std::string_view name) {
     return EndsWithNoCase(name, ".cbr") || EndsWithNoCase(name, ".log");
 }
 
+bool IsReadAsSourceLog(std::string_view name) {
+    const std::string lower = LowerCase(name);
+    return lower.find(".cbr") != std::string::npos || lower.find(".log") != std::string::npos;
+}
+
 bool SourceNameLess(std::string_view a, std::string_view b) {
     const auto lowerLess = [](char x, char y) {
         return static_cast<unsigned char>(LowerChar(x)) < static_cast<unsigned char>(LowerChar(y));

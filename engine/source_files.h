@@ -9,6 +9,10 @@ namespace talmiro {
 /// Returns true for the name of a source log: it ends in ".cbr" or ".log", in any case.
 bool IsSourceFileName(std::string_view name);
 
+/// Returns true when a run reads the listed file of this name: it holds ".cbr" or ".log"
+/// anywhere, in any case. A substring test, as the listing is trusted: "a.log.bak" is read too.
+bool IsReadAsSourceLog(std::string_view name);
+
 /// Returns true when a comes before b in the listing: by bytes with A-Z taken as a-z, and
 /// names that differ only in case by their bytes.
 bool SourceNameLess(std::string_view a, std::string_view b);

@@ -1,7 +1,16 @@
 #include "engine/text_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+#ifdef _WIN32
+#include <process.h>
+#define TALMIRO_GETPID _getpid
+#else
+#include <unistd.h>
+#define TALMIRO_GETPID getpid
+#endif
 
 namespace talmiro {
 
@@ -9,6 +18,25 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 26;
+
+#ifdef _WIN32
+constexpr const char* kDirectoryEnds = "\\/:";  // "C:\logs\x", "C:/logs/x", "C:x"
+#else
+constexpr const char* kDirectoryEnds = "/";
+#endif
+
+// A hidden name in the directory of path that no other run uses at the same time. It does not
+// grow with the final name, so any name that fits as a check log fits here too.
+std::string TemporaryPathFor(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    const std::string directory = path.substr(0, path.find_last_of(kDirectoryEnds) + 1);
+    std::string candidate;
+    do {
+        candidate = directory + ".talmiro-" + std::to_string(TALMIRO_GETPID()) + "-" +
+                    std::to_string(++counter) + ".tmp";
+    } while (PathExists(candidate));
+    return candidate;
+}
 
 }  // namespace
 
@@ -176,6 +204,31 @@ void TextWriter::Flush() {
 void TextWriter::Close() {
     Flush();
     file_.Close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files replaced only once their new version is complete
+
+std::string WriteTextBeside(const std::string& path, const std::function<void(TextWriter&)>& write) {
+    const std::string temporary = TemporaryPathFor(path);
+    try {
+        TextWriter file(temporary);
+        write(file);
+        file.Close();
+    } catch (...) {
+        RemoveFileQuietly(temporary);
+        throw;
+    }
+    return temporary;
+}
+
+void PutInPlace(const std::string& written, const std::string& path) {
+    try {
+        ReplaceFile(written, path);
+    } catch (...) {
+        RemoveFileQuietly(written);
+        throw;
+    }
 }
 
 }  // namespace talmiro

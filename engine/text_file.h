@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/system_files.h"
+#include "engine/text.h"
 
 namespace talmiro {
 
@@ -55,6 +57,19 @@ private:
     std::string line_;       // holds a line that crosses a buffer boundary
 };
 
+/// Calls visit(line) for every line of a stretch of text as ReadBlock gives it, in order: the
+/// runs between carriage returns and line feeds (a CR LF pair gives an empty run between them).
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* const stop = FindLineEnd(p, end);
+        visit(std::string_view(p, static_cast<std::size_t>(stop - p)));
+        p = stop + 1;
+    }
+}
+
 /// Writes a new file line by line, every line followed by carriage return and line feed.
 /// Every write and the close are checked; a failure throws FileError.
 class TextWriter {
@@ -76,5 +91,15 @@ private:
     SystemFile file_;
     std::string pending_;
 };
+
+/// Writes the new version of the text file at path into a new hidden file in the same
+/// directory, through write, and returns that file's path; PutInPlace puts it where it belongs.
+/// Path itself is not looked at. Throws FileError (or what write throws), leaving nothing
+/// behind.
+std::string WriteTextBeside(const std::string& path, const std::function<void(TextWriter&)>& write);
+
+/// Puts the file that WriteTextBeside wrote in place of path, at once. Throws FileError; the
+/// written file is then removed and any earlier file at path stays as it was.
+void PutInPlace(const std::string& written, const std::string& path);
 
 }  // namespace talmiro

@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
-#include <sys/mount.h>
 #include <unistd.h>
 #endif
 
@@ -291,23 +287,15 @@ TEST_F(GeneratorTest, AReadOnlyCheckLogIsLeftAsItWas) {
 
 #ifndef _WIN32
 
-// A small file system of its own, so the disk can be filled; needs the right to mount.
+// On a file system of its own, so the disk can be filled.
 class FullDiskTest : public testing::Test {
 protected:
     void SetUp() override {
-        mountPoint = dir / "small";
-        fs::create_directory(mountPoint);
-        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=512k") != 0)
-            GTEST_SKIP() << "cannot mount a small file system here (" << std::strerror(errno) << ")";
-        mounted = true;
-    }
-    void TearDown() override {
-        if (mounted) ::umount2(mountPoint.c_str(), MNT_DETACH);
+        if (!disk.Failure().empty()) GTEST_SKIP() << disk.Failure();
     }
 
-    TempDir dir;
-    std::string mountPoint;
-    bool mounted = false;
+    test::SmallDisk disk;
+    std::string mountPoint = disk.Path();
 };
 
 TEST_F(FullDiskTest, AFullDiskLeavesTheEarlierCheckLogIntact) {
@@ -319,14 +307,7 @@ TEST_F(FullDiskTest, AFullDiskLeavesTheEarlierCheckLogIntact) {
     test::WriteBytes(source + "/a.log", log);
     test::WriteBytes(source + "/TALMIRO/qx1ab.cbr", "an earlier check log\r\n");
 
-    // Fill the disk, then free a little: too little for the check log of 2000 records.
-    {
-        std::ofstream filler(mountPoint + "/filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), block.size())) {
-        }
-    }
-    fs::resize_file(mountPoint + "/filler", fs::file_size(mountPoint + "/filler") - 16 * 1024);
+    disk.FillLeaving(16 * 1024);  // too little for the check log of 2000 records
 
     test::RecordingSink sink;
     test::FixedClock clock;

@@ -1,11 +1,17 @@
 #include "engine/tests/test_support.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#ifndef _WIN32
+#include <sys/mount.h>
+#endif
 
 #include "engine/source_files.h"
 #include "engine/text_file.h"
@@ -40,6 +46,29 @@ TempDir::~TempDir() {
 std::string TempDir::operator/(const std::string& name) const {
     return path_ + kPathSeparator + name;
 }
+
+#ifndef _WIN32
+SmallDisk::SmallDisk() : path_(dir_ / "small") {
+    fs::create_directory(path_);
+    if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=512k") != 0)
+        failure_ = std::string("cannot mount a small file system here (") + std::strerror(errno) + ")";
+}
+
+SmallDisk::~SmallDisk() {
+    if (failure_.empty()) ::umount2(path_.c_str(), MNT_DETACH);
+}
+
+void SmallDisk::FillLeaving(std::uintmax_t freeBytes) {
+    const std::string filler = path_ + "/filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, 'x');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    fs::resize_file(filler, fs::file_size(filler) - freeBytes);
+}
+#endif
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,30 @@ public:
 private:
     std::string path_;
 };
+
+#ifndef _WIN32
+/// A small file system of its own (a tmpfs of 512 KiB) in a fresh temporary directory, so that
+/// a test can fill the disk; mounting needs the right to mount, which not every machine gives.
+class SmallDisk {
+public:
+    SmallDisk();
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    /// Returns why the file system could not be mounted; empty when it is mounted.
+    const std::string& Failure() const { return failure_; }
+    /// Returns the directory where the file system is mounted.
+    const std::string& Path() const { return path_; }
+    /// Fills the file system with one file, then frees freeBytes of it again.
+    void FillLeaving(std::uintmax_t freeBytes);
+
+private:
+    TempDir dir_;
+    std::string path_;
+    std::string failure_;
+};
+#endif
 
 /// Writes bytes to path exactly as given, creating or replacing the file.
 void WriteBytes(const std::string& path, const std::string& bytes);
