@@ -6,6 +6,7 @@
 #include <QValidator>
 
 #include "engine/text.h"
+#include "engine/version.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/qt_text.h"
@@ -132,7 +133,7 @@ TForm1::TForm1(Dialogs& dialogs, const Clock& clock, QWidget* parent)
     Button1 = PlaceButton(this, QStringLiteral("Start"), 392, 96, 73, 57);
     Button2 = PlaceButton(this, QStringLiteral("Info"), 488, 96, 73, 25);
     Button3 = PlaceButton(this, QStringLiteral("Exit"), 488, 128, 73, 25);
-    Label7 = PlaceLabel(this, QStringLiteral("Version 1.30"), 512, 8);
+    Label7 = PlaceLabel(this, QStringLiteral("Version ") + ToQString(kVersion), 512, 8);
     Label7->setFont(WindowFont(QStringLiteral("Arial"), 8, true));
     SetTextColour(Label7, QPalette::WindowText, navy);
     Label7->adjustSize();

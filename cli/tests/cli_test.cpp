@@ -106,6 +106,14 @@ TEST_F(CliTest, ExitStatusTellsFileFailuresFromWrongUsage) {
         {{"--dir", logs, "--call", "A", "--list", "x"}, 2, ""},
         {{"--dir", logs, "--call", "A", "--order", "time"}, 2, ""},
         {{"--bogus"}, 2, ""},
+        {{"--dir", dir / "nowhere", "--missing"}, 1, "Invalid filename.\n"},
+        {{"--dir", logs, "--missing", "--write-list", dir / "nowhere" + "/calls.txt"}, 1, "Invalid filename.\n"},
+        {{"--dir", logs, "--missing", "--min", "0"}, 2, ""},
+        {{"--dir", logs, "--missing", "--write-list", ""}, 2, ""},
+        {{"--dir", logs, "--missing", "--call", "QX1AB"}, 2, ""},
+        {{"--dir", logs, "--missing", "--order", "serial"}, 2, ""},
+        {{"--dir", logs, "--tsv"}, 2, ""},  // an option of --missing alone
+        {{"--dir", logs, "--call", "QX1AB", "--min", "1"}, 2, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -123,8 +131,62 @@ TEST_F(CliTest, ExitStatusTellsFileFailuresFromWrongUsage) {
 TEST_F(CliTest, HelpExplainsEveryOption) {
     const Result r = Run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--dir", "--call", "--list", "--order", "--no-annotation"})
+    for (const char* option : {"--dir", "--call", "--list", "--order", "--no-annotation", "--missing", "--min",
+                               "--write-list", "--tsv", "--version"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(CliTest, MissingPrintsTheWorkedStationsWithoutALog) {
+    WriteLogs();  // a.log and b.cbr name QX1AB three times; c.log names QX10ABC
+    std::string c;
+    for (int i = 0; i < 12; ++i) c += "QSO: 7000 CW 2006-03-12 1000 QX4GH 599 001 QX10ABC 599 00" + std::to_string(i) + "\r\n";
+    WriteBytes(logs + "/c.log", c);
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--missing"}, "QX1AB  2  3\n", ""},
+        {{"--missing", "--min", "1"}, "QX1AB    2   3\nQX10ABC  1  12\n", ""},
+        {{"--missing", "--min", "1", "--tsv"}, "Call\tLogs\tQSO lines\nQX1AB\t2\t3\nQX10ABC\t1\t12\n", ""},
+        {{"--missing", "--min", "3"}, "", "Every call that 3 or more logs name sent a log.\n"},
+        {{"--missing", "--min", "3", "--tsv"}, "Call\tLogs\tQSO lines\n",
+         "Every call that 3 or more logs name sent a log.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::vector<std::string> args{"--dir", logs};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_FALSE(fs::exists(logs + "/TALMIRO"));  // finding writes no check log
+}
+
+TEST_F(CliTest, TheMissingStationsOfARealContestAreRebuiltInTwoCommands) {
+    const std::string corpus = talmiro::test::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the example contest logs are not beside this checkout";
+    const std::string xmas = dir / "xmas";
+    talmiro::test::CopyTree(corpus + "/lz-ep-xmas-2016", xmas);
+    const std::string list = dir / "missing.txt";
+    WriteBytes(list, "an earlier list\r\nLZ0OLD\r\n");
+
+    const Result found = Run({"--dir", xmas, "--missing", "--write-list", list});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, "LZ1FM  2  2\n");  // worked by LZ1EV and LZ3OB
+    EXPECT_EQ(ReadBytes(list), "LZ1FM\r\n");
+
+    const Result rebuilt = Run({"--dir", xmas, "--list", list});
+    EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
+    EXPECT_EQ(rebuilt.out, xmas + "/TALMIRO/lz1fm.cbr\n");
+    const auto lines = talmiro::test::SplitCrLf(ReadBytes(xmas + "/TALMIRO/lz1fm.cbr"));
+    ASSERT_EQ(lines.size(), 11u + 2 + 1);
+    EXPECT_EQ(lines[1], "CALLSIGN: LZ1FM");
+    EXPECT_NE(lines[11].find("LZ3OB"), std::string::npos);  // 0755, before LZ1EV's 0828
+    EXPECT_NE(lines[12].find("LZ1EV"), std::string::npos);
 }
 
 TEST_F(CliTest, RebuildsARealContestLogFromTheOthers) {

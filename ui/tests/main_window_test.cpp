@@ -85,6 +85,7 @@ private slots:
     void fileFailureInRun();
     void infoText();
     void tabOrder();
+    void versionLabelShowsTheProjectVersion();
 
 private:
     QString Logs() const { return dir_->path() + QStringLiteral("/logs"); }
@@ -544,6 +545,12 @@ void MainWindowTest::tabOrder() {
                                       form1.Button5,
                                       form1.Edit1};
     QCOMPARE(talmiro::test::WalkTabOrder(expected.size() - 1), expected);
+}
+
+void MainWindowTest::versionLabelShowsTheProjectVersion() {
+    Program program;
+    // The version kept in CMakeLists.txt, which talmiro-cli --version shows too.
+    QCOMPARE(program.Form1.Label7->text(), QStringLiteral("Version " TALMIRO_PROJECT_VERSION));
 }
 
 QTEST_MAIN(MainWindowTest)

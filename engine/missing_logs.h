@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/generator.h"
+
+namespace talmiro {
+
+/// A station that other logs worked but that sent no log of its own.
+struct MissingLog {
+    std::string Call;  ///< the received call as a run compares it, so a run can be given it as is
+    int Logs = 0;      ///< source logs with at least one QSO line that names it
+    int QsoLines = 0;  ///< QSO lines that name it, in all source logs
+};
+
+/// Reads every source log of the selection once, as a run reads them, and returns the received
+/// calls that at least minLogs logs name and that no log belongs to (by its "CALLSIGN:" header,
+/// else by its file name): the most named first, then by call. Throws FileError when a log
+/// can't be read.
+std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minLogs = 2);
+
+/// Writes the calls as a call-sign list at path, one per line, for RunCallList. The list is
+/// put in place only once complete, so a failure leaves an earlier file at path as it was.
+/// Throws FileError.
+void WriteCallList(const std::string& path, const std::vector<MissingLog>& missing);
+
+}  // namespace talmiro
