@@ -81,6 +81,7 @@ std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minL
 }
 
 void WriteCallList(const std::string& path, const std::vector<MissingLog>& missing) {
+    CheckWritable(path);  // a list the user may not change is not replaced either
     const std::string written = WriteTextBeside(path, [&](TextWriter& file) {
         for (const auto& station : missing) file.WriteLine(station.Call);
     });

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "engine/file_error.h"
 #include "engine/source_files.h"
 #include "engine/system_files.h"
@@ -197,6 +201,23 @@ TEST_F(MissingLogsTest, AListInAMissingDirectoryIsAnInvalidFilename) {
     } catch (const FileError& e) {
         EXPECT_EQ(std::string(e.what()), "Invalid filename");
     }
+}
+
+TEST_F(MissingLogsTest, AReadOnlyListIsLeftAsItWas) {
+#ifndef _WIN32
+    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
+#endif
+    const std::string listPath = dir / "calls.txt";
+    test::WriteBytes(listPath, "QX0OLD\r\n");
+    fs::permissions(listPath, fs::perms::owner_read, fs::perm_options::replace);
+    try {
+        WriteCallList(listPath, {MissingLog{"QX8MN", 3, 4}});
+        ADD_FAILURE() << "a read-only list was replaced";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "File access denied");
+    }
+    EXPECT_EQ(test::ReadBytes(listPath), "QX0OLD\r\n");
+    EXPECT_EQ(test::EntryNames(dir.Path()), (Lines{"calls.txt", "logs"}));
 }
 
 #ifndef _WIN32
