@@ -9,6 +9,7 @@
 #include <climits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
-        if (missingOption->count() == 0 && callOption->count() == 0 && listOption->count() == 0)
+        if (!missingMode && callOption->count() == 0 && listOption->count() == 0)
             throw CLI::RequiredError("--call, --list or --missing");
         if (callOption->count() > 0 && call.empty())
             throw CLI::ValidationError("--call", "the call sign is empty");
@@ -187,7 +188,7 @@ int main(int argc, char** argv) {
         sources.Directory = SourceDirectory(dir);
         sources.FileNames = talmiro::ListSourceFiles(sources.Directory);
 
-        if (missingOption->count() > 0) {
+        if (missingMode) {
             const auto missing = talmiro::FindMissingLogs(sources, minLogs);
             if (writeListOption->count() > 0) talmiro::WriteCallList(writeListPath, missing);
             PrintMissing(stdout, missing, tsv);
