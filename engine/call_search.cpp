@@ -64,7 +64,11 @@ bool FoldedMatchesAt(std::string_view folded, const char* at) {
 }  // namespace
 
 CallSearch::CallSearch(std::string_view call)
-    : call_(MakePattern(call)), qrp_(MakePattern("QRP")), empty_(call.empty()) {}
+    : call_(MakePattern(call)),
+      qrp_(MakePattern("QRP")),
+      // No field holds a line end, so a call with one names no line; searching for it would
+      // find the line ends themselves.
+      empty_(call.empty() || call.find_first_of("\r\n") != std::string_view::npos) {}
 
 CallSearch::Pattern CallSearch::MakePattern(std::string_view text) {
     Pattern pattern;

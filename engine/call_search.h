@@ -35,7 +35,7 @@ private:
 
     Pattern call_;
     Pattern qrp_;
-    bool empty_ = false;
+    bool empty_ = false;  // the call names no line at all
 };
 
 template <typename Visit>

@@ -34,6 +34,11 @@ TEST(CallSearch, FindsTheLinesThatMayNameTheCall) {
               (Lines{"A QX1AB/P QX1AB\\P", "B QX1AB_P", "D QX1AB/QRP/P"}));
     EXPECT_EQ(Candidates("QX1AB", ""), Lines{});
     EXPECT_EQ(Candidates("", "QSO: 1\n"), Lines{});
+    // A call that holds a line end names no line; it once made the search offer the line
+    // before each line end again and again, without end.
+    EXPECT_EQ(Candidates("\nQX1AB", "A\nQX1AB\n"), Lines{});
+    EXPECT_EQ(Candidates("\r", "A\r\nB\r"), Lines{});
+    EXPECT_EQ(Candidates("QX1AB\r", "QX1AB\r\n"), Lines{});
     EXPECT_EQ(Candidates("__", "a/\\b\n__\nx\n"), (Lines{"a/\\b", "__"}));
 }
 
