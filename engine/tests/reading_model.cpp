@@ -1,0 +1,63 @@
+#include "engine/tests/reading_model.h"
+
+#include "engine/check_log_record.h"
+#include "engine/qso_field.h"
+#include "engine/system_files.h"
+
+namespace talmiro::test {
+
+namespace {
+
+std::string DecodedText(std::string_view bytes) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const bool little = bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE;
+    const bool big = bytes.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF;
+    if (little || big) {
+        std::u16string units;
+        std::size_t i = 2;
+        for (; i + 1 < bytes.size(); i += 2)
+            units += static_cast<char16_t>(big ? at(i) << 8 | at(i + 1) : at(i + 1) << 8 | at(i));
+        if (i < bytes.size()) units += u'\uFFFD';
+        return SystemTextFromUtf16(units);
+    }
+    if (bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
+        return std::string(bytes.substr(3));
+    return std::string(bytes);
+}
+
+}  // namespace
+
+std::vector<std::string> ModelLines(std::string_view bytes) {
+    std::string text = DecodedText(bytes);
+    if (const auto ctrlZ = text.find('\x1A'); ctrlZ != std::string::npos) text.resize(ctrlZ);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));  // the last line, without a line end
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    if (text.empty()) lines.emplace_back();
+    return lines;
+}
+
+std::vector<std::string> NonEmptyLines(std::vector<std::string> lines) {
+    std::erase(lines, std::string());
+    return lines;
+}
+
+std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view call, bool wholeRecord) {
+    std::vector<std::string> records;
+    for (const auto& line : ModelLines(bytes)) {
+        if (!IsQsoLine(line)) continue;
+        const std::string upper = QsoLineText(line);
+        if (QsoField(upper, kCallReceived) == call) records.push_back(FormatRecord(upper, call, wholeRecord));
+    }
+    return records;
+}
+
+}  // namespace talmiro::test

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talmiro::test {
+
+/// Returns the lines of a file's bytes as the reading rules of the logs define them, worked
+/// out plainly byte by byte: a UTF-16 byte-order mark decodes the rest, a UTF-8 one is
+/// dropped, a Ctrl-Z ends the text, CR, LF and CR LF each end a line, and a final line end
+/// starts no further line (the empty file is one empty line). The tests and fuzz targets
+/// hold the engine's buffered reader against it.
+std::vector<std::string> ModelLines(std::string_view bytes);
+
+/// Returns lines without the empty ones.
+std::vector<std::string> NonEmptyLines(std::vector<std::string> lines);
+
+/// Returns the records that a run for call must write from a source file of these bytes,
+/// in scan order: one for every QSO line whose received call is call, formatted as the scan
+/// formats it.
+std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view call, bool wholeRecord);
+
+}  // namespace talmiro::test

@@ -1,0 +1,58 @@
+// The fields of any line: QsoField must cut exactly what the field-by-field procedure cuts
+// (drop the tag, upper case, trim; n times drop up to the first blank and trim; keep up to
+// the first blank; "/" and "\" to "_"; drop the first "_QRP"), and QsoFields and
+// ReceivedCall, which cut a line once, must agree with it.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/qso_field.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+using talmiro::fuzz::Check;
+
+std::string TrimmedCopy(const std::string& s) {
+    std::size_t first = 0;
+    while (first < s.size() && static_cast<unsigned char>(s[first]) <= 32) ++first;
+    std::size_t last = s.size();
+    while (last > first && static_cast<unsigned char>(s[last - 1]) <= 32) --last;
+    return s.substr(first, last - first);
+}
+
+std::string FieldByField(std::string_view line, int n) {
+    std::string s(line.size() > 4 ? line.substr(4) : std::string_view());
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    s = TrimmedCopy(s);
+    for (int i = 0; i < n; ++i) {
+        const auto blank = s.find(' ');
+        if (blank == std::string::npos) break;  // nothing deleted, nothing changes any more
+        s = TrimmedCopy(s.substr(blank + 1));
+    }
+    if (const auto blank = s.find(' '); blank != std::string::npos) s.resize(blank);
+    for (char& c : s)
+        if (c == '/' || c == '\\') c = '_';
+    if (const auto qrp = s.find("_QRP"); qrp != std::string::npos) s.erase(qrp, 4);
+    return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view raw = talmiro::fuzz::AsText(data, size);
+    const std::string line = talmiro::QsoLineText(raw);
+    const auto fields = talmiro::QsoFields(line);
+    for (int n = 0; n < static_cast<int>(talmiro::kFieldCount); ++n) {
+        const std::string field = talmiro::QsoField(line, n);
+        Check(field == FieldByField(line, n), "QsoField differs from the field-by-field procedure");
+        Check(fields[static_cast<std::size_t>(n)] == field, "QsoFields differs from QsoField");
+        Check(field.find_first_of(" /\\") == std::string::npos, "a field holds a blank, / or \\");
+    }
+    Check(talmiro::QsoField(line, 255) == FieldByField(line, 255), "QsoField(line, 255) differs");
+    Check(talmiro::ReceivedCall(raw) == fields[talmiro::kCallReceived],
+          "ReceivedCall of the raw line differs from field 7 of its upper-cased text");
+    Check(talmiro::IsQsoLine(raw) == (line.rfind("QSO:", 0) == 0), "IsQsoLine differs from the tag test");
+    return 0;
+}
