@@ -140,9 +140,23 @@ std::size_t UsableCores() {
 struct Prepared {
     bool done = false;
     bool empty = false;  // the call has no records: nothing to write
+    bool alone = false;  // made while no other worker held files open
     std::string temporary;
     std::exception_ptr failure;
 };
+
+// True for the failure to open a file because the process has no descriptor left. Workers
+// side by side hold several files open where one call after the other holds one, so such a
+// failure is tried again alone before it ends the batch.
+bool IsTooManyOpenFiles(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FileError& e) {
+        return std::string_view(e.what()) == "Too many open files";
+    } catch (...) {
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -174,7 +188,13 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
         ScanStretch(stretches[0], sources, callIndex, settings.WholeRecord);
         for (auto& thread : threads) thread.join();
     }
-    for (const auto& stretch : stretches) {
+    for (auto& stretch : stretches) {
+        if (stretch.failure && IsTooManyOpenFiles(stretch.failure)) {
+            // Every other worker is done: the rest of this stretch is read alone.
+            stretch.firstFile = stretch.failedFile;
+            stretch.failure = nullptr;
+            ScanStretch(stretch, sources, callIndex, settings.WholeRecord);
+        }
         if (stretch.failure) {
             sink_.FileProgressPosition(static_cast<int>(stretch.failedFile));
             std::rethrow_exception(stretch.failure);
@@ -197,56 +217,75 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
     bool outputDirChecked = false;
     std::mutex dirMutex;
 
-    const auto work = [&] {
-        for (std::size_t j = next++; j < count && !stop; j = next++) {
-            Prepared result;
-            try {
-                std::vector<std::string_view> records;
-                const std::size_t index = callIndex.at(calls[j]);
-                for (const auto& stretch : stretches) stretch.found[index].AddViews(records);
-                if (records.empty()) {
-                    result.empty = true;
-                } else {
-                    {
-                        std::lock_guard lock(dirMutex);
-                        if (!outputDirChecked && !DirectoryExists(outputDir)) CreateDirectoryLevel(outputDir);
-                        outputDirChecked = true;
-                    }
-                    std::vector<std::string_view> sorted;
-                    sorted.reserve(records.size());
-                    for (std::size_t k : SortedOrder(records, settings.Order)) sorted.push_back(records[k]);
-                    result.temporary = WriteCheckLogBeside(CheckLogPath(SourceDir, calls[j]), calls[j],
-                                                           settings.Order, date, sorted);
+    // Sorts and writes the check log of list line j into a temporary file.
+    const auto prepare = [&](std::size_t j) {
+        Prepared result;
+        try {
+            std::vector<std::string_view> records;
+            const std::size_t index = callIndex.at(calls[j]);
+            for (const auto& stretch : stretches) stretch.found[index].AddViews(records);
+            if (records.empty()) {
+                result.empty = true;
+            } else {
+                {
+                    std::lock_guard lock(dirMutex);
+                    if (!outputDirChecked && !DirectoryExists(outputDir)) CreateDirectoryLevel(outputDir);
+                    outputDirChecked = true;
                 }
-            } catch (...) {
-                result.failure = std::current_exception();
+                std::vector<std::string_view> sorted;
+                sorted.reserve(records.size());
+                for (std::size_t k : SortedOrder(records, settings.Order)) sorted.push_back(records[k]);
+                result.temporary = WriteCheckLogBeside(CheckLogPath(SourceDir, calls[j]), calls[j],
+                                                       settings.Order, date, sorted);
             }
-            result.done = true;
+        } catch (...) {
+            result.failure = std::current_exception();
+        }
+        result.done = true;
+        return result;
+    };
+    std::vector<std::thread> writers;
+    const auto work = [&](bool alone) {
+        for (std::size_t j = next++; j < count && !stop; j = next++) {
+            Prepared result = prepare(j);
+            result.alone = alone;
             std::lock_guard lock(mutex);
             prepared[j] = std::move(result);
             ready.notify_all();
         }
     };
-    std::vector<std::thread> writers;
-    if (workers > 1)
-        for (std::size_t w = 0; w < workers; ++w) writers.emplace_back(work);
-    const auto finish = [&] {
+    const auto stopWriters = [&] {
         stop = true;
         for (auto& thread : writers) thread.join();
         writers.clear();
+    };
+    const auto finish = [&] {
+        stopWriters();
         for (auto& p : prepared)
             if (!p.temporary.empty()) RemoveFileQuietly(p.temporary);
     };
+    if (workers > 1)
+        for (std::size_t w = 0; w < workers; ++w) writers.emplace_back(work, false);
 
     try {
-        if (writers.empty()) work();
+        if (writers.empty()) work(true);
         for (std::size_t j = 0; j < count; ++j) {
             Prepared result;
-            {
+            if (writers.empty() && !prepared[j].done) {
+                result = prepare(j);  // the writers were stopped before they came to it
+                result.alone = true;
+            } else {
                 std::unique_lock lock(mutex);
                 ready.wait(lock, [&] { return prepared[j].done; });
                 result = std::move(prepared[j]);
                 prepared[j].temporary.clear();
+            }
+            if (result.failure && !result.alone && IsTooManyOpenFiles(result.failure)) {
+                // The other writers held the descriptors: the rest of the list is written
+                // here, one call after the other.
+                stopWriters();
+                result = prepare(j);
+                result.alone = true;
             }
             sink_.ListProgressPosition(static_cast<int>(j + 1));
             sink_.ShowCallSign(calls[j]);

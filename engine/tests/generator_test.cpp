@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "engine/file_error.h"
 #include "engine/tests/test_support.h"
 #include "engine/text.h"
@@ -272,58 +268,6 @@ TEST_F(GeneratorTest, ALongCallSignThatFitsAsAFileNameIsWritten) {
     EXPECT_EQ(test::EntryNames(dir / "TALMIRO"), Lines{std::string(240, 'q') + ".cbr"});
     EXPECT_EQ(CheckLog(std::string(240, 'q'))[11].substr(30, 13), std::string(13, 'Q'));
 }
-
-TEST_F(GeneratorTest, AReadOnlyCheckLogIsLeftAsItWas) {
-#ifndef _WIN32
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
-#endif
-    const RunSettings settings = test::SettingsFor(dir.Path());
-    ASSERT_TRUE(generator.GenerateLog("QX1AB", settings));
-    const std::string before = test::ReadBytes(generator.OutputPath);
-    fs::permissions(generator.OutputPath, fs::perms::owner_read, fs::perm_options::replace);
-    EXPECT_EQ(ErrorOf("QX1AB", test::SettingsFor(dir.Path(), RecordOrder::BySerialSent)), "File access denied");
-    EXPECT_EQ(test::ReadBytes(generator.OutputPath), before);
-}
-
-#ifndef _WIN32
-
-// On a file system of its own, so the disk can be filled.
-class FullDiskTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!disk.Failure().empty()) GTEST_SKIP() << disk.Failure();
-    }
-
-    test::SmallDisk disk;
-    std::string mountPoint = disk.Path();
-};
-
-TEST_F(FullDiskTest, AFullDiskLeavesTheEarlierCheckLogIntact) {
-    const std::string source = mountPoint + "/logs";
-    fs::create_directories(source + "/TALMIRO");
-    std::string log;
-    for (int i = 0; i < 2000; ++i)
-        log += "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 " + std::to_string(i) + " QX1AB 599 007\r\n";
-    test::WriteBytes(source + "/a.log", log);
-    test::WriteBytes(source + "/TALMIRO/qx1ab.cbr", "an earlier check log\r\n");
-
-    disk.FillLeaving(16 * 1024);  // too little for the check log of 2000 records
-
-    test::RecordingSink sink;
-    test::FixedClock clock;
-    Generator generator(sink, clock);
-    try {
-        generator.GenerateLog("QX1AB", test::SettingsFor(source));
-        FAIL() << "the check log was written to a full disk";
-    } catch (const FileError& e) {
-        EXPECT_EQ(std::string(e.what()), "I/O error 28");
-    }
-    EXPECT_EQ(test::ReadBytes(source + "/TALMIRO/qx1ab.cbr"), "an earlier check log\r\n");
-    EXPECT_EQ(test::EntryNames(source + "/TALMIRO"), Lines{"qx1ab.cbr"});  // no temporary file left
-    EXPECT_EQ(generator.OutputPath, source + "/TALMIRO/qx1ab.cbr");
-    EXPECT_EQ(sink.Calls.back().rfind("FileProgressPosition(", 0), 0u);  // failed while writing records
-}
-#endif
 
 }  // namespace
 }  // namespace talmiro

@@ -10,7 +10,12 @@
 #include <stdexcept>
 
 #ifndef _WIN32
+#include <grp.h>
+#include <pwd.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "engine/source_files.h"
@@ -149,5 +154,67 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
     }
     return lines;
 }
+
+#ifndef _WIN32
+
+ChildOutcome RunInChild(const std::function<std::string()>& work) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("no child process");
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        rusage before {};
+        ::getrusage(RUSAGE_SELF, &before);
+        std::string text;
+        try {
+            text = work();
+        } catch (const std::exception& e) {
+            text = std::string("exception: ") + e.what();
+        }
+        rusage after {};
+        ::getrusage(RUSAGE_SELF, &after);
+        const std::string message = std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" + text;
+        for (std::size_t done = 0; done < message.size();) {
+            const auto wrote = ::write(pipeEnds[1], message.data() + done, message.size() - done);
+            if (wrote <= 0) ::_exit(2);
+            done += static_cast<std::size_t>(wrote);
+        }
+        ::_exit(0);  // nothing of the test program runs on in the child
+    }
+    ::close(pipeEnds[1]);
+    std::string message;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ChildOutcome outcome;
+    const auto newline = message.find('\n');
+    outcome.Finished = WIFEXITED(status) && WEXITSTATUS(status) == 0 && newline != std::string::npos;
+    if (outcome.Finished) {
+        outcome.PeakGrowthKib = std::stol(message.substr(0, newline));
+        outcome.Text = message.substr(newline + 1);
+    }
+    return outcome;
+}
+
+bool UnprivilegedIds(unsigned& uid, unsigned& gid) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr || nobody->pw_uid == 0) return false;
+    uid = nobody->pw_uid;
+    gid = nobody->pw_gid;
+    return true;
+}
+
+bool DropToUnprivilegedUser() {
+    if (::geteuid() != 0) return true;
+    unsigned uid = 0;
+    unsigned gid = 0;
+    if (!UnprivilegedIds(uid, gid)) return false;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 && ::geteuid() != 0;
+}
+
+#endif
 
 }  // namespace talmiro::test

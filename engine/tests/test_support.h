@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,5 +105,25 @@ RunSettings SettingsFor(const std::string& directory,
 
 /// Splits text at CR LF; a final CR LF ends the last line, it does not start another.
 std::vector<std::string> SplitCrLf(const std::string& text);
+
+#ifndef _WIN32
+/// What a piece of work run in a child process gave back.
+struct ChildOutcome {
+    bool Finished = false;     ///< the work returned (or threw), and the child ended normally
+    std::string Text;          ///< what the work returned, or "exception: " and its message
+    long PeakGrowthKib = 0;    ///< how far the child's peak resident memory rose during the work
+};
+
+/// Runs work in a child process, where it may lower limits or drop privileges without
+/// touching the tests; the child ends as soon as the work is done.
+ChildOutcome RunInChild(const std::function<std::string()>& work);
+
+/// In a child process of a test run as root: gives up root for the user "nobody". Returns
+/// false when that is impossible; does nothing and returns true when not run as root.
+bool DropToUnprivilegedUser();
+
+/// Returns the user and group ids that DropToUnprivilegedUser changes to, when run as root.
+bool UnprivilegedIds(unsigned& uid, unsigned& gid);
+#endif
 
 }  // namespace talmiro::test

@@ -1,0 +1,400 @@
+// Runs that meet a failing file system: each ends with the user's text for the failure, and
+// nothing is lost on the way: an earlier check log of the same name stays as it was, no
+// temporary file is left in TALMIRO, and the source logs are untouched.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include "engine/file_error.h"
+#include "engine/generator.h"
+#include "engine/system_files.h"
+#include "engine/tests/test_support.h"
+
+namespace talmiro {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// The three ways a check log is made: one run, the batch that runs once per listed call, and
+// the batch that scans the logs once for the whole list.
+enum class Way { Single, Batch, SingleScan };
+
+const Way kAllRuns[] = {Way::Single, Way::Batch, Way::SingleScan};
+
+const char* NameOf(Way run) {
+    switch (run) {
+        case Way::Single: return "GenerateLog";
+        case Way::Batch: return "RunCallList";
+        case Way::SingleScan: return "RunCallListSingleScan";
+    }
+    return "?";
+}
+
+const char* const kEarlier = "an earlier check log\r\n";
+
+// Source logs that name QX1AB, an earlier check log of QX1AB and a list of that call, in a
+// directory of the test's choosing.
+class Scene {
+public:
+    explicit Scene(const std::string& base, int records = 3)
+        : logs(base + kPathSeparator + "logs"), out(logs + kPathSeparator + "TALMIRO"),
+          checkLog(out + kPathSeparator + "qx1ab.cbr"), list(base + kPathSeparator + "calls.txt") {
+        fs::create_directories(out);
+        std::string a;
+        for (int i = 0; i < records; ++i)
+            a += "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 " + std::to_string(i) + " QX1AB 599 007\r\n";
+        sources["a.log"] = a + "QSO: 14000 CW 2006-03-12 0816 QX2CD 599 999 QX3EF 599 020\r\n";
+        sources["b.cbr"] = "QSO: 7000 CW 2006-03-12 0700 QX4GH 599 001 QX1AB 599 001\r\n";
+        for (const auto& [name, bytes] : sources) test::WriteBytes(logs + kPathSeparator + name, bytes);
+        test::WriteBytes(checkLog, kEarlier);
+        test::WriteBytes(list, "QX1AB\r\n");
+    }
+
+    // Runs run over the logs as listed now; returns the failure's text, or "no error".
+    std::string ErrorOf(Way run) { return ErrorOf(run, test::SettingsFor(logs)); }
+
+    std::string ErrorOf(Way run, const RunSettings& settings) {
+        test::RecordingSink sink;
+        test::FixedClock clock;
+        Generator generator(sink, clock);
+        try {
+            switch (run) {
+                case Way::Single: generator.GenerateLog("QX1AB", settings); break;
+                case Way::Batch: generator.RunCallList(list, settings); break;
+                case Way::SingleScan: generator.RunCallListSingleScan(list, settings); break;
+            }
+        } catch (const FileError& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    // The earlier check log as it was, nothing else in TALMIRO, the sources as they were.
+    void ExpectNothingLost() const {
+        EXPECT_EQ(test::ReadBytes(checkLog), kEarlier);
+        EXPECT_EQ(test::EntryNames(out), Lines{"qx1ab.cbr"}) << "a temporary file was left behind";
+        for (const auto& [name, bytes] : sources) EXPECT_EQ(test::ReadBytes(logs + kPathSeparator + name), bytes) << name;
+    }
+
+    std::string logs;
+    std::string out;
+    std::string checkLog;
+    std::string list;
+    std::map<std::string, std::string> sources;
+};
+
+class FaultTest : public testing::Test {
+protected:
+    test::TempDir dir;
+    Scene scene{dir.Path()};
+};
+
+TEST_F(FaultTest, ASourceGoneSinceTheListingEndsEveryRun) {
+    struct Case {
+        const char* name;
+        bool wholeDirectory;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a source log deleted", false, "File not found"},
+        {"the source directory removed", true, "Invalid filename"},
+    };
+    for (const auto& c : cases) {
+        for (Way run : kAllRuns) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << NameOf(run));
+            Scene each(dir / (std::string(NameOf(run)) + (c.wholeDirectory ? "-dir" : "-file")));
+            const RunSettings listed = test::SettingsFor(each.logs);
+            if (c.wholeDirectory) {
+                fs::remove_all(each.logs);
+            } else {
+                fs::remove(each.logs + kPathSeparator + "b.cbr");
+                each.sources.erase("b.cbr");
+            }
+            EXPECT_EQ(each.ErrorOf(run, listed), c.message);
+            if (!c.wholeDirectory) each.ExpectNothingLost();
+        }
+    }
+}
+
+TEST_F(FaultTest, ATalmiroFileInTheWayEndsEveryRun) {
+    fs::remove_all(scene.out);
+    test::WriteBytes(scene.out, "not a directory");
+    for (Way run : kAllRuns) {
+        SCOPED_TRACE(NameOf(run));
+        EXPECT_EQ(scene.ErrorOf(run), "Invalid filename");
+        EXPECT_EQ(test::ReadBytes(scene.out), "not a directory");
+        for (const auto& [name, bytes] : scene.sources) EXPECT_EQ(test::ReadBytes(scene.logs + kPathSeparator + name), bytes);
+    }
+}
+
+#ifndef _WIN32
+
+TEST_F(FaultTest, ACallSignTooLongForAFileNameEndsTheRunWithTheSystemsError) {
+    // 10,000 characters: found in the logs, but no file system takes such a name.
+    const std::string call(10000, 'Q');
+    test::WriteBytes(scene.logs + kPathSeparator + "long.log",
+                     "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 " + call + " 599 007\r\n");
+    scene.sources["long.log"] = test::ReadBytes(scene.logs + kPathSeparator + "long.log");
+    test::WriteBytes(scene.list, "QX1AB\r\n" + call + "\r\n");
+    test::RecordingSink sink;
+    test::FixedClock clock;
+    Generator generator(sink, clock);
+    const RunSettings settings = test::SettingsFor(scene.logs);
+    for (Way run : kAllRuns) {
+        SCOPED_TRACE(NameOf(run));
+        fs::remove(scene.checkLog);
+        try {
+            if (run == Way::Single) generator.GenerateLog(call, settings);
+            if (run == Way::Batch) generator.RunCallList(scene.list, settings);
+            if (run == Way::SingleScan) generator.RunCallListSingleScan(scene.list, settings);
+            FAIL() << "a check log of a 10,000-character call was written";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "I/O error " + std::to_string(ENAMETOOLONG));
+        }
+        // The batches wrote the call listed before it; nothing else is left.
+        EXPECT_EQ(test::EntryNames(scene.out), run == Way::Single ? Lines{} : Lines{"qx1ab.cbr"});
+        EXPECT_EQ(generator.OutputPath, scene.out + kPathSeparator + std::string(10000, 'q') + ".cbr");
+    }
+    // Not found, it writes nothing and fails nothing.
+    EXPECT_FALSE(generator.GenerateLog(std::string(10000, 'Z'), settings));
+}
+
+// A source log whose reading fails with EIO, as a failing disk's would: the kernel's view of
+// a process's memory fails so at its first page, which no process has mapped.
+TEST_F(FaultTest, ASourceLogThatFailsWhileReadEndsEveryRun) {
+    const std::string failing = "/proc/self/mem";
+    {
+        const int fd = ::open(failing.c_str(), O_RDONLY);
+        char byte;
+        const bool fails = fd >= 0 && ::read(fd, &byte, 1) < 0 && errno == EIO;
+        if (fd >= 0) ::close(fd);
+        if (!fails) GTEST_SKIP() << failing << " does not fail with EIO here";
+    }
+    fs::create_symlink(failing, scene.logs + kPathSeparator + "c.log");  // read after a.log and b.cbr
+    for (Way run : kAllRuns) {
+        SCOPED_TRACE(NameOf(run));
+        EXPECT_EQ(scene.ErrorOf(run), "I/O error " + std::to_string(EIO));
+        scene.ExpectNothingLost();
+    }
+}
+
+// Sets the limit on open files so that exactly `free` more can be opened.
+bool LeaveDescriptorsFree(int free) {
+    int limit = 0;
+    for (int left = free; left > 0 || ::fcntl(limit, F_GETFD) != -1; ++limit)
+        if (::fcntl(limit, F_GETFD) == -1) --left;
+    const rlimit lowered{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    return ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+}
+
+TEST_F(FaultTest, TooManyOpenFiles) {
+    struct Case {
+        Way run;
+        int free;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Way::Single, 0, "Too many open files"},
+        // The batch holds the list open while it reads a source log: two files at once.
+        {Way::Batch, 1, "Too many open files"},
+        {Way::SingleScan, 0, "Too many open files"},
+        // The single scan reads the list first and closes it: one file at a time is enough,
+        // however many cores share the scan and the writing.
+        {Way::SingleScan, 1, "no error"},
+    };
+    // Many logs and calls, so that workers side by side want files at the same time.
+    std::string list = "QX1AB\r\n";
+    for (int i = 0; i < 24; ++i) {
+        const std::string call = "QX" + std::to_string(i) + "ZZ";
+        const std::string name = "s" + std::to_string(i) + ".log";
+        scene.sources[name] = "QSO: 7000 CW 2006-03-12 0700 " + call + " 599 001 QX1AB 599 001\r\n"
+                              "QSO: 7000 CW 2006-03-12 0701 QX1AB 599 002 " + call + " 599 002\r\n";
+        test::WriteBytes(scene.logs + kPathSeparator + name, scene.sources[name]);
+        list += call + "\r\n";
+    }
+    test::WriteBytes(scene.list, list);
+    const RunSettings settings = test::SettingsFor(scene.logs);
+    // What the check logs are when nothing fails.
+    test::TempDir other;
+    const std::string referenceLogs = other / "logs";
+    test::CopyTree(scene.logs, referenceLogs);
+    {
+        test::RecordingSink sink;
+        test::FixedClock clock;
+        Generator(sink, clock).RunCallList(scene.list, test::SettingsFor(referenceLogs));
+    }
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << NameOf(c.run) << " with " << c.free << " free");
+        const auto outcome = test::RunInChild([&] {
+            if (!LeaveDescriptorsFree(c.free)) return std::string("limit not lowered");
+            return scene.ErrorOf(c.run, settings);
+        });
+        ASSERT_TRUE(outcome.Finished);
+        EXPECT_EQ(outcome.Text, c.message);
+        if (std::string(c.message) == "no error") {
+            const std::string reference = referenceLogs + kPathSeparator + "TALMIRO";
+            EXPECT_EQ(test::EntryNames(scene.out), test::EntryNames(reference));
+            for (const auto& name : test::EntryNames(reference))
+                EXPECT_EQ(test::ReadBytes(scene.out + kPathSeparator + name), test::ReadBytes(reference + kPathSeparator + name)) << name;
+            fs::remove_all(scene.out);
+            fs::create_directory(scene.out);
+            test::WriteBytes(scene.checkLog, kEarlier);
+        }
+        scene.ExpectNothingLost();
+    }
+}
+
+// Write protection binds only a user other than root; the runs go on in a child process that
+// gave up root.
+TEST_F(FaultTest, ReadOnlyCheckLogsAndDirectories) {
+    unsigned uid = 0;
+    unsigned gid = 0;
+    if (::geteuid() == 0 && !test::UnprivilegedIds(uid, gid))
+        GTEST_SKIP() << "run as root, and there is no user \"nobody\" to run as instead";
+    enum class Protect { TalmiroDirectory, CheckLog, SourceLog, SourceDirectory };
+    struct Case {
+        const char* name;
+        Protect protect;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a read-only TALMIRO directory", Protect::TalmiroDirectory, "File access denied"},
+        {"a read-only check log", Protect::CheckLog, "File access denied"},
+        {"an unreadable source log", Protect::SourceLog, "File access denied"},
+        // TALMIRO can't be made; the file created in it then has no directory.
+        {"a read-only source directory without TALMIRO", Protect::SourceDirectory, "Invalid filename"},
+    };
+    for (const auto& c : cases) {
+        for (Way run : kAllRuns) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << NameOf(run));
+            const std::string base = dir / (std::string(NameOf(run)) + "-" + std::to_string(int(c.protect)));
+            Scene each(base);
+            if (c.protect == Protect::SourceDirectory) fs::remove_all(each.out);
+            if (::geteuid() == 0) {
+                for (const auto& entry : fs::recursive_directory_iterator(base))
+                    ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0);
+                ASSERT_EQ(::chown(base.c_str(), uid, gid), 0);
+            }
+            const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+            switch (c.protect) {
+                case Protect::TalmiroDirectory: fs::permissions(each.out, readOnly); break;
+                case Protect::CheckLog: fs::permissions(each.checkLog, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); break;
+                case Protect::SourceLog: fs::permissions(each.logs + kPathSeparator + "b.cbr", fs::perms::none); break;
+                case Protect::SourceDirectory: fs::permissions(each.logs, readOnly); break;
+            }
+            const auto outcome = test::RunInChild([&] {
+                if (!test::DropToUnprivilegedUser()) return std::string("root not given up");
+                return each.ErrorOf(run);
+            });
+            ASSERT_TRUE(outcome.Finished);
+            EXPECT_EQ(outcome.Text, c.message);
+            fs::permissions(each.logs + kPathSeparator + "b.cbr", fs::perms::owner_read | fs::perms::owner_write);
+            if (c.protect == Protect::SourceDirectory) {
+                EXPECT_FALSE(fs::exists(each.out));
+                EXPECT_EQ(test::ReadBytes(each.logs + kPathSeparator + "a.log"), each.sources["a.log"]);
+            } else {
+                each.ExpectNothingLost();
+            }
+        }
+    }
+}
+
+// A small file system of its own, so the disk can be filled; needs the right to mount.
+class FullDiskTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mountPoint = dir / "small";
+        fs::create_directory(mountPoint);
+        // Room for the logs and a few files, but not for the check log of 2000 records.
+        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=512k,nr_inodes=64") != 0)
+            GTEST_SKIP() << "cannot mount a small file system here (" << std::strerror(errno) << ")";
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) ::umount2(mountPoint.c_str(), MNT_DETACH);
+    }
+
+public:
+    // Fills the disk's room for data, then frees a little: too little for the check log.
+    void FillData() const {
+        {
+            std::ofstream filler(mountPoint + "/filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (filler.write(block.data(), block.size())) {
+            }
+        }
+        fs::resize_file(mountPoint + "/filler", fs::file_size(mountPoint + "/filler") - 16 * 1024);
+    }
+
+    // Takes every free file entry of the disk, so no file can be created.
+    void FillEntries() const {
+        for (int i = 0;; ++i) {
+            const std::string path = mountPoint + "/entry" + std::to_string(i);
+            const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+            if (fd < 0) break;
+            ::close(fd);
+        }
+    }
+
+    test::TempDir dir;
+    std::string mountPoint;
+    bool mounted = false;
+};
+
+TEST_F(FullDiskTest, AFullDiskLeavesTheEarlierCheckLogIntact) {
+    struct Case {
+        const char* name;
+        void (FullDiskTest::*fill)() const;
+        const char* lastProgress;  // where GenerateLog stood when the disk refused
+    };
+    const Case cases[] = {
+        {"no room for the records", &FullDiskTest::FillData, "FileProgressPosition("},
+        {"no room for another file", &FullDiskTest::FillEntries, "SetStatus(Saving log of callsign QX1AB)"},
+    };
+    for (const auto& c : cases) {
+        for (Way run : {Way::Single, Way::SingleScan}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << NameOf(run));
+            for (const auto& entry : fs::directory_iterator(mountPoint)) fs::remove_all(entry.path());
+            Scene scene(mountPoint, 2000);
+            (this->*c.fill)();
+            test::RecordingSink sink;
+            test::FixedClock clock;
+            Generator generator(sink, clock);
+            const RunSettings settings = test::SettingsFor(scene.logs);
+            try {
+                if (run == Way::Single) generator.GenerateLog("QX1AB", settings);
+                if (run == Way::SingleScan) generator.RunCallListSingleScan(scene.list, settings);
+                FAIL() << "the check log was written to a full disk";
+            } catch (const FileError& e) {
+                EXPECT_EQ(std::string(e.what()), "I/O error " + std::to_string(ENOSPC));
+            }
+            scene.ExpectNothingLost();
+            EXPECT_EQ(generator.OutputPath, scene.checkLog);
+            if (run == Way::Single) {
+                EXPECT_EQ(sink.Calls.back().rfind(c.lastProgress, 0), 0u) << sink.Calls.back();
+            }
+        }
+    }
+}
+
+#endif
+
+}  // namespace
+}  // namespace talmiro
