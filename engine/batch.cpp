@@ -64,12 +64,13 @@ private:
     std::vector<std::size_t> ends_;
 };
 
-// What one worker found in its stretch of files: the records of every listed call, and the
-// failure that stopped it, if one did.
+// What one worker found in its stretch of files: the records of the listed calls it met, by
+// their place in the list (only those: a list of 100,000 calls mostly finds nothing), and
+// the failure that stopped it, if one did.
 struct Stretch {
     std::size_t firstFile = 0;
     std::size_t endFile = 0;
-    std::vector<CallRecords> found;
+    std::unordered_map<std::size_t, CallRecords> found;
     std::size_t failedFile = 0;
     std::exception_ptr failure;
 };
@@ -102,8 +103,7 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources,
 
 // Splits the files into one stretch per worker of about the same number of bytes, in list
 // order, so that joining the stretches' records in turn gives the scan order.
-std::vector<Stretch> MakeStretches(const SourceSelection& sources, std::size_t workers,
-                                   std::size_t callCount) {
+std::vector<Stretch> MakeStretches(const SourceSelection& sources, std::size_t workers) {
     const auto& names = sources.FileNames;
     std::vector<std::uintmax_t> sizes(names.size());
     std::uintmax_t total = 0;
@@ -122,7 +122,6 @@ std::vector<Stretch> MakeStretches(const SourceSelection& sources, std::size_t w
         while (file < names.size() && (w + 1 == stretches.size() || done + sizes[file] / 2 < goal))
             done += sizes[file++];
         stretches[w].endFile = file;
-        stretches[w].found.resize(callCount);
     }
     return stretches;
 }
@@ -179,7 +178,7 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
 
     // The scan: every worker its stretch. The failure that a scan file by file would have met
     // first, the one in the earliest file, ends the batch.
-    std::vector<Stretch> stretches = MakeStretches(sources, workers, callIndex.size());
+    std::vector<Stretch> stretches = MakeStretches(sources, workers);
     {
         std::vector<std::thread> threads;
         for (std::size_t w = 1; w < stretches.size(); ++w)
@@ -223,7 +222,8 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
         try {
             std::vector<std::string_view> records;
             const std::size_t index = callIndex.at(calls[j]);
-            for (const auto& stretch : stretches) stretch.found[index].AddViews(records);
+            for (const auto& stretch : stretches)
+                if (const auto it = stretch.found.find(index); it != stretch.found.end()) it->second.AddViews(records);
             if (records.empty()) {
                 result.empty = true;
             } else {

@@ -164,12 +164,18 @@ void AppendRecord(std::string& r, std::string_view line, std::string_view call, 
     r.resize(start + w.Size());
 }
 
+// A record is built in room for its longest form, about twice what it takes, and handed on
+// at its own size: a big station's check log holds a million records. The room is kept for
+// the next record, unless a giant line made it giant.
 template <bool Raw>
 std::string Format(std::string_view line, std::string_view call, bool wholeRecord) {
-    std::string r;
-    r.reserve(wholeRecord ? 104 : 80);
-    AppendRecord<Raw>(r, line, call, wholeRecord);
-    return r;
+    constexpr std::size_t kRoomKept = 64 * 1024;
+    thread_local std::string room;
+    room.clear();
+    AppendRecord<Raw>(room, line, call, wholeRecord);
+    std::string record(room);
+    if (room.capacity() > kRoomKept) std::string().swap(room);
+    return record;
 }
 
 }  // namespace

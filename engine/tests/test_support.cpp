@@ -11,9 +11,9 @@
 
 #ifndef _WIN32
 #include <grp.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -157,6 +157,24 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
 
 #ifndef _WIN32
 
+namespace {
+
+// Returns a line of /proc/self/status in KiB ("VmRSS:", "VmHWM:"), 0 when it is not there.
+long StatusKib(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+    return 0;
+}
+
+// Makes the peak resident memory (VmHWM) start again from the present one.
+void ResetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+}  // namespace
+
 ChildOutcome RunInChild(const std::function<std::string()>& work) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
@@ -164,17 +182,18 @@ ChildOutcome RunInChild(const std::function<std::string()>& work) {
     if (child < 0) throw std::runtime_error("no child process");
     if (child == 0) {
         ::close(pipeEnds[0]);
-        rusage before {};
-        ::getrusage(RUSAGE_SELF, &before);
+        // The child starts with the test program's memory, freed parts included: those go
+        // back to the system, and the peak is counted from what is left.
+        ::malloc_trim(0);
+        ResetPeakMemory();
+        const long before = StatusKib("VmRSS:");
         std::string text;
         try {
             text = work();
         } catch (const std::exception& e) {
             text = std::string("exception: ") + e.what();
         }
-        rusage after {};
-        ::getrusage(RUSAGE_SELF, &after);
-        const std::string message = std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" + text;
+        const std::string message = std::to_string(StatusKib("VmHWM:") - before) + "\n" + text;
         for (std::size_t done = 0; done < message.size();) {
             const auto wrote = ::write(pipeEnds[1], message.data() + done, message.size() - done);
             if (wrote <= 0) ::_exit(2);
