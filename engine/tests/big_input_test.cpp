@@ -17,14 +17,6 @@
 #include "engine/system_files.h"
 #include "engine/tests/test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TALMIRO_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TALMIRO_UNDER_ASAN 1
-#endif
-#endif
-
 namespace talmiro {
 namespace {
 
@@ -67,15 +59,15 @@ private:
     std::ofstream out_;
 };
 
-// Runs work in a child process; expects it to finish with "no error" and, outside the
-// sanitizers' own bookkeeping, within memoryBound of peak growth.
+// Runs work in a child process; expects it to finish with "no error" and, in a build without
+// sanitizers, within memoryBound of peak growth.
 void ExpectRunWithin(long memoryBound, const std::function<std::string()>& work) {
     const test::ChildOutcome outcome = test::RunInChild(work);
     ASSERT_TRUE(outcome.Finished) << "the run did not end normally";
     EXPECT_EQ(outcome.Text, "no error");
     const long grownMiB = outcome.PeakGrowthKib / 1024;
     std::printf("peak memory grew by %ld MiB (bound %ld MiB)\n", grownMiB, memoryBound / kMiB);
-#ifndef TALMIRO_UNDER_ASAN
+#ifndef TALMIRO_SANITIZED  // the sanitizers keep freed memory and shadows of their own
     EXPECT_LE(outcome.PeakGrowthKib * 1024, memoryBound);
 #endif
 }

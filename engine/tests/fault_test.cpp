@@ -203,6 +203,9 @@ bool LeaveDescriptorsFree(int free) {
 }
 
 TEST_F(FaultTest, TooManyOpenFiles) {
+#ifdef TALMIRO_SANITIZED
+    GTEST_SKIP() << "the sanitizers' checks open descriptors of their own, and fail without them";
+#endif
     struct Case {
         Way run;
         int free;
