@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,7 @@ void DuringRun(QObject* context, Action action) {
 }
 
 enum class Fault { SourceVanishes, OutputDirectoryIsAFile, SourceDirectoryRemoved, ListMissing };
+enum class BatchFault { SourceVanishes, CheckLogBlocked };
 
 }  // namespace
 
@@ -83,6 +85,8 @@ private slots:
     void exitWithoutRunEndsAtOnce();
     void fileFailureInRun_data();
     void fileFailureInRun();
+    void fileFailureInBatch_data();
+    void fileFailureInBatch();
     void infoText();
     void tabOrder();
     void versionLabelShowsTheProjectVersion();
@@ -511,6 +515,66 @@ void MainWindowTest::fileFailureInRun() {
     program.Form1.Button1->click();
     QCOMPARE(program.Dialogs.Messages.size(), size_t(2));
     QCOMPARE(program.Dialogs.Messages.back().Text, SingleRunText(CheckLog("qx1ab.cbr")));
+}
+
+void MainWindowTest::fileFailureInBatch_data() {
+    QTest::addColumn<BatchFault>("fault");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("failingCall");
+    QTest::addColumn<bool>("firstWritten");
+    // b.CBR is removed while the first call's scan reads a.log
+    QTest::newRow("source file vanishes") << BatchFault::SourceVanishes << "File not found."
+                                          << "QX1AB" << false;
+    // a directory stands where the second call's check log goes
+    QTest::newRow("check log blocked") << BatchFault::CheckLogBlocked << "File access denied."
+                                       << "QX3EF" << true;
+}
+
+void MainWindowTest::fileFailureInBatch() {
+    QFETCH(BatchFault, fault);
+    QFETCH(QString, text);
+    QFETCH(QString, failingCall);
+    QFETCH(bool, firstWritten);
+    const QString listPath = dir_->path() + QStringLiteral("/calls.txt");
+    WriteFile(listPath, "QX1AB\r\nQX3EF\r\n");
+    Program program;
+    Prepare(program, QString());
+    program.Dialogs.NextFileName = listPath;
+    program.Form1.Button5->click();
+    const QString blocked = CheckLog("qx3ef.cbr");
+    if (fault == BatchFault::SourceVanishes)
+        DuringRun(&program.Form1,
+                  [&] { QVERIFY(QFile::rename(Logs() + QStringLiteral("/b.CBR"), dir_->path() + QStringLiteral("/b.CBR"))); });
+    else
+        QVERIFY(QDir().mkpath(blocked));
+    program.Form1.Button1->click();
+
+    // One box, the error's: the batch's closing message is not shown.
+    QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
+    const Message& box = program.Dialogs.Messages.front();
+    QCOMPARE(box.Text, text);
+    QCOMPARE(box.Caption, QStringLiteral("Talmiro"));
+    QCOMPARE(box.Icon, MessageIcon::Error);
+    QVERIFY(!program.Form1.Running());
+    QCOMPARE(program.Form1.Edit1->text(), failingCall);
+    QVERIFY(!program.Form1.ProgressBar2->isHidden());  // left as it was when the batch stopped
+    QCOMPARE(program.Form1.ProgressBar2->value(), 2);
+    QVERIFY(!program.Form3.isVisible());
+    QCOMPARE(QFile::exists(CheckLog("qx1ab.cbr")), firstWritten);
+
+    // Once the cause is gone, the next batch runs the whole list.
+    if (fault == BatchFault::SourceVanishes)
+        QVERIFY(QFile::rename(dir_->path() + QStringLiteral("/b.CBR"), Logs() + QStringLiteral("/b.CBR")));
+    else
+        QVERIFY(QDir(blocked).removeRecursively());
+    program.Form1.Button1->click();
+    QCOMPARE(program.Dialogs.Messages.size(), size_t(2));
+    QCOMPARE(program.Dialogs.Messages.back().Text, kBatchText);
+    QCOMPARE(program.Dialogs.Messages.back().Caption, QStringLiteral("Information"));
+    QVERIFY(QFile::exists(CheckLog("qx1ab.cbr")));
+    QVERIFY(QFileInfo(blocked).isFile());
+    QVERIFY(program.Form1.ProgressBar2->isHidden());
+    QCOMPARE(program.Form2.FileListBox1->count(), 2);
 }
 
 void MainWindowTest::infoText() {
