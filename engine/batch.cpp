@@ -223,18 +223,21 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
             std::vector<std::string_view> records;
             const std::size_t index = callIndex.at(calls[j]);
             for (const auto& stretch : stretches)
-                if (const auto it = stretch.found.find(index); it != stretch.found.end()) it->second.AddViews(records);
+                if (const auto it = stretch.found.find(index); it != stretch.found.end())
+                    it->second.AddViews(records);
             if (records.empty()) {
                 result.empty = true;
             } else {
                 {
                     std::lock_guard lock(dirMutex);
-                    if (!outputDirChecked && !DirectoryExists(outputDir)) CreateDirectoryLevel(outputDir);
+                    if (!outputDirChecked && !DirectoryExists(outputDir))
+                        CreateDirectoryLevel(outputDir);
                     outputDirChecked = true;
                 }
                 std::vector<std::string_view> sorted;
                 sorted.reserve(records.size());
-                for (std::size_t k : SortedOrder(records, settings.Order)) sorted.push_back(records[k]);
+                for (std::size_t k : SortedOrder(records, settings.Order))
+                    sorted.push_back(records[k]);
                 result.temporary = WriteCheckLogBeside(CheckLogPath(SourceDir, calls[j]), calls[j],
                                                        settings.Order, date, sorted);
             }

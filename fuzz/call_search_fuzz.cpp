@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(lineBegin == begin || isLineEnd(lineBegin[-1]), "a line offered from its middle");
         Check(lineEnd == end || isLineEnd(*lineEnd), "a line offered without its end");
         Check(line.find_first_of("\r\n") == std::string_view::npos, "two lines offered as one");
-        Check(previousEnd == nullptr || lineBegin > previousEnd, "lines offered twice or out of order");
+        Check(previousEnd == nullptr || lineBegin > previousEnd,
+              "lines offered twice or out of order");
         previousEnd = lineEnd;
         offered[static_cast<std::size_t>(lineBegin - begin)] = 1;
     });

@@ -12,8 +12,8 @@
 
 namespace {
 
-using talmiro::fuzz::Check;
 using talmiro::QsoField;
+using talmiro::fuzz::Check;
 
 std::string LastSix(const std::string& text) {
     const std::string padded = "      " + text;
@@ -37,7 +37,8 @@ std::string ColumnByColumn(const std::string& line, const std::string& call, boo
     r += " " + CutTo(call, 13);
     r += " " + CutReport(field(8));
     std::string sent = field(9);
-    sent.erase(0, sent.find_first_not_of('0') == std::string::npos ? sent.size() : sent.find_first_not_of('0'));
+    sent.erase(0, sent.find_first_not_of('0') == std::string::npos ? sent.size()
+                                                                   : sent.find_first_not_of('0'));
     r += " " + (sent.size() < 7 ? LastSix(sent) : sent);
     std::string other = CutTo(field(4), 13);
     for (char& c : other)
@@ -76,11 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(data[0] & 2)) call = QsoField(line, talmiro::kCallReceived);
 
     const std::string record = talmiro::FormatRecord(line, call, wholeRecord);
-    Check(record == ColumnByColumn(line, call, wholeRecord), "FormatRecord differs from the column rules");
+    Check(record == ColumnByColumn(line, call, wholeRecord),
+          "FormatRecord differs from the column rules");
     Check(talmiro::FormatRecordFromLog(input, call, wholeRecord) == record,
           "FormatRecordFromLog(raw) differs from FormatRecord(QsoLineText(raw))");
     std::string appended = "earlier records\r\n";
     talmiro::AppendRecordFromLog(appended, input, call, wholeRecord);
-    Check(appended == "earlier records\r\n" + record, "AppendRecordFromLog changes what came before");
+    Check(appended == "earlier records\r\n" + record,
+          "AppendRecordFromLog changes what came before");
     return 0;
 }

@@ -27,7 +27,8 @@ void RemoveScratch() {
 const std::string& ScratchDir() {
     std::string& path = ScratchPath();
     if (path.empty()) {
-        path = (fs::temp_directory_path() / ("talmiro-fuzz-" + std::to_string(::getpid()))).string();
+        path =
+            (fs::temp_directory_path() / ("talmiro-fuzz-" + std::to_string(::getpid()))).string();
         fs::remove_all(path);
         fs::create_directories(path);
         std::atexit(RemoveScratch);

@@ -26,8 +26,8 @@ using talmiro::fuzz::Check;
 bool IsDeviceName(const std::string& call) {
     const std::string base = call.substr(0, call.find('.'));
     if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
-    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
-           base[3] <= '9';
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+           base[3] >= '1' && base[3] <= '9';
 }
 
 std::string ExpectedCheckLog(const std::string& call, talmiro::RecordOrder order,
@@ -60,13 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char c : talmiro::UpperCase(firstLine))
         if (c != '\r' && c != '\x1A' && c != '\0' && c != '/') call += c;
     // A list that starts with a byte-order mark is read as another text.
-    call.erase(0, call.find_first_not_of("\xEF\xFE\xFF") == std::string::npos ? call.size()
-                                                                           : call.find_first_not_of("\xEF\xFE\xFF"));
+    call.erase(0, call.find_first_not_of("\xEF\xFE\xFF") == std::string::npos
+                      ? call.size()
+                      : call.find_first_not_of("\xEF\xFE\xFF"));
     call.resize(std::min<std::size_t>(call.size(), 64));
     if (call.empty()) call = "QX1AB";
 
     talmiro::RunSettings settings;
-    settings.Order = (flags & 1) ? talmiro::RecordOrder::BySerialSent : talmiro::RecordOrder::ByDateTime;
+    settings.Order =
+        (flags & 1) ? talmiro::RecordOrder::BySerialSent : talmiro::RecordOrder::ByDateTime;
     settings.WholeRecord = flags & 2;
     const bool earlier = flags & 4;
 
@@ -85,13 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         talmiro::test::WriteBytes(checkLog, "an earlier check log\r\n");
     };
 
-    const std::vector<std::string> records = talmiro::test::ModelRecords(source, call, settings.WholeRecord);
+    const std::vector<std::string> records =
+        talmiro::test::ModelRecords(source, call, settings.WholeRecord);
     const std::string expected = ExpectedCheckLog(call, settings.Order, records);
     const bool refused = IsDeviceName(call) && !records.empty();
     const std::vector<std::string> leftNames = {talmiro::LowerCase(call) + ".cbr"};
     const auto checkOutcome = [&](const std::string& error, const char* run) {
         const std::string where = std::string(" (") + run + ")";
-        Check(talmiro::test::ReadBytes(logs + "/source.log") == source, "the source log was changed" + where);
+        Check(talmiro::test::ReadBytes(logs + "/source.log") == source,
+              "the source log was changed" + where);
         if (refused) {
             Check(error == "Invalid filename", "a device name was not refused" + where);
         } else {
@@ -101,14 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (earlier) {
                 Check(talmiro::test::ReadBytes(checkLog) == "an earlier check log\r\n",
                       "the earlier check log was changed" + where);
-                Check(talmiro::test::EntryNames(out) == leftNames, "a file was left behind" + where);
+                Check(talmiro::test::EntryNames(out) == leftNames,
+                      "a file was left behind" + where);
             } else {
                 Check(!fs::exists(out) || talmiro::test::EntryNames(out).empty(),
                       "a check log was written though no line names the call" + where);
             }
             return;
         }
-        Check(talmiro::test::ReadBytes(checkLog) == expected, "the check log is not the one the lines define" + where);
+        Check(talmiro::test::ReadBytes(checkLog) == expected,
+              "the check log is not the one the lines define" + where);
         Check(talmiro::test::EntryNames(out) == leftNames, "a file was left behind" + where);
     };
 
@@ -124,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const talmiro::FileError& e) {
             error = e.what();
         }
-        Check(written == (!records.empty() && !refused), "GenerateLog tells wrongly whether it wrote");
+        Check(written == (!records.empty() && !refused),
+              "GenerateLog tells wrongly whether it wrote");
         checkOutcome(error, "GenerateLog");
     }
 

@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(talmiro::QsoField(line, 255) == FieldByField(line, 255), "QsoField(line, 255) differs");
     Check(talmiro::ReceivedCall(raw) == fields[talmiro::kCallReceived],
           "ReceivedCall of the raw line differs from field 7 of its upper-cased text");
-    Check(talmiro::IsQsoLine(raw) == (line.rfind("QSO:", 0) == 0), "IsQsoLine differs from the tag test");
+    Check(talmiro::IsQsoLine(raw) == (line.rfind("QSO:", 0) == 0),
+          "IsQsoLine differs from the tag test");
     return 0;
 }

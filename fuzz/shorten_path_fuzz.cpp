@@ -67,14 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(Utf16(stripped) == expected, "StripSegments removes other segments");
 
     const QString shortened = talmiro::ShortenPath(path, maxLength, separator);
-    Check(Utf16(shortened) == Shorten(path16, maxLength, separator16), "ShortenPath differs from its steps");
+    Check(Utf16(shortened) == Shorten(path16, maxLength, separator16),
+          "ShortenPath differs from its steps");
     const auto first = path16.find(separator16);
     const auto last = path16.rfind(separator16);
     if (first != std::u16string::npos) {
         const std::u16string result = Utf16(shortened);
-        Check(result.compare(0, first + 1, path16, 0, first + 1) == 0, "the first segment was changed");
+        Check(result.compare(0, first + 1, path16, 0, first + 1) == 0,
+              "the first segment was changed");
         const std::size_t tail = path16.size() - last;
-        Check(result.size() >= tail && result.compare(result.size() - tail, tail, path16, last, tail) == 0,
+        Check(result.size() >= tail &&
+                  result.compare(result.size() - tail, tail, path16, last, tail) == 0,
               "the last segment was changed");
     }
     return 0;

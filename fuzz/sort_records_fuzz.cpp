@@ -40,10 +40,12 @@ bool PaddedLess(const std::string& a, const std::string& b) {
 void Passes(std::vector<std::string>& records, talmiro::RecordOrder order) {
     std::vector<std::string> keys;
     for (const auto& record : records)
-        keys.push_back(order == talmiro::RecordOrder::ByDateTime ? std::string(talmiro::DateTimeKey(record))
-                                                                 : talmiro::SerialKey(record));
+        keys.push_back(order == talmiro::RecordOrder::ByDateTime
+                           ? std::string(talmiro::DateTimeKey(record))
+                           : talmiro::SerialKey(record));
     const auto less = [&](std::size_t a, std::size_t b) {
-        return order == talmiro::RecordOrder::ByDateTime ? keys[a] < keys[b] : PaddedLess(keys[a], keys[b]);
+        return order == talmiro::RecordOrder::ByDateTime ? keys[a] < keys[b]
+                                                         : PaddedLess(keys[a], keys[b]);
     };
     bool swapped;
     do {
@@ -80,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             records.push_back(line);
         } else {
             const std::string upper = talmiro::QsoLineText(line);
-            records.push_back(talmiro::FormatRecord(upper, talmiro::QsoField(upper, talmiro::kCallReceived), flags & 4));
+            records.push_back(talmiro::FormatRecord(
+                upper, talmiro::QsoField(upper, talmiro::kCallReceived), flags & 4));
         }
     }
     if ((flags & 10) == 10) {
@@ -90,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const int lastIndex = static_cast<int>(records.size()) - 1;
-    for (const auto order : {talmiro::RecordOrder::ByDateTime, talmiro::RecordOrder::BySerialSent}) {
+    for (const auto order :
+         {talmiro::RecordOrder::ByDateTime, talmiro::RecordOrder::BySerialSent}) {
         auto fast = records;
         auto reference = records;
         talmiro::SortRecords(fast, lastIndex, order);

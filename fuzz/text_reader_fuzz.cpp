@@ -28,13 +28,18 @@ std::string FileBytes(std::string_view input) {
     const std::string_view rest = input.substr(2);
     std::string bytes;
     switch (static_cast<unsigned char>(input[0]) % 4) {
-        case 0: return std::string(input.substr(1));
-        case 1: bytes.assign(kBlock - shift, 'x'); break;
+        case 0:
+            return std::string(input.substr(1));
+        case 1:
+            bytes.assign(kBlock - shift, 'x');
+            break;
         case 2:
             while (bytes.size() < kBlock - shift) bytes += "QSO: 7000 CW\r\n";
             bytes.resize(kBlock - shift);
             break;
-        default: bytes.assign(3 * kBlock - shift, 'y'); break;
+        default:
+            bytes.assign(3 * kBlock - shift, 'y');
+            break;
     }
     bytes += rest;
     return bytes;
@@ -68,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::size_t start = 0;
             for (;;) {
                 const auto stop = block.find_first_of("\r\n", start);
-                const auto piece = block.substr(start, stop == std::string_view::npos ? stop : stop - start);
+                const auto piece =
+                    block.substr(start, stop == std::string_view::npos ? stop : stop - start);
                 if (!piece.empty()) blockLines.emplace_back(piece);
                 if (stop == std::string_view::npos) break;
                 start = stop + 1;

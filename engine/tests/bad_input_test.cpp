@@ -47,8 +47,9 @@ TEST(BadInput, ALogOfRandomBytesWithNuls) {
             bytes += c == '\x1A' ? '\0' : c;
         }
         bytes += i % 3 == 0 ? "" : "\r\n";
-        bytes += "QSO: 14000 CW 2006-03-12 " + std::to_string(1000 + i) + " QX2CD 599 " + std::to_string(i) +
-                 " QX1AB 599 " + std::to_string(i % 7) + " ### NIL" + (i % 2 ? "\n" : "\r");
+        bytes += "QSO: 14000 CW 2006-03-12 " + std::to_string(1000 + i) + " QX2CD 599 " +
+                 std::to_string(i) + " QX1AB 599 " + std::to_string(i % 7) + " ### NIL" +
+                 (i % 2 ? "\n" : "\r");
     }
     ASSERT_NE(bytes.find('\0'), std::string::npos);
     test::TempDir dir;
@@ -78,7 +79,8 @@ TEST(BadInput, NamesWithBlanksAndBytesBeyondAscii) {
     const std::string line = "QSO: 3532 CW 2017-08-19 0702 QX2CD 599 001 QX1\xC4\xE4 599 002\r\n";
     for (const char* name : {"QX2 CD.log", "\xE4\xF6\xFC.CBR", "caf\xC3\xA9 log.cbr", " .log"})
         test::WriteBytes(logs + kPathSeparator + name, line);
-    EXPECT_EQ(ListSourceFiles(logs), (Lines{" .log", "caf\xC3\xA9 log.cbr", "QX2 CD.log", "\xE4\xF6\xFC.CBR"}));
+    EXPECT_EQ(ListSourceFiles(logs),
+              (Lines{" .log", "caf\xC3\xA9 log.cbr", "QX2 CD.log", "\xE4\xF6\xFC.CBR"}));
 
     const RunSettings settings = test::SettingsFor(logs);
     test::RecordingSink sink;

@@ -103,7 +103,8 @@ TEST_F(BigInputTest, ALogOfOneLineOf200MB) {
         for (long i = 0; i < size / kMiB; ++i) log << zeros;
         log << "7";
     }
-    const std::string record = "QSO: 14000 CW 2006-03-12 0815 QX1AB         599      7 QX2CD         599    012";
+    const std::string record =
+        "QSO: 14000 CW 2006-03-12 0815 QX1AB         599      7 QX2CD         599    012";
     const RunSettings settings = test::SettingsFor(logs, RecordOrder::ByDateTime, false);
     for (const bool batch : {false, true}) {
         SCOPED_TRACE(batch ? "RunCallListSingleScan" : "GenerateLog");
@@ -137,7 +138,8 @@ TEST_F(BigInputTest, AMillionQsoLinesNamingOneCall) {
         char line[96];
         for (int i = 0; i < count; ++i) {
             const int minute = 1439 - i % 1440;
-            std::snprintf(line, sizeof line, "QSO: 14000 CW 2006-03-12 %02d%02d QX2CD 599 %d QX1AB 599 %d\r\n",
+            std::snprintf(line, sizeof line,
+                          "QSO: 14000 CW 2006-03-12 %02d%02d QX2CD 599 %d QX1AB 599 %d\r\n",
                           minute / 60, minute % 60, i, i + 1);
             log << line;
         }
@@ -160,7 +162,8 @@ TEST_F(BigInputTest, AMillionQsoLinesNamingOneCall) {
               "QSO: 14000 CW 2006-03-12 0000 QX1AB         599   1440 QX2CD         599   1439");
     EXPECT_EQ(lines[count + 10].substr(0, 79),
               "QSO: 14000 CW 2006-03-12 2359 QX1AB         599 999361 QX2CD         599 999360");
-    for (std::size_t i = 12; i < count + 11u; ++i) ASSERT_LE(lines[i - 1].substr(19, 10), lines[i].substr(19, 10));
+    for (std::size_t i = 12; i < count + 11u; ++i)
+        ASSERT_LE(lines[i - 1].substr(19, 10), lines[i].substr(19, 10));
 
     // The single-scan batch writes the same file.
     test::WriteBytes(dir / "calls.txt", "QX1AB\r\n");
@@ -183,7 +186,8 @@ TEST_F(BigInputTest, ACallListOf100000Lines) {
         std::snprintf(call, sizeof call, "QX%05d", i);
         list += std::string(call) + "\r\n";
         if (i % 500 == 0)
-            logTexts[i / 500 % 8] += "QSO: 7000 CW 2006-03-12 0700 QX2CD 599 001 " + std::string(call) + " 599 002\r\n";
+            logTexts[i / 500 % 8] +=
+                "QSO: 7000 CW 2006-03-12 0700 QX2CD 599 001 " + std::string(call) + " 599 002\r\n";
     }
     for (std::size_t k = 0; k < logTexts.size(); ++k)
         test::WriteBytes(logs + kPathSeparator + std::to_string(k) + ".log", logTexts[k]);
@@ -211,7 +215,9 @@ TEST_F(BigInputTest, ACallListOf100000Lines) {
         ASSERT_EQ(names.size(), static_cast<std::size_t>(listed / 500));
         EXPECT_EQ(names.front(), "qx00000.cbr");
         std::vector<std::string> contents;
-        for (const auto& name : names) contents.push_back(test::ReadBytes(logs + kPathSeparator + "TALMIRO" + kPathSeparator + name));
+        for (const auto& name : names)
+            contents.push_back(
+                test::ReadBytes(logs + kPathSeparator + "TALMIRO" + kPathSeparator + name));
         if (singleScan)
             EXPECT_TRUE(contents == written);
         else

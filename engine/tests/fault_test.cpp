@@ -38,9 +38,12 @@ const Way kAllRuns[] = {Way::Single, Way::Batch, Way::SingleScan};
 
 const char* NameOf(Way run) {
     switch (run) {
-        case Way::Single: return "GenerateLog";
-        case Way::Batch: return "RunCallList";
-        case Way::SingleScan: return "RunCallListSingleScan";
+        case Way::Single:
+            return "GenerateLog";
+        case Way::Batch:
+            return "RunCallList";
+        case Way::SingleScan:
+            return "RunCallListSingleScan";
     }
     return "?";
 }
@@ -52,15 +55,19 @@ const char* const kEarlier = "an earlier check log\r\n";
 class Scene {
 public:
     explicit Scene(const std::string& base, int records = 3)
-        : logs(base + kPathSeparator + "logs"), out(logs + kPathSeparator + "TALMIRO"),
-          checkLog(out + kPathSeparator + "qx1ab.cbr"), list(base + kPathSeparator + "calls.txt") {
+        : logs(base + kPathSeparator + "logs"),
+          out(logs + kPathSeparator + "TALMIRO"),
+          checkLog(out + kPathSeparator + "qx1ab.cbr"),
+          list(base + kPathSeparator + "calls.txt") {
         fs::create_directories(out);
         std::string a;
         for (int i = 0; i < records; ++i)
-            a += "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 " + std::to_string(i) + " QX1AB 599 007\r\n";
+            a += "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 " + std::to_string(i) +
+                 " QX1AB 599 007\r\n";
         sources["a.log"] = a + "QSO: 14000 CW 2006-03-12 0816 QX2CD 599 999 QX3EF 599 020\r\n";
         sources["b.cbr"] = "QSO: 7000 CW 2006-03-12 0700 QX4GH 599 001 QX1AB 599 001\r\n";
-        for (const auto& [name, bytes] : sources) test::WriteBytes(logs + kPathSeparator + name, bytes);
+        for (const auto& [name, bytes] : sources)
+            test::WriteBytes(logs + kPathSeparator + name, bytes);
         test::WriteBytes(checkLog, kEarlier);
         test::WriteBytes(list, "QX1AB\r\n");
     }
@@ -74,9 +81,15 @@ public:
         Generator generator(sink, clock);
         try {
             switch (run) {
-                case Way::Single: generator.GenerateLog("QX1AB", settings); break;
-                case Way::Batch: generator.RunCallList(list, settings); break;
-                case Way::SingleScan: generator.RunCallListSingleScan(list, settings); break;
+                case Way::Single:
+                    generator.GenerateLog("QX1AB", settings);
+                    break;
+                case Way::Batch:
+                    generator.RunCallList(list, settings);
+                    break;
+                case Way::SingleScan:
+                    generator.RunCallListSingleScan(list, settings);
+                    break;
             }
         } catch (const FileError& e) {
             return e.what();
@@ -88,7 +101,8 @@ public:
     void ExpectNothingLost() const {
         EXPECT_EQ(test::ReadBytes(checkLog), kEarlier);
         EXPECT_EQ(test::EntryNames(out), Lines{"qx1ab.cbr"}) << "a temporary file was left behind";
-        for (const auto& [name, bytes] : sources) EXPECT_EQ(test::ReadBytes(logs + kPathSeparator + name), bytes) << name;
+        for (const auto& [name, bytes] : sources)
+            EXPECT_EQ(test::ReadBytes(logs + kPathSeparator + name), bytes) << name;
     }
 
     std::string logs;
@@ -138,7 +152,8 @@ TEST_F(FaultTest, ATalmiroFileInTheWayEndsEveryRun) {
         SCOPED_TRACE(NameOf(run));
         EXPECT_EQ(scene.ErrorOf(run), "Invalid filename");
         EXPECT_EQ(test::ReadBytes(scene.out), "not a directory");
-        for (const auto& [name, bytes] : scene.sources) EXPECT_EQ(test::ReadBytes(scene.logs + kPathSeparator + name), bytes);
+        for (const auto& [name, bytes] : scene.sources)
+            EXPECT_EQ(test::ReadBytes(scene.logs + kPathSeparator + name), bytes);
     }
 }
 
@@ -168,7 +183,8 @@ TEST_F(FaultTest, ACallSignTooLongForAFileNameEndsTheRunWithTheSystemsError) {
         }
         // The batches wrote the call listed before it; nothing else is left.
         EXPECT_EQ(test::EntryNames(scene.out), run == Way::Single ? Lines{} : Lines{"qx1ab.cbr"});
-        EXPECT_EQ(generator.OutputPath, scene.out + kPathSeparator + std::string(10000, 'q') + ".cbr");
+        EXPECT_EQ(generator.OutputPath,
+                  scene.out + kPathSeparator + std::string(10000, 'q') + ".cbr");
     }
     // Not found, it writes nothing and fails nothing.
     EXPECT_FALSE(generator.GenerateLog(std::string(10000, 'Z'), settings));
@@ -185,7 +201,8 @@ TEST_F(FaultTest, ASourceLogThatFailsWhileReadEndsEveryRun) {
         if (fd >= 0) ::close(fd);
         if (!fails) GTEST_SKIP() << failing << " does not fail with EIO here";
     }
-    fs::create_symlink(failing, scene.logs + kPathSeparator + "c.log");  // read after a.log and b.cbr
+    fs::create_symlink(failing,
+                       scene.logs + kPathSeparator + "c.log");  // read after a.log and b.cbr
     for (Way run : kAllRuns) {
         SCOPED_TRACE(NameOf(run));
         EXPECT_EQ(scene.ErrorOf(run), "I/O error " + std::to_string(EIO));
@@ -225,8 +242,10 @@ TEST_F(FaultTest, TooManyOpenFiles) {
     for (int i = 0; i < 24; ++i) {
         const std::string call = "QX" + std::to_string(i) + "ZZ";
         const std::string name = "s" + std::to_string(i) + ".log";
-        scene.sources[name] = "QSO: 7000 CW 2006-03-12 0700 " + call + " 599 001 QX1AB 599 001\r\n"
-                              "QSO: 7000 CW 2006-03-12 0701 QX1AB 599 002 " + call + " 599 002\r\n";
+        scene.sources[name] = "QSO: 7000 CW 2006-03-12 0700 " + call +
+                              " 599 001 QX1AB 599 001\r\n"
+                              "QSO: 7000 CW 2006-03-12 0701 QX1AB 599 002 " +
+                              call + " 599 002\r\n";
         test::WriteBytes(scene.logs + kPathSeparator + name, scene.sources[name]);
         list += call + "\r\n";
     }
@@ -254,7 +273,9 @@ TEST_F(FaultTest, TooManyOpenFiles) {
             const std::string reference = referenceLogs + kPathSeparator + "TALMIRO";
             EXPECT_EQ(test::EntryNames(scene.out), test::EntryNames(reference));
             for (const auto& name : test::EntryNames(reference))
-                EXPECT_EQ(test::ReadBytes(scene.out + kPathSeparator + name), test::ReadBytes(reference + kPathSeparator + name)) << name;
+                EXPECT_EQ(test::ReadBytes(scene.out + kPathSeparator + name),
+                          test::ReadBytes(reference + kPathSeparator + name))
+                    << name;
             fs::remove_all(scene.out);
             fs::create_directory(scene.out);
             test::WriteBytes(scene.checkLog, kEarlier);
@@ -281,12 +302,14 @@ TEST_F(FaultTest, ReadOnlyCheckLogsAndDirectories) {
         {"a read-only check log", Protect::CheckLog, "File access denied"},
         {"an unreadable source log", Protect::SourceLog, "File access denied"},
         // TALMIRO can't be made; the file created in it then has no directory.
-        {"a read-only source directory without TALMIRO", Protect::SourceDirectory, "Invalid filename"},
+        {"a read-only source directory without TALMIRO", Protect::SourceDirectory,
+         "Invalid filename"},
     };
     for (const auto& c : cases) {
         for (Way run : kAllRuns) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << NameOf(run));
-            const std::string base = dir / (std::string(NameOf(run)) + "-" + std::to_string(int(c.protect)));
+            const std::string base =
+                dir / (std::string(NameOf(run)) + "-" + std::to_string(int(c.protect)));
             Scene each(base);
             if (c.protect == Protect::SourceDirectory) fs::remove_all(each.out);
             if (::geteuid() == 0) {
@@ -294,13 +317,23 @@ TEST_F(FaultTest, ReadOnlyCheckLogsAndDirectories) {
                     ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0);
                 ASSERT_EQ(::chown(base.c_str(), uid, gid), 0);
             }
-            const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+            const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec;
             switch (c.protect) {
-                case Protect::TalmiroDirectory: fs::permissions(each.out, readOnly); break;
-                case Protect::CheckLog: fs::permissions(each.checkLog, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); break;
-                case Protect::SourceLog: fs::permissions(each.logs + kPathSeparator + "b.cbr", fs::perms::none); break;
-                case Protect::SourceDirectory: fs::permissions(each.logs, readOnly); break;
+                case Protect::TalmiroDirectory:
+                    fs::permissions(each.out, readOnly);
+                    break;
+                case Protect::CheckLog:
+                    fs::permissions(each.checkLog, fs::perms::owner_read | fs::perms::group_read |
+                                                       fs::perms::others_read);
+                    break;
+                case Protect::SourceLog:
+                    fs::permissions(each.logs + kPathSeparator + "b.cbr", fs::perms::none);
+                    break;
+                case Protect::SourceDirectory:
+                    fs::permissions(each.logs, readOnly);
+                    break;
             }
             const auto outcome = test::RunInChild([&] {
                 if (!test::DropToUnprivilegedUser()) return std::string("root not given up");
@@ -308,10 +341,12 @@ TEST_F(FaultTest, ReadOnlyCheckLogsAndDirectories) {
             });
             ASSERT_TRUE(outcome.Finished);
             EXPECT_EQ(outcome.Text, c.message);
-            fs::permissions(each.logs + kPathSeparator + "b.cbr", fs::perms::owner_read | fs::perms::owner_write);
+            fs::permissions(each.logs + kPathSeparator + "b.cbr",
+                            fs::perms::owner_read | fs::perms::owner_write);
             if (c.protect == Protect::SourceDirectory) {
                 EXPECT_FALSE(fs::exists(each.out));
-                EXPECT_EQ(test::ReadBytes(each.logs + kPathSeparator + "a.log"), each.sources["a.log"]);
+                EXPECT_EQ(test::ReadBytes(each.logs + kPathSeparator + "a.log"),
+                          each.sources["a.log"]);
             } else {
                 each.ExpectNothingLost();
             }
@@ -327,7 +362,8 @@ protected:
         fs::create_directory(mountPoint);
         // Room for the logs and a few files, but not for the check log of 2000 records.
         if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=512k,nr_inodes=64") != 0)
-            GTEST_SKIP() << "cannot mount a small file system here (" << std::strerror(errno) << ")";
+            GTEST_SKIP() << "cannot mount a small file system here (" << std::strerror(errno)
+                         << ")";
         mounted = true;
     }
     void TearDown() override {
@@ -369,12 +405,14 @@ TEST_F(FullDiskTest, AFullDiskLeavesTheEarlierCheckLogIntact) {
     };
     const Case cases[] = {
         {"no room for the records", &FullDiskTest::FillData, "FileProgressPosition("},
-        {"no room for another file", &FullDiskTest::FillEntries, "SetStatus(Saving log of callsign QX1AB)"},
+        {"no room for another file", &FullDiskTest::FillEntries,
+         "SetStatus(Saving log of callsign QX1AB)"},
     };
     for (const auto& c : cases) {
         for (Way run : {Way::Single, Way::SingleScan}) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << NameOf(run));
-            for (const auto& entry : fs::directory_iterator(mountPoint)) fs::remove_all(entry.path());
+            for (const auto& entry : fs::directory_iterator(mountPoint))
+                fs::remove_all(entry.path());
             Scene scene(mountPoint, 2000);
             (this->*c.fill)();
             test::RecordingSink sink;

@@ -50,12 +50,14 @@ std::vector<std::string> NonEmptyLines(std::vector<std::string> lines) {
     return lines;
 }
 
-std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view call, bool wholeRecord) {
+std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view call,
+                                      bool wholeRecord) {
     std::vector<std::string> records;
     for (const auto& line : ModelLines(bytes)) {
         if (!IsQsoLine(line)) continue;
         const std::string upper = QsoLineText(line);
-        if (QsoField(upper, kCallReceived) == call) records.push_back(FormatRecord(upper, call, wholeRecord));
+        if (QsoField(upper, kCallReceived) == call)
+            records.push_back(FormatRecord(upper, call, wholeRecord));
     }
     return records;
 }

@@ -19,6 +19,7 @@ std::vector<std::string> NonEmptyLines(std::vector<std::string> lines);
 /// Returns the records that a run for call must write from a source file of these bytes,
 /// in scan order: one for every QSO line whose received call is call, formatted as the scan
 /// formats it.
-std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view call, bool wholeRecord);
+std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view call,
+                                      bool wholeRecord);
 
 }  // namespace talmiro::test

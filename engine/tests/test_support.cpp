@@ -204,13 +204,15 @@ ChildOutcome RunInChild(const std::function<std::string()>& work) {
     ::close(pipeEnds[1]);
     std::string message;
     char buffer[4096];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(got));
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     ChildOutcome outcome;
     const auto newline = message.find('\n');
-    outcome.Finished = WIFEXITED(status) && WEXITSTATUS(status) == 0 && newline != std::string::npos;
+    outcome.Finished =
+        WIFEXITED(status) && WEXITSTATUS(status) == 0 && newline != std::string::npos;
     if (outcome.Finished) {
         outcome.PeakGrowthKib = std::stol(message.substr(0, newline));
         outcome.Text = message.substr(newline + 1);
@@ -231,7 +233,8 @@ bool DropToUnprivilegedUser() {
     unsigned uid = 0;
     unsigned gid = 0;
     if (!UnprivilegedIds(uid, gid)) return false;
-    return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 && ::geteuid() != 0;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 &&
+           ::geteuid() != 0;
 }
 
 #endif

@@ -109,9 +109,9 @@ std::vector<std::string> SplitCrLf(const std::string& text);
 #ifndef _WIN32
 /// What a piece of work run in a child process gave back.
 struct ChildOutcome {
-    bool Finished = false;     ///< the work returned (or threw), and the child ended normally
-    std::string Text;          ///< what the work returned, or "exception: " and its message
-    long PeakGrowthKib = 0;    ///< how far the child's peak resident memory rose during the work
+    bool Finished = false;   ///< the work returned (or threw), and the child ended normally
+    std::string Text;        ///< what the work returned, or "exception: " and its message
+    long PeakGrowthKib = 0;  ///< how far the child's peak resident memory rose during the work
 };
 
 /// Runs work in a child process, where it may lower limits or drop privileges without

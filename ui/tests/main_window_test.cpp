@@ -543,8 +543,10 @@ void MainWindowTest::fileFailureInBatch() {
     program.Form1.Button5->click();
     const QString blocked = CheckLog("qx3ef.cbr");
     if (fault == BatchFault::SourceVanishes)
-        DuringRun(&program.Form1,
-                  [&] { QVERIFY(QFile::rename(Logs() + QStringLiteral("/b.CBR"), dir_->path() + QStringLiteral("/b.CBR"))); });
+        DuringRun(&program.Form1, [&] {
+            QVERIFY(QFile::rename(Logs() + QStringLiteral("/b.CBR"),
+                                  dir_->path() + QStringLiteral("/b.CBR")));
+        });
     else
         QVERIFY(QDir().mkpath(blocked));
     program.Form1.Button1->click();
@@ -564,7 +566,8 @@ void MainWindowTest::fileFailureInBatch() {
 
     // Once the cause is gone, the next batch runs the whole list.
     if (fault == BatchFault::SourceVanishes)
-        QVERIFY(QFile::rename(dir_->path() + QStringLiteral("/b.CBR"), Logs() + QStringLiteral("/b.CBR")));
+        QVERIFY(QFile::rename(dir_->path() + QStringLiteral("/b.CBR"),
+                              Logs() + QStringLiteral("/b.CBR")));
     else
         QVERIFY(QDir(blocked).removeRecursively());
     program.Form1.Button1->click();
