@@ -298,7 +298,17 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
             if (result.failure) std::rethrow_exception(result.failure);
             // Only this thread touches the check logs themselves, one after the other: a worker
             // that looked at one while it is replaced would make the replacing fail on Windows.
-            PutCheckLogInPlace(result.temporary, OutputPath);
+            try {
+                PutCheckLogInPlace(result.temporary, OutputPath);
+            } catch (...) {
+                if (writers.empty() || !IsTooManyOpenFiles(std::current_exception())) throw;
+                // The writers held the descriptors that the check here needs: this check log
+                // is written again alone, and the rest of the list after it.
+                stopWriters();
+                result = prepare(j);
+                if (result.failure) std::rethrow_exception(result.failure);
+                PutCheckLogInPlace(result.temporary, OutputPath);
+            }
             sink_.RefreshSourceList();
             sink_.SetStatus("");
         }

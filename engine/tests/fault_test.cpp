@@ -14,7 +14,6 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -354,53 +353,26 @@ TEST_F(FaultTest, ReadOnlyCheckLogsAndDirectories) {
     }
 }
 
-// A small file system of its own, so the disk can be filled; needs the right to mount.
+// On a file system of its own, so the disk can be filled.
 class FullDiskTest : public testing::Test {
-protected:
-    void SetUp() override {
-        mountPoint = dir / "small";
-        fs::create_directory(mountPoint);
-        // Room for the logs and a few files, but not for the check log of 2000 records.
-        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=512k,nr_inodes=64") != 0)
-            GTEST_SKIP() << "cannot mount a small file system here (" << std::strerror(errno)
-                         << ")";
-        mounted = true;
-    }
-    void TearDown() override {
-        if (mounted) ::umount2(mountPoint.c_str(), MNT_DETACH);
-    }
-
 public:
-    // Fills the disk's room for data, then frees a little: too little for the check log.
-    void FillData() const {
-        {
-            std::ofstream filler(mountPoint + "/filler", std::ios::binary);
-            const std::string block(4096, 'x');
-            while (filler.write(block.data(), block.size())) {
-            }
-        }
-        fs::resize_file(mountPoint + "/filler", fs::file_size(mountPoint + "/filler") - 16 * 1024);
+    void SetUp() override {
+        if (!disk.Failure().empty()) GTEST_SKIP() << disk.Failure();
     }
 
-    // Takes every free file entry of the disk, so no file can be created.
-    void FillEntries() const {
-        for (int i = 0;; ++i) {
-            const std::string path = mountPoint + "/entry" + std::to_string(i);
-            const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-            if (fd < 0) break;
-            ::close(fd);
-        }
-    }
+    // Too little room for the check log of 2000 records.
+    void FillData() { disk.FillLeaving(16 * 1024); }
+    // No room for the temporary file.
+    void FillEntries() { disk.FillEntries(); }
 
-    test::TempDir dir;
-    std::string mountPoint;
-    bool mounted = false;
+    test::SmallDisk disk;
+    std::string mountPoint = disk.Path();
 };
 
 TEST_F(FullDiskTest, AFullDiskLeavesTheEarlierCheckLogIntact) {
     struct Case {
         const char* name;
-        void (FullDiskTest::*fill)() const;
+        void (FullDiskTest::*fill)();
         const char* lastProgress;  // where GenerateLog stood when the disk refused
     };
     const Case cases[] = {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <grp.h>
 #include <malloc.h>
 #include <pwd.h>
@@ -55,7 +56,7 @@ std::string TempDir::operator/(const std::string& name) const {
 #ifndef _WIN32
 SmallDisk::SmallDisk() : path_(dir_ / "small") {
     fs::create_directory(path_);
-    if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=512k") != 0)
+    if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=512k,nr_inodes=64") != 0)
         failure_ = std::string("cannot mount a small file system here (") + std::strerror(errno) + ")";
 }
 
@@ -72,6 +73,15 @@ void SmallDisk::FillLeaving(std::uintmax_t freeBytes) {
         }
     }
     fs::resize_file(filler, fs::file_size(filler) - freeBytes);
+}
+
+void SmallDisk::FillEntries() {
+    for (int i = 0;; ++i) {
+        const std::string path = path_ + "/entry" + std::to_string(i);
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd < 0) break;
+        ::close(fd);
+    }
 }
 #endif
 

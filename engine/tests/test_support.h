@@ -28,8 +28,9 @@ private:
 };
 
 #ifndef _WIN32
-/// A small file system of its own (a tmpfs of 512 KiB) in a fresh temporary directory, so that
-/// a test can fill the disk; mounting needs the right to mount, which not every machine gives.
+/// A small file system of its own (a tmpfs of 512 KiB and 64 files) in a fresh temporary
+/// directory, so that a test can fill the disk; mounting needs the right to mount, which not
+/// every machine gives.
 class SmallDisk {
 public:
     SmallDisk();
@@ -43,6 +44,8 @@ public:
     const std::string& Path() const { return path_; }
     /// Fills the file system with one file, then frees freeBytes of it again.
     void FillLeaving(std::uintmax_t freeBytes);
+    /// Creates empty files until the file system takes no more files.
+    void FillEntries();
 
 private:
     TempDir dir_;
