@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -70,7 +71,12 @@ private:
 struct Stretch {
     std::size_t firstFile = 0;
     std::size_t endFile = 0;
-    std::unordered_map<std::size_t, CallRecords> found;
+    std::vector<std::uint32_t> slotOf;  // by the call's place: 1 + its place in found, 0 if not met
+    std::vector<CallRecords> found;     // the calls met, in the order first met
+
+    const CallRecords* Find(std::size_t index) const {
+        return slotOf[index] == 0 ? nullptr : &found[slotOf[index] - 1];
+    }
     std::size_t failedFile = 0;
     std::exception_ptr failure;
 };
@@ -87,7 +93,12 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources,
                     if (!IsQsoLine(line)) return;
                     const auto match = callIndex.find(ReceivedCall(line));
                     if (match == callIndex.end()) return;
-                    CallRecords& records = stretch.found[match->second];
+                    std::uint32_t& slot = stretch.slotOf[match->second];
+                    if (slot == 0) {
+                        stretch.found.emplace_back();
+                        slot = static_cast<std::uint32_t>(stretch.found.size());
+                    }
+                    CallRecords& records = stretch.found[slot - 1];
                     AppendRecordFromLog(records.Text(), line, match->first, wholeRecord);
                     records.EndRecord();
                 });
@@ -179,6 +190,7 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
     // The scan: every worker its stretch. The failure that a scan file by file would have met
     // first, the one in the earliest file, ends the batch.
     std::vector<Stretch> stretches = MakeStretches(sources, workers);
+    for (auto& stretch : stretches) stretch.slotOf.resize(callIndex.size());
     {
         std::vector<std::thread> threads;
         for (std::size_t w = 1; w < stretches.size(); ++w)
@@ -223,8 +235,7 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
             std::vector<std::string_view> records;
             const std::size_t index = callIndex.at(calls[j]);
             for (const auto& stretch : stretches)
-                if (const auto it = stretch.found.find(index); it != stretch.found.end())
-                    it->second.AddViews(records);
+                if (const CallRecords* met = stretch.Find(index)) met->AddViews(records);
             if (records.empty()) {
                 result.empty = true;
             } else {
