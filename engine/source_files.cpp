@@ -39,7 +39,7 @@ bool SourceNameLess(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string> ListSourceFiles(const std::string& directory) {
-    std::vector<std::string> names = ListVisibleFiles(directory);
+    std::vector<std::string> names = ListVisibleEntries(directory, EntryKind::File);
     std::erase_if(names, [](const std::string& name) { return !IsSourceFileName(name); });
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return SourceNameLess(a, b);
@@ -48,7 +48,7 @@ std::vector<std::string> ListSourceFiles(const std::string& directory) {
 }
 
 std::vector<std::string> ListSubdirectories(const std::string& directory) {
-    std::vector<std::string> names = ListVisibleDirectories(directory);
+    std::vector<std::string> names = ListVisibleEntries(directory, EntryKind::Directory);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return SourceNameLess(a, b);
     });

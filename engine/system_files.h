@@ -78,14 +78,13 @@ void ReplaceFile(const std::string& from, const std::string& to);
 /// Removes a file, ignoring failure (used to clean up after a failed write).
 void RemoveFileQuietly(const std::string& path) noexcept;
 
-/// Returns the names (without path) of the regular files in directory that the system does
-/// not hide, in no particular order. Throws FileError when the directory can't be read;
-/// "Invalid filename" when it is missing or not a directory.
-std::vector<std::string> ListVisibleFiles(const std::string& directory);
+/// What a directory listing gives: regular files or sub-directories.
+enum class EntryKind { File, Directory };
 
-/// Returns the names of the sub-directories of directory that the system does not hide, in
-/// no particular order. Throws FileError as ListVisibleFiles does.
-std::vector<std::string> ListVisibleDirectories(const std::string& directory);
+/// Returns the names (without path) of the entries of directory of that kind that the system
+/// does not hide, in no particular order. Throws FileError when the directory can't be read;
+/// "Invalid filename" when it is missing or not a directory.
+std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryKind kind);
 
 /// Returns UTF-16 text as the system's 8-bit text: UTF-8 on POSIX systems, the ANSI code page
 /// on Windows. Never fails; what can't be shown becomes a replacement character.

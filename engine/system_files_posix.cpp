@@ -131,10 +131,8 @@ void ReplaceFile(const std::string& from, const std::string& to) {
 
 void RemoveFileQuietly(const std::string& path) noexcept { std::remove(path.c_str()); }
 
-namespace {
-
-// The entries of directory that are not hidden: its regular files, or its sub-directories.
-std::vector<std::string> ListVisible(const std::string& directory, bool directories) {
+std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryKind kind) {
+    const bool directories = kind == EntryKind::Directory;
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code error;
@@ -154,16 +152,6 @@ std::vector<std::string> ListVisible(const std::string& directory, bool director
     }
     if (error) ThrowFileError(ErrorNumber(error), directory);
     return names;
-}
-
-}  // namespace
-
-std::vector<std::string> ListVisibleFiles(const std::string& directory) {
-    return ListVisible(directory, false);
-}
-
-std::vector<std::string> ListVisibleDirectories(const std::string& directory) {
-    return ListVisible(directory, true);
 }
 
 std::string SystemTextFromUtf16(std::u16string_view units) {

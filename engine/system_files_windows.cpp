@@ -113,10 +113,8 @@ void ReplaceFile(const std::string& from, const std::string& to) {
 
 void RemoveFileQuietly(const std::string& path) noexcept { ::DeleteFileA(path.c_str()); }
 
-namespace {
-
-// The entries of directory that the system does not hide: its files, or its sub-directories.
-std::vector<std::string> ListVisible(const std::string& directory, bool directories) {
+std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryKind kind) {
+    const bool directories = kind == EntryKind::Directory;
     if (HasForbiddenByte(directory)) throw FileError("Invalid filename");
     std::string pattern = directory;
     // A drive root ("C:\") already ends with its separator.
@@ -145,16 +143,6 @@ std::vector<std::string> ListVisible(const std::string& directory, bool director
     ::FindClose(search);
     if (error != ERROR_NO_MORE_FILES) ThrowFileError(static_cast<int>(error), directory);
     return names;
-}
-
-}  // namespace
-
-std::vector<std::string> ListVisibleFiles(const std::string& directory) {
-    return ListVisible(directory, false);
-}
-
-std::vector<std::string> ListVisibleDirectories(const std::string& directory) {
-    return ListVisible(directory, true);
 }
 
 std::string SystemTextFromUtf16(std::u16string_view units) {
