@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/qso_field.h"
+#include "engine/qso_line_cut.h"
 #include "engine/text.h"
 
 namespace talmiro {
@@ -108,60 +109,115 @@ std::string_view Annotation(std::string_view line) {
     return line.substr(first, 10);
 }
 
+// The fields of a line walked byte by byte: any line at all, as read from a log (Raw) or
+// already in upper case with blanks only.
 template <bool Raw>
-void AppendRecord(std::string& r, std::string_view line, std::string_view call, bool wholeRecord) {
-    std::array<std::string_view, kFieldCount> fields;
-    detail::FieldWalk<Raw> walk(line);
-    std::size_t room = 120 + call.size();  // fixed text, blanks, the annotation
-    for (std::size_t n = 0; n < kFieldCount; ++n, walk.Next()) {
-        fields[n] = walk.Field();
-        room += fields[n].size();
+class WalkedLine {
+public:
+    explicit WalkedLine(std::string_view line) : line_(line) {
+        detail::FieldWalk<Raw> walk(line);
+        for (std::size_t n = 0; n < kFieldCount; ++n, walk.Next()) fields_[n] = walk.Field();
     }
-    const std::size_t start = r.size();
-    r.resize(start + room);
-    RecordWriter w(r.data() + start);
+    std::string_view Frequency() const { return talmiro::Frequency<Raw>(line_); }
+    std::string_view Annotation() const { return talmiro::Annotation<Raw>(line_); }
+    void Text(RecordWriter& w, std::string_view text) const { PutText<Raw>(w, text); }
+    char* Field(RecordWriter& w, int n) const { return w.Field(fields_[n]); }
 
+private:
+    std::string_view line_;
+    std::array<std::string_view, kFieldCount> fields_;
+};
+
+// The fields of a line that QsoLineCut took, already in upper case with tabs as blanks.
+class CutLine {
+public:
+    explicit CutLine(QsoLineCut& cut) : cut_(cut) {}
+    std::string_view Frequency() const { return cut_.Fields() >= 2 ? cut_.TextField(kFrequency) : std::string_view(); }
+    std::string_view Annotation() const { return talmiro::Annotation<false>(cut_.Text()); }
+    void Text(RecordWriter& w, std::string_view text) const { w.Put(text); }
+    char* Field(RecordWriter& w, int n) const {
+        char* const begin = w.Position();
+        w.Put(cut_.Field(n));
+        return begin;
+    }
+
+private:
+    QsoLineCut& cut_;
+};
+
+// Writes the record's columns from a line's fields at out, which has room for them, and
+// returns where the record ends.
+template <typename Line>
+char* WriteColumns(char* out, const Line& line, std::string_view call, bool wholeRecord) {
+    RecordWriter w(out);
     w.Put("QSO:");
-    const std::string_view frequency = Frequency<Raw>(line);
+    const std::string_view frequency = line.Frequency();
     const std::string_view lastSix = frequency.size() > 6 ? frequency.substr(frequency.size() - 6)
                                                           : frequency;
     w.Blanks(6 - lastSix.size());
-    PutText<Raw>(w, lastSix);
+    line.Text(w, lastSix);
 
     for (int n : {kMode, kDate, kTime}) {
         w.Put(' ');
-        w.Field(fields[n]);
+        line.Field(w, n);
     }
     w.Put(' ');
     char* const target = w.Position();
     w.Put(call.substr(0, 13));
     w.Cut(target, 13, 13);
     w.Put(' ');
-    w.Cut(w.Field(fields[kReportReceived]), 2, 3);
+    w.Cut(line.Field(w, kReportReceived), 2, 3);
 
     // The serial the target sent is the one the other station received, without leading zeros.
     w.Put(' ');
-    char* const sent = w.Field(fields[kExchangeReceived]);
+    char* const sent = line.Field(w, kExchangeReceived);
     w.DropLeadingZeros(sent);
     w.AlignSerial(sent);
 
     // The other station's call, cut to 13, with the "/" that normalisation had turned to "_".
     w.Put(' ');
-    char* const other = w.Field(fields[kCallSent]);
+    char* const other = line.Field(w, kCallSent);
     w.Cut(other, 13, 13);
     std::replace(other, w.Position(), '_', '/');
 
     w.Put(' ');
-    w.Cut(w.Field(fields[kReportSent]), 2, 3);
+    w.Cut(line.Field(w, kReportSent), 2, 3);
     w.Put(' ');
-    w.AlignSerial(w.Field(fields[kExchangeSent]));
+    w.AlignSerial(line.Field(w, kExchangeSent));
 
     if (wholeRecord) {
         if (w.Size() < 90) w.Blanks(90 - w.Size());
         w.Put(' ');
-        PutText<Raw>(w, Annotation<Raw>(line));
+        line.Text(w, line.Annotation());
     }
-    r.resize(start + w.Size());
+    return w.Position();
+}
+
+// The most room that a record takes besides its fields: fixed text, blanks, the annotation.
+constexpr std::size_t kRecordFrame = 120;
+
+template <bool Raw>
+std::size_t FieldsSize(std::string_view line) {
+    detail::FieldWalk<Raw> walk(line);
+    std::size_t size = 0;
+    for (std::size_t n = 0; n < kFieldCount; ++n, walk.Next()) size += walk.Field().size();
+    return size;
+}
+
+// Appends the record of an upper-cased line.
+void AppendRecord(std::string& r, std::string_view line, std::string_view call, bool wholeRecord) {
+    const std::size_t start = r.size();
+    r.resize(start + kRecordFrame + call.size() + FieldsSize<false>(line));
+    char* const end = WriteColumns(r.data() + start, WalkedLine<false>(line), call, wholeRecord);
+    r.resize(static_cast<std::size_t>(end - r.data()));
+}
+
+void AppendRecordFromLog(std::string& r, std::string_view rawLine, std::string_view call, bool wholeRecord,
+                         RecordBuilder& builder) {
+    const std::size_t start = r.size();
+    r.resize(start + builder.Take(rawLine, call));
+    char* const end = builder.Write(r.data() + start, wholeRecord);
+    r.resize(static_cast<std::size_t>(end - r.data()));
 }
 
 // A record is built in room for its longest form, about twice what it takes, and handed on
@@ -171,8 +227,12 @@ template <bool Raw>
 std::string Format(std::string_view line, std::string_view call, bool wholeRecord) {
     constexpr std::size_t kRoomKept = 64 * 1024;
     thread_local std::string room;
+    thread_local RecordBuilder builder;
     room.clear();
-    AppendRecord<Raw>(room, line, call, wholeRecord);
+    if (Raw)
+        AppendRecordFromLog(room, line, call, wholeRecord, builder);
+    else
+        AppendRecord(room, line, call, wholeRecord);
     std::string record(room);
     if (room.capacity() > kRoomKept) std::string().swap(room);
     return record;
@@ -190,7 +250,24 @@ std::string FormatRecordFromLog(std::string_view rawLine, std::string_view call,
 
 void AppendRecordFromLog(std::string& out, std::string_view rawLine, std::string_view call,
                          bool wholeRecord) {
-    AppendRecord<true>(out, rawLine, call, wholeRecord);
+    thread_local RecordBuilder builder;
+    AppendRecordFromLog(out, rawLine, call, wholeRecord, builder);
+}
+
+RecordBuilder::RecordBuilder() : cut_(std::make_unique<QsoLineCut>()) {}
+
+RecordBuilder::~RecordBuilder() = default;
+
+std::size_t RecordBuilder::Take(std::string_view rawLine, std::string_view call) {
+    line_ = rawLine;
+    call_ = call;
+    isCut_ = cut_->Cut(rawLine);
+    return kRecordFrame + call.size() + (isCut_ ? cut_->FieldsSize() : FieldsSize<true>(rawLine));
+}
+
+char* RecordBuilder::Write(char* out, bool wholeRecord) {
+    return isCut_ ? WriteColumns(out, CutLine(*cut_), call_, wholeRecord)
+                  : WriteColumns(out, WalkedLine<true>(line_), call_, wholeRecord);
 }
 
 }  // namespace talmiro

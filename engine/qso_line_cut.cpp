@@ -1,0 +1,142 @@
+#include "engine/qso_line_cut.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/text.h"
+
+namespace talmiro {
+
+namespace {
+
+constexpr std::size_t kWords = QsoLineCut::kMaxLength / 64 + 1;  // one more, all blanks, ends every search
+using Bits = std::array<std::uint64_t, kWords>;
+
+// The first position from p on whose bit is clear; kWords * 64 when there is none.
+std::size_t NextClear(const Bits& bits, std::size_t p) {
+    std::size_t i = p / 64;
+    std::uint64_t x = ~bits[i] & (~std::uint64_t{0} << (p % 64));
+    while (x == 0) {
+        if (++i == kWords) return kWords * 64;
+        x = ~bits[i];
+    }
+    return i * 64 + static_cast<std::size_t>(std::countr_zero(x));
+}
+
+// The first position from p on whose bit is set; the last word has every bit set.
+std::size_t NextSet(const Bits& bits, std::size_t p) {
+    std::size_t i = p / 64;
+    std::uint64_t x = bits[i] & (~std::uint64_t{0} << (p % 64));
+    while (x == 0) x = bits[++i];
+    return i * 64 + static_cast<std::size_t>(std::countr_zero(x));
+}
+
+// Bits [0, n) of a 16-bit chunk mask.
+constexpr std::uint32_t Low(std::size_t n) { return n >= 16 ? 0xFFFFu : (1u << n) - 1; }
+
+}  // namespace
+
+bool QsoLineCut::Cut(std::string_view rawLine) {
+    length_ = 0;
+    fields_ = 0;
+    const std::size_t length = rawLine.size();
+    if (length > kMaxLength) return false;
+    std::memcpy(text_.data(), rawLine.data(), length);
+
+    Bits blanks{};
+    underscores_ = {};
+    std::uint32_t control = 0;
+    for (std::size_t at = 0; at < length; at += 16) {
+        std::uint32_t blankBits = 0;
+        std::uint32_t controlBits = 0;
+        std::uint32_t underscoreBits = 0;
+#if defined(__SSE2__)
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at));
+        const __m128i tab = _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'));
+        x = _mm_xor_si128(x, _mm_and_si128(tab, _mm_set1_epi8('\t' ^ ' ')));
+        // Unsigned comparisons as signed ones on bytes with their top bit flipped.
+        const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
+        const __m128i lower = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, _mm_set1_epi8('a')), top),
+                                             _mm_set1_epi8(static_cast<char>(26 - 128)));
+        x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text_.data() + at), x);
+        controlBits = static_cast<std::uint32_t>(_mm_movemask_epi8(
+            _mm_cmplt_epi8(_mm_xor_si128(x, top), _mm_set1_epi8(static_cast<char>(32 - 128)))));
+        blankBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+        const __m128i slash = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('/')),
+                                           _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
+        const __m128i y = _mm_or_si128(_mm_andnot_si128(slash, x), _mm_and_si128(slash, _mm_set1_epi8('_')));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(slashed_.data() + at), y);
+        underscoreBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(y, _mm_set1_epi8('_'))));
+#else
+        for (std::size_t k = 0; k < 16; ++k) {
+            char c = text_[at + k];
+            if (c == '\t') c = ' ';
+            c = UpperChar(c);
+            text_[at + k] = c;
+            if (static_cast<unsigned char>(c) < 32) controlBits |= 1u << k;
+            if (c == ' ') blankBits |= 1u << k;
+            if (c == '/' || c == '\\') c = '_';
+            slashed_[at + k] = c;
+            if (c == '_') underscoreBits |= 1u << k;
+        }
+#endif
+        const std::uint32_t inside = Low(length - at);
+        control |= controlBits & inside;
+        blanks[at / 64] |= std::uint64_t{blankBits | (~inside & 0xFFFFu)} << (at % 64);
+        underscores_[at / 64] |= std::uint64_t{underscoreBits & inside} << (at % 64);
+    }
+    if (control != 0) return false;
+
+    // Everything from the end of the line on reads as blanks, and so does the tag.
+    const std::size_t firstAfter = (length + 15) / 16 * 16;
+    for (std::size_t i = firstAfter / 64; i < kWords; ++i)
+        blanks[i] |= firstAfter % 64 != 0 && i == firstAfter / 64 ? ~std::uint64_t{0} << (firstAfter % 64)
+                                                                   : ~std::uint64_t{0};
+    blanks[0] |= 0xF;
+
+    std::size_t p = 4;
+    while (fields_ < kMaxFields) {
+        const std::size_t begin = NextClear(blanks, p);
+        if (begin >= length) break;
+        const std::size_t end = NextSet(blanks, begin);
+        begin_[fields_] = static_cast<std::uint16_t>(begin);
+        end_[fields_] = static_cast<std::uint16_t>(end);
+        ++fields_;
+        p = end;
+    }
+    length_ = length;
+    return true;
+}
+
+bool QsoLineCut::MayHoldQrp(int n) const {
+    if (fields_ == 0) return false;
+    const int i = n < fields_ ? n : fields_ - 1;
+    for (std::size_t p = begin_[i]; p < end_[i];) {
+        const std::uint64_t word = underscores_[p / 64] >> (p % 64);
+        const std::size_t span = 64 - p % 64;
+        const std::size_t left = end_[i] - p;
+        const std::uint64_t wanted = left >= span ? word : word & ((std::uint64_t{1} << left) - 1);
+        if (wanted != 0) return true;
+        p += span;
+    }
+    return false;
+}
+
+std::string_view QsoLineCut::Field(int n) {
+    const std::string_view field = SlashedField(n);
+    if (!MayHoldQrp(n)) return field;
+    // A power suffix such as "/QRP" is not part of the call.
+    const std::size_t qrp = field.find("_QRP");
+    if (qrp == std::string_view::npos) return field;
+    char* out = std::copy(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(qrp), field_.data());
+    out = std::copy(field.begin() + static_cast<std::ptrdiff_t>(qrp + 4), field.end(), out);
+    return std::string_view(field_.data(), static_cast<std::size_t>(out - field_.data()));
+}
+
+}  // namespace talmiro

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace talmiro {
+
+/// A QSO line as read from a log, cut into its fields at once: the whole line is taken in
+/// upper case with tabs as blanks, a second time with "/" and "\" as "_" as well, and the
+/// blank-separated runs after the tag are found. The batch run cuts every line of a contest,
+/// so this does in a few vector steps what FieldWalk does byte by byte; lines it does not take
+/// (long ones, or ones holding control characters, which trimming treats as blanks) are left
+/// to FieldWalk.
+class QsoLineCut {
+public:
+    /// The longest line taken.
+    static constexpr std::size_t kMaxLength = 256;
+
+    /// Cuts rawLine; returns false, holding nothing, when the line is longer than kMaxLength or
+    /// holds a byte below 32 other than a tab.
+    bool Cut(std::string_view rawLine);
+
+    /// The line in upper case with tabs as blanks.
+    std::string_view Text() const { return std::string_view(text_.data(), length_); }
+
+    /// The number of fields (blank-separated runs after the tag), counted up to 10.
+    int Fields() const { return fields_; }
+
+    /// Field n (0 to 9) as FieldWalk gives it, in upper case with "/" and "\" as "_" but with any
+    /// "_QRP" still in it: the last field for a line with fewer, the empty text for none.
+    std::string_view SlashedField(int n) const {
+        if (fields_ == 0) return {};
+        const int i = n < fields_ ? n : fields_ - 1;
+        return std::string_view(slashed_.data() + begin_[i], static_cast<std::size_t>(end_[i] - begin_[i]));
+    }
+
+    /// Returns true when field n holds an "_" (a "_QRP" may need to go).
+    bool MayHoldQrp(int n) const;
+
+    /// The sum of the lengths of fields 0 to 9 as SlashedField gives them.
+    std::size_t FieldsSize() const {
+        std::size_t size = 0;
+        for (int n = 0; n < kMaxFields; ++n) size += SlashedField(n).size();
+        return size;
+    }
+
+    /// Field n (0 to 9) as QsoField gives it for this line, in room that stays valid until the next Cut
+    /// or Field call.
+    std::string_view Field(int n);
+
+    /// The same field n (0 to 9) in its line's upper-case text, where "/" and "\" stay.
+    std::string_view TextField(int n) const {
+        if (fields_ == 0) return {};
+        const int i = n < fields_ ? n : fields_ - 1;
+        return std::string_view(text_.data() + begin_[i], static_cast<std::size_t>(end_[i] - begin_[i]));
+    }
+
+private:
+    static constexpr int kMaxFields = 10;  // the fields a record is made of; later ones are not kept
+
+    std::array<char, kMaxLength + 16> text_{};     // upper case, tabs as blanks
+    std::array<char, kMaxLength + 16> slashed_{};  // as text_, with "/" and "\" as "_"
+    std::array<char, kMaxLength> field_{};         // room for a field without its "_QRP"
+    std::array<std::uint64_t, kMaxLength / 64> underscores_{};  // bit i: slashed_[i] is "_"
+    std::array<std::uint16_t, kMaxFields> begin_{};
+    std::array<std::uint16_t, kMaxFields> end_{};
+    std::size_t length_ = 0;
+    int fields_ = 0;
+};
+
+}  // namespace talmiro

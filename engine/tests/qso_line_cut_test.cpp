@@ -1,0 +1,78 @@
+#include "engine/qso_line_cut.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "engine/check_log_record.h"
+#include "engine/qso_field.h"
+
+namespace talmiro {
+namespace {
+
+// Lines without control characters, from empty to past the longest line the cut takes, with
+// fields that cross the 16-byte steps and 64-bit words of the cut, power suffixes written
+// every way, slashes in the frequency and annotations.
+std::string RandomLine(std::mt19937& random) {
+    static const std::string pieces[] = {
+        " ", "  ", "\t", " \t ", "/", "\\", "_", "QRP", "/qrp", "\\QRP", "_QRP", "qx1ab", "QX2CD/P",
+        "599", "0007", "000", "14000", "7/14", "cw", "2006-03-12", "0815", "\xE4", "###", " ### ",
+        "####x", "QSO:", std::string(13, 'k'), std::string(40, 'z'), std::string(70, 'y')};
+    std::string line = random() % 2 ? "QSO:" : "qso:";
+    const int count = static_cast<int>(random() % 40);
+    for (int i = 0; i < count; ++i) line += pieces[random() % std::size(pieces)];
+    return line;
+}
+
+TEST(QsoLineCut, TakesShortLinesWithoutControlCharacters) {
+    struct Case {
+        std::string line;
+        bool taken;
+    } const cases[] = {
+        {"", true},
+        {"QSO:", true},
+        {"QSO: 14000\tCW", true},                     // a tab is a blank
+        {"QSO: 14000 CW\x01", false},                 // trimming reads control characters as blanks
+        {std::string("QSO: 1\0 2", 9), false},        // so is a NUL
+        {"QSO: " + std::string(251, 'x'), true},      // 256 bytes
+        {"QSO: " + std::string(252, 'x'), false},     // 257 bytes: the byte-by-byte walk
+        {"QSO: \x7F\x80\xFF", true},                  // bytes above 127 are text
+    };
+    QsoLineCut cut;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line.size() << " bytes");
+        EXPECT_EQ(cut.Cut(c.line), c.taken);
+    }
+}
+
+TEST(QsoLineCut, CutsAsQsoFieldAndBuildsRecordsAsFormatRecord) {
+    std::mt19937 random(77);
+    QsoLineCut cut;
+    RecordBuilder builder;
+    int taken = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const std::string raw = RandomLine(random);
+        SCOPED_TRACE(testing::Message() << '"' << raw << '"');
+        const std::string line = QsoLineText(raw);
+        if (!cut.Cut(raw)) {
+            ASSERT_GT(raw.size(), QsoLineCut::kMaxLength);
+            continue;
+        }
+        ++taken;
+        ASSERT_EQ(cut.Text(), line);
+        for (int n = 0; n < static_cast<int>(kFieldCount); ++n) ASSERT_EQ(cut.Field(n), QsoField(line, n));
+        for (const char* call : {"QX1AB", "QX1ABCDEFGHIJKLMN", ""}) {
+            for (bool whole : {false, true}) {
+                const std::string expected = FormatRecord(line, call, whole);
+                std::string built(builder.Take(raw, call), '\0');
+                built.resize(static_cast<std::size_t>(builder.Write(built.data(), whole) - built.data()));
+                ASSERT_EQ(built, expected);
+            }
+        }
+    }
+    EXPECT_GT(taken, 10000);  // most lines went the fast way
+}
+
+}  // namespace
+}  // namespace talmiro
