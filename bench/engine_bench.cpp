@@ -13,6 +13,7 @@
 #include "engine/call_search.h"
 #include "engine/check_log_record.h"
 #include "engine/qso_field.h"
+#include "engine/qso_line_cut.h"
 #include "engine/record_order.h"
 #include "engine/text_file.h"
 
@@ -68,6 +69,25 @@ void CutReceivedCall(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ReceivedCall(kLine));
 }
 BENCHMARK(CutReceivedCall);
+
+void CutLineAtOnce(benchmark::State& state) {
+    QsoLineCut cut;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cut.Cut(kAnnotated));
+        benchmark::DoNotOptimize(cut.Field(kCallReceived).data());
+    }
+}
+BENCHMARK(CutLineAtOnce);
+
+void BuildRecordFromLog(benchmark::State& state) {
+    RecordBuilder builder;
+    std::string out(1024, ' ');
+    for (auto _ : state) {
+        builder.Take(kAnnotated);
+        benchmark::DoNotOptimize(builder.Write(out.data(), "LZ0DY", true));
+    }
+}
+BENCHMARK(BuildRecordFromLog);
 
 void CutField(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

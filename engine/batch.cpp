@@ -6,18 +6,21 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <mutex>
-#include <optional>
+#include <memory>
+#include <new>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #if defined(__linux__)
 #include <sched.h>
+#include <sys/mman.h>
 #endif
+
 
 #include "engine/check_log_file.h"
 #include "engine/check_log_record.h"
@@ -44,45 +47,192 @@ std::vector<std::string> ReadCallList(const std::string& listPath) {
     return calls;
 }
 
-// The records of one call from one stretch of files, kept together in one text so that
-// sorting and writing them reads memory in order; millions of records cost a few allocations.
-class CallRecords {
+// The distinct calls of a list, numbered in the order first listed, found by a received call
+// in a table of open addressing: every QSO line of the contest asks it once.
+class CallIndex {
 public:
-    std::string& Text() { return text_; }
-    void EndRecord() { ends_.push_back(text_.size()); }
+    explicit CallIndex(const std::vector<std::string>& calls) {
+        std::size_t size = 16;
+        while (size < 2 * calls.size()) size *= 2;
+        slots_.assign(size, 0);
+        hashes_.assign(size, 0);
+        mask_ = size - 1;
+        for (const auto& call : calls) {
+            std::uint32_t number = Find(call);
+            if (number == kNone) {
+                number = static_cast<std::uint32_t>(distinct_.size());
+                distinct_.push_back(call);
+                const std::uint64_t hash = Hash(call);
+                std::size_t i = hash & mask_;
+                while (slots_[i] != 0) i = (i + 1) & mask_;
+                slots_[i] = number + 1;
+                hashes_[i] = static_cast<std::uint32_t>(hash >> 32);
+            }
+            numberOfLine_.push_back(number);
+        }
+    }
 
-    /// Adds the records in scan order to views.
-    void AddViews(std::vector<std::string_view>& views) const {
-        std::size_t begin = 0;
-        for (std::size_t end : ends_) {
-            views.emplace_back(text_.data() + begin, end - begin);
-            begin = end;
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+    /// The number of distinct calls.
+    std::size_t Distinct() const { return distinct_.size(); }
+    /// The call numbered number.
+    std::string_view Call(std::uint32_t number) const { return distinct_[number]; }
+    /// The number of the call on list line j.
+    std::uint32_t NumberOfLine(std::size_t j) const { return numberOfLine_[j]; }
+
+    /// The number of call, or kNone when it is not listed.
+    std::uint32_t Find(std::string_view call) const {
+        const std::uint64_t hash = Hash(call);
+        const auto high = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & mask_; slots_[i] != 0; i = (i + 1) & mask_)
+            if (hashes_[i] == high && distinct_[slots_[i] - 1] == call) return slots_[i] - 1;
+        return kNone;
+    }
+
+private:
+    static std::uint64_t Hash(std::string_view text) {
+        std::uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
+        for (std::size_t at = 0; at < text.size(); at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+            hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+            hash ^= hash >> 29;
+        }
+        return hash * 0xC4CEB9FE1A85EC53u ^ (hash >> 32);
+    }
+
+    std::vector<std::string_view> distinct_;
+    std::vector<std::uint32_t> numberOfLine_;
+    std::vector<std::uint32_t> slots_;   // 1 + the call's number, 0 for an empty slot
+    std::vector<std::uint32_t> hashes_;  // the upper half of the slot's hash
+    std::size_t mask_ = 0;
+};
+
+// Big pieces of memory handed out from front to back; on Linux they ask for huge pages, which
+// spares most of the page faults of holding a whole contest's records.
+class Pieces {
+public:
+    /// Returns room for size bytes that stays where it is until the pieces go.
+    char* Take(std::size_t size) {
+        if (static_cast<std::size_t>(end_ - at_) < size) NewPiece(size);
+        char* const taken = at_;
+        at_ += size;
+        return taken;
+    }
+
+private:
+    // The pieces grow from 256 KiB to 32 MiB, so a short list's few records cost little; only
+    // the big ones are worth huge pages.
+    static constexpr std::size_t kFirstPiece = 256u << 10;
+    static constexpr std::size_t kBigPiece = 32u << 20;
+    static constexpr std::align_val_t kAlignment{2u << 20};
+
+    struct Free {
+        void operator()(char* piece) const { ::operator delete[](piece, kAlignment); }
+    };
+
+    void NewPiece(std::size_t need) {
+        next_ = std::min(next_ == 0 ? kFirstPiece : 4 * next_, kBigPiece);
+        const std::size_t size = std::max(next_, (need + next_ - 1) / next_ * next_);
+        char* const piece = static_cast<char*>(::operator new[](size, kAlignment));
+        pieces_.emplace_back(piece);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        // Only advice: without huge pages it works as well.
+        if (size >= kBigPiece) madvise(piece, size, MADV_HUGEPAGE);
+#endif
+        at_ = piece;
+        end_ = piece + size;
+    }
+
+    std::size_t next_ = 0;
+    std::vector<std::unique_ptr<char[], Free>> pieces_;
+    char* at_ = nullptr;
+    char* end_ = nullptr;
+};
+
+// The records of each listed call, in scan order, each followed by CR LF, in chains of blocks
+// that grow from a kilobyte to a quarter of a megabyte: a call of a 100,000-line list meets a
+// few lines, a big station thousands in every stretch. A record never spans two blocks.
+class RecordChains {
+public:
+    explicit RecordChains(std::size_t calls) : chainOf_(calls, 0) {}
+
+    /// Returns room for a record of at most size bytes at the end of the chain of call.
+    char* Room(std::uint32_t call, std::size_t size) {
+        std::uint32_t& slot = chainOf_[call];
+        if (slot == 0) {
+            chains_.emplace_back();
+            slot = static_cast<std::uint32_t>(chains_.size());
+        }
+        Chain& chain = chains_[slot - 1];
+        Block* last = chain.last;
+        if (last == nullptr || last->capacity - last->used < size) {
+            const std::size_t grown = last == nullptr ? 1024 : std::min<std::size_t>(4 * last->capacity, 256 * 1024);
+            // Whole multiples of the block's alignment, so the next block starts aligned too.
+            const std::size_t capacity = (std::max(grown, size) + alignof(Block) - 1) / alignof(Block) * alignof(Block);
+            Block* const block = new (pieces_.Take(sizeof(Block) + capacity)) Block;
+            block->capacity = capacity;
+            (last == nullptr ? chain.first : last->next) = block;
+            chain.last = last = block;
+        }
+        return last->Text() + last->used;
+    }
+
+    /// The record given room by Room for call ends at end.
+    void Commit(std::uint32_t call, const char* end) {
+        Block* const last = chains_[chainOf_[call] - 1].last;
+        last->used = static_cast<std::size_t>(end - last->Text());
+    }
+
+    /// Calls visit(record) for the records of call in scan order, without their CR LF.
+    template <typename Visit>
+    void ForEach(std::uint32_t call, Visit&& visit) const {
+        if (chainOf_[call] == 0) return;
+        for (const Block* block = chains_[chainOf_[call] - 1].first; block != nullptr; block = block->next) {
+            const char* p = block->Text();
+            const char* const end = p + block->used;
+            while (p != end) {
+                const char* const lineEnd = FindLineEnd(p, end);  // the CR of the record's CR LF
+                visit(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+                p = lineEnd + 2;
+            }
         }
     }
 
 private:
-    std::string text_;
-    std::vector<std::size_t> ends_;
+    struct Block {
+        Block* next = nullptr;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+        char* Text() { return reinterpret_cast<char*>(this + 1); }
+        const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
+    };
+    struct Chain {
+        Block* first = nullptr;
+        Block* last = nullptr;
+    };
+
+    std::vector<std::uint32_t> chainOf_;  // by call: 1 + its place in chains_, 0 while it met nothing
+    std::vector<Chain> chains_;           // the calls met, in the order first met
+    Pieces pieces_;
 };
 
 // What one worker found in its stretch of files: the records of the listed calls it met, by
-// their place in the list (only those: a list of 100,000 calls mostly finds nothing), and
-// the failure that stopped it, if one did.
+// call, and the failure that stopped it, if one did.
 struct Stretch {
+    explicit Stretch(std::size_t calls) : records(calls) {}
+
     std::size_t firstFile = 0;
     std::size_t endFile = 0;
-    std::vector<std::uint32_t> slotOf;  // by the call's place: 1 + its place in found, 0 if not met
-    std::vector<CallRecords> found;     // the calls met, in the order first met
+    RecordChains records;
 
-    const CallRecords* Find(std::size_t index) const {
-        return slotOf[index] == 0 ? nullptr : &found[slotOf[index] - 1];
-    }
     std::size_t failedFile = 0;
     std::exception_ptr failure;
 };
 
-void ScanStretch(Stretch& stretch, const SourceSelection& sources,
-                 const std::unordered_map<std::string, std::size_t>& callIndex, bool wholeRecord) {
+void ScanStretch(Stretch& stretch, const SourceSelection& sources, const CallIndex& index, bool wholeRecord) {
+    RecordBuilder builder;
     for (std::size_t i = stretch.firstFile; i < stretch.endFile; ++i) {
         const std::string& name = sources.FileNames[i];
         if (!IsReadAsSourceLog(name)) continue;
@@ -91,16 +241,16 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources,
             for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
                 ForEachLine(block, [&](std::string_view line) {
                     if (!IsQsoLine(line)) return;
-                    const auto match = callIndex.find(ReceivedCall(line));
-                    if (match == callIndex.end()) return;
-                    std::uint32_t& slot = stretch.slotOf[match->second];
-                    if (slot == 0) {
-                        stretch.found.emplace_back();
-                        slot = static_cast<std::uint32_t>(stretch.found.size());
-                    }
-                    CallRecords& records = stretch.found[slot - 1];
-                    AppendRecordFromLog(records.Text(), line, match->first, wholeRecord);
-                    records.EndRecord();
+                    builder.Take(line);
+                    const std::uint32_t number = index.Find(builder.ReceivedCall());
+                    if (number == CallIndex::kNone) return;
+                    // The record is written with the listed call, which equals the received one.
+                    const std::string_view call = index.Call(number);
+                    char* const room = stretch.records.Room(number, builder.Room(call) + 2);
+                    char* const end = builder.Write(room, call, wholeRecord);
+                    end[0] = '\r';
+                    end[1] = '\n';
+                    stretch.records.Commit(number, end + 2);
                 });
             }
             file.Close();
@@ -114,7 +264,7 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources,
 
 // Splits the files into one stretch per worker of about the same number of bytes, in list
 // order, so that joining the stretches' records in turn gives the scan order.
-std::vector<Stretch> MakeStretches(const SourceSelection& sources, std::size_t workers) {
+std::vector<Stretch> MakeStretches(const SourceSelection& sources, std::size_t workers, std::size_t calls) {
     const auto& names = sources.FileNames;
     std::vector<std::uintmax_t> sizes(names.size());
     std::uintmax_t total = 0;
@@ -124,7 +274,9 @@ std::vector<Stretch> MakeStretches(const SourceSelection& sources, std::size_t w
         sizes[i] = error ? 0 : size;
         total += sizes[i];
     }
-    std::vector<Stretch> stretches(std::max<std::size_t>(1, std::min(workers, names.size())));
+    std::vector<Stretch> stretches;
+    const std::size_t count = std::max<std::size_t>(1, std::min(workers, names.size()));
+    for (std::size_t w = 0; w < count; ++w) stretches.emplace_back(calls);
     std::uintmax_t done = 0;
     std::size_t file = 0;
     for (std::size_t w = 0; w < stretches.size(); ++w) {
@@ -176,9 +328,7 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
     sink_.ListProgressRange(static_cast<int>(count));
     sink_.ListProgressVisible(true);
 
-    std::unordered_map<std::string, std::size_t> callIndex;
-    callIndex.reserve(count);
-    for (const auto& call : calls) callIndex.try_emplace(call, callIndex.size());
+    const CallIndex index(calls);
 
     const std::size_t workers = std::clamp<std::size_t>(UsableCores(), 1, 8);
     const auto& sources = settings.Sources;
@@ -189,14 +339,13 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
 
     // The scan: every worker its stretch. The failure that a scan file by file would have met
     // first, the one in the earliest file, ends the batch.
-    std::vector<Stretch> stretches = MakeStretches(sources, workers);
-    for (auto& stretch : stretches) stretch.slotOf.resize(callIndex.size());
+    std::vector<Stretch> stretches = MakeStretches(sources, workers, index.Distinct());
     {
         std::vector<std::thread> threads;
         for (std::size_t w = 1; w < stretches.size(); ++w)
-            threads.emplace_back(ScanStretch, std::ref(stretches[w]), std::cref(sources), std::cref(callIndex),
+            threads.emplace_back(ScanStretch, std::ref(stretches[w]), std::cref(sources), std::cref(index),
                                  settings.WholeRecord);
-        ScanStretch(stretches[0], sources, callIndex, settings.WholeRecord);
+        ScanStretch(stretches[0], sources, index, settings.WholeRecord);
         for (auto& thread : threads) thread.join();
     }
     for (auto& stretch : stretches) {
@@ -204,7 +353,7 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
             // Every other worker is done: the rest of this stretch is read alone.
             stretch.firstFile = stretch.failedFile;
             stretch.failure = nullptr;
-            ScanStretch(stretch, sources, callIndex, settings.WholeRecord);
+            ScanStretch(stretch, sources, index, settings.WholeRecord);
         }
         if (stretch.failure) {
             sink_.FileProgressPosition(static_cast<int>(stretch.failedFile));
@@ -232,10 +381,10 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
     const auto prepare = [&](std::size_t j) {
         Prepared result;
         try {
+            const std::uint32_t number = index.NumberOfLine(j);
             std::vector<std::string_view> records;
-            const std::size_t index = callIndex.at(calls[j]);
             for (const auto& stretch : stretches)
-                if (const CallRecords* met = stretch.Find(index)) met->AddViews(records);
+                stretch.records.ForEach(number, [&](std::string_view record) { records.push_back(record); });
             if (records.empty()) {
                 result.empty = true;
             } else {

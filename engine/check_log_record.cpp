@@ -215,8 +215,9 @@ void AppendRecord(std::string& r, std::string_view line, std::string_view call, 
 void AppendRecordFromLog(std::string& r, std::string_view rawLine, std::string_view call, bool wholeRecord,
                          RecordBuilder& builder) {
     const std::size_t start = r.size();
-    r.resize(start + builder.Take(rawLine, call));
-    char* const end = builder.Write(r.data() + start, wholeRecord);
+    builder.Take(rawLine);
+    r.resize(start + builder.Room(call));
+    char* const end = builder.Write(r.data() + start, call, wholeRecord);
     r.resize(static_cast<std::size_t>(end - r.data()));
 }
 
@@ -258,16 +259,24 @@ RecordBuilder::RecordBuilder() : cut_(std::make_unique<QsoLineCut>()) {}
 
 RecordBuilder::~RecordBuilder() = default;
 
-std::size_t RecordBuilder::Take(std::string_view rawLine, std::string_view call) {
+void RecordBuilder::Take(std::string_view rawLine) {
     line_ = rawLine;
-    call_ = call;
     isCut_ = cut_->Cut(rawLine);
-    return kRecordFrame + call.size() + (isCut_ ? cut_->FieldsSize() : FieldsSize<true>(rawLine));
 }
 
-char* RecordBuilder::Write(char* out, bool wholeRecord) {
-    return isCut_ ? WriteColumns(out, CutLine(*cut_), call_, wholeRecord)
-                  : WriteColumns(out, WalkedLine<true>(line_), call_, wholeRecord);
+std::string_view RecordBuilder::ReceivedCall() {
+    if (isCut_) return cut_->Field(kCallReceived);
+    walkedCall_ = talmiro::ReceivedCall(line_);
+    return walkedCall_;
+}
+
+std::size_t RecordBuilder::Room(std::string_view call) const {
+    return kRecordFrame + call.size() + (isCut_ ? cut_->FieldsSize() : FieldsSize<true>(line_));
+}
+
+char* RecordBuilder::Write(char* out, std::string_view call, bool wholeRecord) {
+    return isCut_ ? WriteColumns(out, CutLine(*cut_), call, wholeRecord)
+                  : WriteColumns(out, WalkedLine<true>(line_), call, wholeRecord);
 }
 
 }  // namespace talmiro

@@ -27,19 +27,25 @@ public:
     RecordBuilder(const RecordBuilder&) = delete;
     RecordBuilder& operator=(const RecordBuilder&) = delete;
 
-    /// Takes rawLine and call for the next record; returns the most room the record can take.
-    /// Both must stay valid until Write.
-    std::size_t Take(std::string_view rawLine, std::string_view call);
+    /// Takes rawLine for the next record; it must stay valid until the record is written.
+    void Take(std::string_view rawLine);
 
-    /// Writes the record of what Take took at out, which has the room Take returned; returns
-    /// where the record ends.
-    char* Write(char* out, bool wholeRecord);
+    /// Returns the received call of the line taken, as ReceivedCall gives it; valid until the
+    /// next Take.
+    std::string_view ReceivedCall();
+
+    /// Returns the most room that the record of the line taken with call can take.
+    std::size_t Room(std::string_view call) const;
+
+    /// Writes the record of the line taken with call at out, which has Room(call) bytes of
+    /// room; returns where the record ends.
+    char* Write(char* out, std::string_view call, bool wholeRecord);
 
 private:
     std::unique_ptr<QsoLineCut> cut_;
     bool isCut_ = false;
     std::string_view line_;
-    std::string_view call_;
+    std::string walkedCall_;  // the received call of a line that was walked
 };
 
 /// Appends FormatRecordFromLog(rawLine, call, wholeRecord) to out.

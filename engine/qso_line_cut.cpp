@@ -17,25 +17,6 @@ namespace {
 constexpr std::size_t kWords = QsoLineCut::kMaxLength / 64 + 1;  // one more, all blanks, ends every search
 using Bits = std::array<std::uint64_t, kWords>;
 
-// The first position from p on whose bit is clear; kWords * 64 when there is none.
-std::size_t NextClear(const Bits& bits, std::size_t p) {
-    std::size_t i = p / 64;
-    std::uint64_t x = ~bits[i] & (~std::uint64_t{0} << (p % 64));
-    while (x == 0) {
-        if (++i == kWords) return kWords * 64;
-        x = ~bits[i];
-    }
-    return i * 64 + static_cast<std::size_t>(std::countr_zero(x));
-}
-
-// The first position from p on whose bit is set; the last word has every bit set.
-std::size_t NextSet(const Bits& bits, std::size_t p) {
-    std::size_t i = p / 64;
-    std::uint64_t x = bits[i] & (~std::uint64_t{0} << (p % 64));
-    while (x == 0) x = bits[++i];
-    return i * 64 + static_cast<std::size_t>(std::countr_zero(x));
-}
-
 // Bits [0, n) of a 16-bit chunk mask.
 constexpr std::uint32_t Low(std::size_t n) { return n >= 16 ? 0xFFFFu : (1u << n) - 1; }
 
@@ -100,16 +81,21 @@ bool QsoLineCut::Cut(std::string_view rawLine) {
                                                                    : ~std::uint64_t{0};
     blanks[0] |= 0xF;
 
-    std::size_t p = 4;
-    while (fields_ < kMaxFields) {
-        const std::size_t begin = NextClear(blanks, p);
-        if (begin >= length) break;
-        const std::size_t end = NextSet(blanks, begin);
-        begin_[fields_] = static_cast<std::uint16_t>(begin);
-        end_[fields_] = static_cast<std::uint16_t>(end);
-        ++fields_;
-        p = end;
+    // A field begins where a blank is followed by text and ends where text is followed by a
+    // blank; the end of the line is a blank, so every field that begins ends.
+    std::uint64_t carry = ~std::uint64_t{0};  // the bit before position 0 reads as a blank
+    int begins = 0;
+    int ends = 0;
+    for (std::size_t i = 0; i < kWords && ends < kMaxFields; ++i) {
+        const std::uint64_t word = blanks[i];
+        const std::uint64_t before = word << 1 | carry >> 63;  // bit p: position p - 1 is a blank
+        carry = word;
+        for (std::uint64_t b = ~word & before; b != 0 && begins < kMaxFields; b &= b - 1)
+            begin_[begins++] = static_cast<std::uint16_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+        for (std::uint64_t e = word & ~before; e != 0 && ends < kMaxFields; e &= e - 1)
+            end_[ends++] = static_cast<std::uint16_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(e)));
     }
+    fields_ = ends;
     length_ = length;
     return true;
 }

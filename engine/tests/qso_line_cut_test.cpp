@@ -55,19 +55,21 @@ TEST(QsoLineCut, CutsAsQsoFieldAndBuildsRecordsAsFormatRecord) {
         const std::string raw = RandomLine(random);
         SCOPED_TRACE(testing::Message() << '"' << raw << '"');
         const std::string line = QsoLineText(raw);
-        if (!cut.Cut(raw)) {
+        if (cut.Cut(raw)) {
+            ++taken;
+            ASSERT_EQ(cut.Text(), line);
+            for (int n = 0; n < static_cast<int>(kFieldCount); ++n) ASSERT_EQ(cut.Field(n), QsoField(line, n));
+        } else {
             ASSERT_GT(raw.size(), QsoLineCut::kMaxLength);
-            continue;
         }
-        ++taken;
-        ASSERT_EQ(cut.Text(), line);
-        for (int n = 0; n < static_cast<int>(kFieldCount); ++n) ASSERT_EQ(cut.Field(n), QsoField(line, n));
+        // Cut or walked, the builder gives what the plain functions give.
+        builder.Take(raw);
+        ASSERT_EQ(builder.ReceivedCall(), QsoField(line, kCallReceived));
         for (const char* call : {"QX1AB", "QX1ABCDEFGHIJKLMN", ""}) {
             for (bool whole : {false, true}) {
-                const std::string expected = FormatRecord(line, call, whole);
-                std::string built(builder.Take(raw, call), '\0');
-                built.resize(static_cast<std::size_t>(builder.Write(built.data(), whole) - built.data()));
-                ASSERT_EQ(built, expected);
+                std::string built(builder.Room(call), '\0');
+                built.resize(static_cast<std::size_t>(builder.Write(built.data(), call, whole) - built.data()));
+                ASSERT_EQ(built, FormatRecord(line, call, whole));
             }
         }
     }
