@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "engine/qso_field.h"
 #include "engine/qso_line_cut.h"
@@ -23,6 +24,18 @@ public:
     void Put(char c) { *at_++ = c; }
     void Put(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
     void Blanks(std::size_t count) { at_ = std::fill_n(at_, count, ' '); }
+
+    // Put and Blanks in steps of 16 bytes, for text that has 15 more readable bytes after it,
+    // into room that has 15 more writable bytes than the record: a record of a cut line takes
+    // a dozen short copies, each a single move instead of a call.
+    void PutInSteps(std::string_view text) {
+        for (std::size_t done = 0; done < text.size(); done += 16) std::memcpy(at_ + done, text.data() + done, 16);
+        at_ += text.size();
+    }
+    void BlanksInSteps(std::size_t count) {
+        for (std::size_t done = 0; done < count; done += 16) std::memset(at_ + done, ' ', 16);
+        at_ += count;
+    }
 
     // Writes a field normalised: upper case, "/" and "\" as "_", the first "_QRP" dropped.
     // Returns where it starts.
@@ -121,6 +134,7 @@ public:
     std::string_view Frequency() const { return talmiro::Frequency<Raw>(line_); }
     std::string_view Annotation() const { return talmiro::Annotation<Raw>(line_); }
     void Text(RecordWriter& w, std::string_view text) const { PutText<Raw>(w, text); }
+    void Blanks(RecordWriter& w, std::size_t count) const { w.Blanks(count); }
     char* Field(RecordWriter& w, int n) const { return w.Field(fields_[n]); }
 
 private:
@@ -134,10 +148,11 @@ public:
     explicit CutLine(QsoLineCut& cut) : cut_(cut) {}
     std::string_view Frequency() const { return cut_.Fields() >= 2 ? cut_.TextField(kFrequency) : std::string_view(); }
     std::string_view Annotation() const { return talmiro::Annotation<false>(cut_.Text()); }
-    void Text(RecordWriter& w, std::string_view text) const { w.Put(text); }
+    void Text(RecordWriter& w, std::string_view text) const { w.PutInSteps(text); }
+    void Blanks(RecordWriter& w, std::size_t count) const { w.BlanksInSteps(count); }
     char* Field(RecordWriter& w, int n) const {
         char* const begin = w.Position();
-        w.Put(cut_.Field(n));
+        w.PutInSteps(cut_.Field(n));
         return begin;
     }
 
@@ -186,7 +201,7 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
     w.AlignSerial(line.Field(w, kExchangeSent));
 
     if (wholeRecord) {
-        if (w.Size() < 90) w.Blanks(90 - w.Size());
+        if (w.Size() < 90) line.Blanks(w, 90 - w.Size());
         w.Put(' ');
         line.Text(w, line.Annotation());
     }
@@ -271,7 +286,8 @@ std::string_view RecordBuilder::ReceivedCall() {
 }
 
 std::size_t RecordBuilder::Room(std::string_view call) const {
-    return kRecordFrame + call.size() + (isCut_ ? cut_->FieldsSize() : FieldsSize<true>(line_));
+    constexpr std::size_t kSteps = 16;  // what writing in steps of 16 bytes may write beyond
+    return kRecordFrame + kSteps + call.size() + (isCut_ ? cut_->FieldsSize() : FieldsSize<true>(line_));
 }
 
 char* RecordBuilder::Write(char* out, std::string_view call, bool wholeRecord) {

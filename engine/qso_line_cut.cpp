@@ -25,6 +25,7 @@ constexpr std::uint32_t Low(std::size_t n) { return n >= 16 ? 0xFFFFu : (1u << n
 bool QsoLineCut::Cut(std::string_view rawLine) {
     length_ = 0;
     fields_ = 0;
+    anyUnderscore_ = false;
     const std::size_t length = rawLine.size();
     if (length > kMaxLength) return false;
     std::memcpy(text_.data(), rawLine.data(), length);
@@ -73,6 +74,7 @@ bool QsoLineCut::Cut(std::string_view rawLine) {
         underscores_[at / 64] |= std::uint64_t{underscoreBits & inside} << (at % 64);
     }
     if (control != 0) return false;
+    anyUnderscore_ = (underscores_[0] | underscores_[1] | underscores_[2] | underscores_[3]) != 0;
 
     // Everything from the end of the line on reads as blanks, and so does the tag.
     const std::size_t firstAfter = (length + 15) / 16 * 16;
@@ -101,7 +103,7 @@ bool QsoLineCut::Cut(std::string_view rawLine) {
 }
 
 bool QsoLineCut::MayHoldQrp(int n) const {
-    if (fields_ == 0) return false;
+    if (!anyUnderscore_ || fields_ == 0) return false;  // most lines have no slash at all
     const int i = n < fields_ ? n : fields_ - 1;
     for (std::size_t p = begin_[i]; p < end_[i];) {
         const std::uint64_t word = underscores_[p / 64] >> (p % 64);

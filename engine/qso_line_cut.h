@@ -22,7 +22,8 @@ public:
     /// holds a byte below 32 other than a tab.
     bool Cut(std::string_view rawLine);
 
-    /// The line in upper case with tabs as blanks.
+    /// The line in upper case with tabs as blanks. This text, the fields and TextField all have
+    /// 15 readable bytes after them, for copying in steps of 16 bytes.
     std::string_view Text() const { return std::string_view(text_.data(), length_); }
 
     /// The number of fields (blank-separated runs after the tag), counted up to 10.
@@ -62,12 +63,13 @@ private:
 
     std::array<char, kMaxLength + 16> text_{};     // upper case, tabs as blanks
     std::array<char, kMaxLength + 16> slashed_{};  // as text_, with "/" and "\" as "_"
-    std::array<char, kMaxLength> field_{};         // room for a field without its "_QRP"
+    std::array<char, kMaxLength + 16> field_{};    // room for a field without its "_QRP"
     std::array<std::uint64_t, kMaxLength / 64> underscores_{};  // bit i: slashed_[i] is "_"
     std::array<std::uint16_t, kMaxFields> begin_{};
     std::array<std::uint16_t, kMaxFields> end_{};
     std::size_t length_ = 0;
     int fields_ = 0;
+    bool anyUnderscore_ = false;
 };
 
 }  // namespace talmiro
