@@ -379,10 +379,14 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
 
     // Sorts and writes the check log of list line j into a temporary file.
     const auto prepare = [&](std::size_t j) {
+        // Each writer keeps its room from one check log to the next.
+        thread_local std::vector<std::string_view> records;
+        thread_local std::vector<std::string_view> sorted;
+        thread_local std::string buffer;
         Prepared result;
         try {
             const std::uint32_t number = index.NumberOfLine(j);
-            std::vector<std::string_view> records;
+            records.clear();
             for (const auto& stretch : stretches)
                 stretch.records.ForEach(number, [&](std::string_view record) { records.push_back(record); });
             if (records.empty()) {
@@ -394,12 +398,11 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
                         CreateDirectoryLevel(outputDir);
                     outputDirChecked = true;
                 }
-                std::vector<std::string_view> sorted;
-                sorted.reserve(records.size());
+                sorted.clear();
                 for (std::size_t k : SortedOrder(records, settings.Order))
                     sorted.push_back(records[k]);
                 result.temporary = WriteCheckLogBeside(CheckLogPath(SourceDir, calls[j]), calls[j],
-                                                       settings.Order, date, sorted);
+                                                       settings.Order, date, sorted, {}, &buffer);
             }
         } catch (...) {
             result.failure = std::current_exception();

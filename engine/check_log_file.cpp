@@ -38,8 +38,10 @@ void PutCheckLogInPlace(const std::string& temporary, const std::string& path) {
 
 std::string WriteCheckLogBeside(const std::string& path, const std::string& callSign, RecordOrder order,
                                 const std::string& date, const std::vector<std::string_view>& records,
-                                const std::function<void(int)>& afterRecord) {
-    return WriteTextBeside(path, [&](TextWriter& file) {
+                                const std::function<void(int)>& afterRecord, std::string* buffer) {
+    return WriteTextBeside(
+        path,
+        [&](TextWriter& file) {
         file.WriteLine("START-OF-LOG:");
         file.WriteLine("CALLSIGN: " + callSign);
         file.WriteLine("CATEGORY: CHECKLOG");
@@ -55,7 +57,8 @@ std::string WriteCheckLogBeside(const std::string& path, const std::string& call
             if (afterRecord) afterRecord(static_cast<int>(k));
         }
         file.WriteLine("END-OF-LOG:");
-    });
+        },
+        buffer);
 }
 
 }  // namespace talmiro

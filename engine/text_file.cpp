@@ -188,7 +188,10 @@ void TextReader::Close() { file_.Close(); }
 // ---------------------------------------------------------------------------------------------
 // TextWriter
 
-TextWriter::TextWriter(const std::string& path) : file_(SystemFile::CreateNew(path)) {}
+TextWriter::TextWriter(const std::string& path, std::string* buffer)
+    : file_(SystemFile::CreateNew(path)), pending_(buffer != nullptr ? *buffer : own_) {
+    pending_.clear();
+}
 
 void TextWriter::WriteLine(std::string_view text) {
     pending_.append(text);
@@ -209,10 +212,11 @@ void TextWriter::Close() {
 // ---------------------------------------------------------------------------------------------
 // Files replaced only once their new version is complete
 
-std::string WriteTextBeside(const std::string& path, const std::function<void(TextWriter&)>& write) {
+std::string WriteTextBeside(const std::string& path, const std::function<void(TextWriter&)>& write,
+                            std::string* buffer) {
     const std::string temporary = TemporaryPathFor(path);
     try {
-        TextWriter file(temporary);
+        TextWriter file(temporary, buffer);
         write(file);
         file.Close();
     } catch (...) {

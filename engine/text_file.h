@@ -74,8 +74,10 @@ void ForEachLine(std::string_view text, Visit&& visit) {
 /// Every write and the close are checked; a failure throws FileError.
 class TextWriter {
 public:
-    /// Creates path, which must not exist yet; throws FileError when it can't.
-    explicit TextWriter(const std::string& path);
+    /// Creates path, which must not exist yet; throws FileError when it can't. The lines wait
+    /// in buffer, when one is given, else in one of the writer's own: a batch that writes
+    /// thousands of files keeps one buffer for all.
+    explicit TextWriter(const std::string& path, std::string* buffer = nullptr);
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
@@ -89,14 +91,16 @@ private:
     void Flush();
 
     SystemFile file_;
-    std::string pending_;
+    std::string own_;
+    std::string& pending_;
 };
 
 /// Writes the new version of the text file at path into a new hidden file in the same
 /// directory, through write, and returns that file's path; PutInPlace puts it where it belongs.
 /// Path itself is not looked at. Throws FileError (or what write throws), leaving nothing
 /// behind.
-std::string WriteTextBeside(const std::string& path, const std::function<void(TextWriter&)>& write);
+std::string WriteTextBeside(const std::string& path, const std::function<void(TextWriter&)>& write,
+                            std::string* buffer = nullptr);
 
 /// Puts the file that WriteTextBeside wrote in place of path, at once. Throws FileError; the
 /// written file is then removed and any earlier file at path stays as it was.
