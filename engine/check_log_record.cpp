@@ -147,7 +147,9 @@ class CutLine {
 public:
     explicit CutLine(QsoLineCut& cut) : cut_(cut) {}
     std::string_view Frequency() const { return cut_.Fields() >= 2 ? cut_.TextField(kFrequency) : std::string_view(); }
-    std::string_view Annotation() const { return talmiro::Annotation<false>(cut_.Text()); }
+    std::string_view Annotation() const {
+        return cut_.HasHashMark() ? talmiro::Annotation<false>(cut_.Text()) : std::string_view();
+    }
     void Text(RecordWriter& w, std::string_view text) const { w.PutInSteps(text); }
     void Blanks(RecordWriter& w, std::size_t count) const { w.BlanksInSteps(count); }
     char* Field(RecordWriter& w, int n) const {

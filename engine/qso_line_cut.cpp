@@ -26,6 +26,7 @@ bool QsoLineCut::Cut(std::string_view rawLine) {
     length_ = 0;
     fields_ = 0;
     anyUnderscore_ = false;
+    anyHash_ = false;
     const std::size_t length = rawLine.size();
     if (length > kMaxLength) return false;
     std::memcpy(text_.data(), rawLine.data(), length);
@@ -33,10 +34,12 @@ bool QsoLineCut::Cut(std::string_view rawLine) {
     Bits blanks{};
     underscores_ = {};
     std::uint32_t control = 0;
+    std::uint32_t hashes = 0;
     for (std::size_t at = 0; at < length; at += 16) {
         std::uint32_t blankBits = 0;
         std::uint32_t controlBits = 0;
         std::uint32_t underscoreBits = 0;
+        std::uint32_t hashBits = 0;
 #if defined(__SSE2__)
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at));
         const __m128i tab = _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'));
@@ -55,6 +58,7 @@ bool QsoLineCut::Cut(std::string_view rawLine) {
         const __m128i y = _mm_or_si128(_mm_andnot_si128(slash, x), _mm_and_si128(slash, _mm_set1_epi8('_')));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(slashed_.data() + at), y);
         underscoreBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(y, _mm_set1_epi8('_'))));
+        hashBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('#'))));
 #else
         for (std::size_t k = 0; k < 16; ++k) {
             char c = text_[at + k];
@@ -66,14 +70,17 @@ bool QsoLineCut::Cut(std::string_view rawLine) {
             if (c == '/' || c == '\\') c = '_';
             slashed_[at + k] = c;
             if (c == '_') underscoreBits |= 1u << k;
+            if (c == '#') hashBits |= 1u << k;
         }
 #endif
         const std::uint32_t inside = Low(length - at);
         control |= controlBits & inside;
+        hashes |= hashBits & inside;
         blanks[at / 64] |= std::uint64_t{blankBits | (~inside & 0xFFFFu)} << (at % 64);
         underscores_[at / 64] |= std::uint64_t{underscoreBits & inside} << (at % 64);
     }
     if (control != 0) return false;
+    anyHash_ = hashes != 0;
     anyUnderscore_ = (underscores_[0] | underscores_[1] | underscores_[2] | underscores_[3]) != 0;
 
     // Everything from the end of the line on reads as blanks, and so does the tag.
@@ -116,7 +123,7 @@ bool QsoLineCut::MayHoldQrp(int n) const {
     return false;
 }
 
-std::string_view QsoLineCut::Field(int n) {
+std::string_view QsoLineCut::FieldWithoutQrp(int n) {
     const std::string_view field = SlashedField(n);
     if (!MayHoldQrp(n)) return field;
     // A power suffix such as "/QRP" is not part of the call.

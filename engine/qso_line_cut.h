@@ -26,6 +26,9 @@ public:
     /// 15 readable bytes after them, for copying in steps of 16 bytes.
     std::string_view Text() const { return std::string_view(text_.data(), length_); }
 
+    /// Returns true when the line holds a "#" (it may carry a cross-check annotation).
+    bool HasHashMark() const { return anyHash_; }
+
     /// The number of fields (blank-separated runs after the tag), counted up to 10.
     int Fields() const { return fields_; }
 
@@ -49,7 +52,7 @@ public:
 
     /// Field n (0 to 9) as QsoField gives it for this line, in room that stays valid until the next Cut
     /// or Field call.
-    std::string_view Field(int n);
+    std::string_view Field(int n) { return anyUnderscore_ ? FieldWithoutQrp(n) : SlashedField(n); }
 
     /// The same field n (0 to 9) in its line's upper-case text, where "/" and "\" stay.
     std::string_view TextField(int n) const {
@@ -59,6 +62,8 @@ public:
     }
 
 private:
+    std::string_view FieldWithoutQrp(int n);
+
     static constexpr int kMaxFields = 10;  // the fields a record is made of; later ones are not kept
 
     std::array<char, kMaxLength + 16> text_{};     // upper case, tabs as blanks
@@ -70,6 +75,7 @@ private:
     std::size_t length_ = 0;
     int fields_ = 0;
     bool anyUnderscore_ = false;
+    bool anyHash_ = false;
 };
 
 }  // namespace talmiro
