@@ -29,7 +29,7 @@ bool QsoLineCut::Cut(std::string_view rawLine) {
     anyHash_ = false;
     const std::size_t length = rawLine.size();
     if (length > kMaxLength) return false;
-    std::memcpy(text_.data(), rawLine.data(), length);
+    if (length != 0) std::memcpy(text_.data(), rawLine.data(), length);  // an empty view may hold no pointer
 
     Bits blanks{};
     underscores_ = {};

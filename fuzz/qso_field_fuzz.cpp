@@ -1,12 +1,13 @@
 // The fields of any line: QsoField must cut exactly what the field-by-field procedure cuts
 // (drop the tag, upper case, trim; n times drop up to the first blank and trim; keep up to
 // the first blank; "/" and "\" to "_"; drop the first "_QRP"), and QsoFields and
-// ReceivedCall, which cut a line once, must agree with it.
+// ReceivedCall, which cut a line once, must agree with it, and so must the line cut at once.
 
 #include <cstdint>
 #include <string>
 
 #include "engine/qso_field.h"
+#include "engine/qso_line_cut.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -38,6 +39,13 @@ std::string FieldByField(std::string_view line, int n) {
     return s;
 }
 
+// True for a byte below 32 other than the tab: trimming reads such bytes as blanks.
+bool HasControlByte(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 32 && c != '\t') return true;
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,6 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(talmiro::QsoField(line, 255) == FieldByField(line, 255), "QsoField(line, 255) differs");
     Check(talmiro::ReceivedCall(raw) == fields[talmiro::kCallReceived],
           "ReceivedCall of the raw line differs from field 7 of its upper-cased text");
+    talmiro::QsoLineCut cut;
+    if (cut.Cut(raw)) {
+        for (int n = 0; n < static_cast<int>(talmiro::kFieldCount); ++n)
+            Check(cut.Field(n) == fields[static_cast<std::size_t>(n)], "the line cut at once differs from QsoField");
+    } else {
+        Check(raw.size() > talmiro::QsoLineCut::kMaxLength || HasControlByte(raw),
+              "a short line without control characters was not cut at once");
+    }
     Check(talmiro::IsQsoLine(raw) == (line.rfind("QSO:", 0) == 0),
           "IsQsoLine differs from the tag test");
     return 0;

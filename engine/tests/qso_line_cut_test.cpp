@@ -44,6 +44,8 @@ TEST(QsoLineCut, TakesShortLinesWithoutControlCharacters) {
         SCOPED_TRACE(testing::Message() << c.line.size() << " bytes");
         EXPECT_EQ(cut.Cut(c.line), c.taken);
     }
+    EXPECT_TRUE(cut.Cut(std::string_view()));  // a view of nothing at all: no bytes to copy
+    EXPECT_EQ(cut.Fields(), 0);
 }
 
 TEST(QsoLineCut, CutsAsQsoFieldAndBuildsRecordsAsFormatRecord) {
