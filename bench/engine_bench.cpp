@@ -144,6 +144,13 @@ void Sort(benchmark::State& state, RecordOrder order) {
     state.SetComplexityN(state.range(0));
 }
 
+// The order alone, of records given as views, as the batch takes it before writing them.
+void Order(benchmark::State& state, RecordOrder order) {
+    const auto records = MakeRecords(static_cast<int>(state.range(0)));
+    const std::vector<std::string_view> views(records.begin(), records.end());
+    for (auto _ : state) benchmark::DoNotOptimize(SortedOrder(views, order).data());
+}
+
 void SortByPasses(benchmark::State& state, RecordOrder order) {
     const auto records = MakeRecords(static_cast<int>(state.range(0)));
     std::vector<std::string> copy;
@@ -161,6 +168,10 @@ BENCHMARK_CAPTURE(Sort, ByDateTime, RecordOrder::ByDateTime)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK_CAPTURE(Sort, BySerialSent, RecordOrder::BySerialSent)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK_CAPTURE(Order, ByDateTime, RecordOrder::ByDateTime)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Order, BySerialSent, RecordOrder::BySerialSent)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortByPasses, ByDateTime, RecordOrder::ByDateTime)
     ->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortByPasses, BySerialSent, RecordOrder::BySerialSent)
