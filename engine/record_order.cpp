@@ -69,8 +69,8 @@ unsigned KeyByte(const PackedKey& key, unsigned b) {
 
 // Sorts packed keys byte by byte from the least significant, each pass a stable distribution
 // into 256 buckets: linear in the number of records, and equal keys keep their order.
-void RadixSort(std::vector<PackedKey>& keys) {
-    std::vector<PackedKey> other(keys.size());
+void RadixSort(std::vector<PackedKey>& keys, std::vector<PackedKey>& other) {
+    other.resize(keys.size());
     for (unsigned b = 0; b < 12; ++b) {
         std::size_t start[257] = {};
         for (const auto& key : keys) ++start[KeyByte(key, b) + 1];
@@ -82,25 +82,73 @@ void RadixSort(std::vector<PackedKey>& keys) {
     }
 }
 
+// The room that ordering takes, kept by each thread from one check log to the next: a big
+// station's check log holds a hundred thousand records, and room taken afresh for each costs
+// more than the ordering itself, while a batch orders thousands of check logs one after the
+// other.
+struct OrderRoom {
+    std::vector<PackedKey> keys;
+    std::vector<PackedKey> other;
+    std::vector<std::string> serials;
+    std::vector<std::string> sorted;
+};
+
+OrderRoom& Room() {
+    thread_local OrderRoom room;
+    return room;
+}
+
 // Sorts by keys that all fit in a PackedKey: numbers compare faster than texts.
 template <typename KeyOf>
-std::vector<std::size_t> PackedOrder(std::size_t count, KeyOf keyOf) {
-    std::vector<PackedKey> keys(count);
+void PackedOrder(std::size_t count, KeyOf keyOf, std::vector<std::size_t>& order) {
+    OrderRoom& room = Room();
+    std::vector<PackedKey>& keys = room.keys;
+    keys.resize(count);
     for (std::size_t i = 0; i < count; ++i) keys[i] = Pack(keyOf(i), i);
     if (count < 512)
         std::sort(keys.begin(), keys.end());
     else
-        RadixSort(keys);
-    std::vector<std::size_t> order(count);
+        RadixSort(keys, room.other);
+    order.resize(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = keys[i].index;
-    return order;
 }
 
-void Permute(std::vector<std::string>& records, const std::vector<std::size_t>& order) {
-    std::vector<std::string> sorted;
-    sorted.reserve(order.size());
-    for (std::size_t index : order) sorted.push_back(std::move(records[index]));
-    std::move(sorted.begin(), sorted.end(), records.begin());
+// The order of count records, record(i) giving record i, as SortedOrder defines it.
+template <typename RecordAt>
+void OrderOf(std::size_t count, RecordAt record, RecordOrder by, std::vector<std::size_t>& order) {
+    if (by == RecordOrder::ByDateTime) {
+        // A plain text key is a total order, so a stable sort gives the passes' result.
+        PackedOrder(count, [&](std::size_t i) { return DateTimeKey(record(i)); }, order);
+        return;
+    }
+
+    std::vector<std::string>& keys = Room().serials;
+    keys.resize(count);
+    std::size_t shortest = std::string::npos;
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        keys[i] = SerialKey(record(i));
+        shortest = std::min(shortest, keys[i].size());
+        longest = std::max(longest, keys[i].size());
+    }
+    if (count > 0 && longest - shortest <= kMaxPadding) {
+        // Every pair is then compared after padding to the longer of the two, which orders the
+        // same as padding all keys to the longest: a total order again.
+        for (std::size_t i = 0; i < count; ++i) keys[i].insert(0, longest - keys[i].size(), '0');
+        if (longest <= kPackableLength) {
+            PackedOrder(count, [&](std::size_t i) { return std::string_view(keys[i]); }, order);
+            return;
+        }
+    }
+    order.resize(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (count > 0 && longest - shortest <= kMaxPadding) {
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    } else {
+        // Keys too far apart in length need not compare transitively; only the passes
+        // themselves define the order then.
+        BubblePasses(order, [&](std::size_t a, std::size_t b) { return SerialKeyLess(keys[a], keys[b]); });
+    }
 }
 
 }  // namespace
@@ -125,45 +173,21 @@ bool SerialKeyLess(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& records, RecordOrder order) {
-    const std::size_t count = records.size();
-    if (order == RecordOrder::ByDateTime) {
-        // A plain text key is a total order, so a stable sort gives the passes' result.
-        return PackedOrder(count, [&](std::size_t i) { return DateTimeKey(records[i]); });
-    }
-
-    std::vector<std::string> keys(count);
-    std::size_t shortest = std::string::npos;
-    std::size_t longest = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        keys[i] = SerialKey(records[i]);
-        shortest = std::min(shortest, keys[i].size());
-        longest = std::max(longest, keys[i].size());
-    }
-    if (count > 0 && longest - shortest <= kMaxPadding) {
-        // Every pair is then compared after padding to the longer of the two, which orders the
-        // same as padding all keys to the longest: a total order again.
-        for (auto& key : keys) key.insert(0, longest - key.size(), '0');
-        if (longest <= kPackableLength)
-            return PackedOrder(count, [&](std::size_t i) { return std::string_view(keys[i]); });
-    }
-    std::vector<std::size_t> permutation(count);
-    std::iota(permutation.begin(), permutation.end(), std::size_t{0});
-    if (count > 0 && longest - shortest <= kMaxPadding) {
-        std::stable_sort(permutation.begin(), permutation.end(),
-                         [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    } else {
-        // Keys too far apart in length need not compare transitively; only the passes
-        // themselves define the order then.
-        BubblePasses(permutation,
-                     [&](std::size_t a, std::size_t b) { return SerialKeyLess(keys[a], keys[b]); });
-    }
-    return permutation;
+    std::vector<std::size_t> sorted;
+    OrderOf(records.size(), [&](std::size_t i) { return records[i]; }, order, sorted);
+    return sorted;
 }
 
 void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order) {
     if (lastIndex < 1) return;
-    const std::vector<std::string_view> views(records.begin(), records.begin() + lastIndex + 1);
-    Permute(records, SortedOrder(views, order));
+    const auto count = static_cast<std::size_t>(lastIndex) + 1;
+    thread_local std::vector<std::size_t> places;
+    OrderOf(count, [&](std::size_t i) { return std::string_view(records[i]); }, order, places);
+    // Each record moved once to its place, through room kept for the next check log.
+    std::vector<std::string>& sorted = Room().sorted;
+    sorted.resize(count);
+    for (std::size_t k = 0; k < count; ++k) sorted[k] = std::move(records[places[k]]);
+    std::move(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count), records.begin());
 }
 
 void SortRecordsByPasses(std::vector<std::string>& records, int lastIndex, RecordOrder order,
