@@ -1,6 +1,7 @@
 // The batch run over a call-sign list with a single scan of the source logs, shared among the
-// processor's cores: each scans a stretch of the files, then each writes check logs, while the
-// check logs are put in place one after the other in list order.
+// processor's cores: each scans a stretch of the files, cutting every QSO line once and keeping
+// the record of each line that names a listed call; then each sorts and writes check logs,
+// while the check logs are put in place one after the other in list order.
 
 #include <algorithm>
 #include <atomic>
@@ -9,8 +10,8 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -20,7 +21,6 @@
 #include <sched.h>
 #include <sys/mman.h>
 #endif
-
 
 #include "engine/check_log_file.h"
 #include "engine/check_log_record.h"
