@@ -27,6 +27,7 @@
 #include "engine/file_error.h"
 #include "engine/generator.h"
 #include "engine/qso_field.h"
+#include "engine/qso_line_cut.h"
 #include "engine/source_files.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
@@ -233,6 +234,11 @@ struct Stretch {
 
 void ScanStretch(Stretch& stretch, const SourceSelection& sources, const CallIndex& index, bool wholeRecord) {
     RecordBuilder builder;
+    QsoLineCut callCut;
+    // A list of a few hundred calls builds records of few lines: there a line's received call is
+    // found alone first. Where most lines name a listed call, each line is cut whole at once.
+    std::size_t looked = 0;
+    std::size_t met = 0;
     for (std::size_t i = stretch.firstFile; i < stretch.endFile; ++i) {
         const std::string& name = sources.FileNames[i];
         if (!IsReadAsSourceLog(name)) continue;
@@ -241,9 +247,19 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources, const CallInd
             for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
                 ForEachLine(block, [&](std::string_view line) {
                     if (!IsQsoLine(line)) return;
-                    builder.Take(line);
-                    const std::uint32_t number = index.Find(builder.ReceivedCall());
-                    if (number == CallIndex::kNone) return;
+                    ++looked;
+                    std::string_view received;
+                    std::uint32_t number;
+                    if (2 * met < looked && callCut.FindReceivedCall(line, received)) {
+                        number = index.Find(received);
+                        if (number == CallIndex::kNone) return;
+                        builder.Take(line);
+                    } else {
+                        builder.Take(line);
+                        number = index.Find(builder.ReceivedCall());
+                        if (number == CallIndex::kNone) return;
+                    }
+                    ++met;
                     // The record is written with the listed call, which equals the received one.
                     const std::string_view call = index.Call(number);
                     char* const room = stretch.records.Room(number, builder.Room(call) + 2);

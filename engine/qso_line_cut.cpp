@@ -14,25 +14,20 @@ namespace talmiro {
 
 namespace {
 
-constexpr std::size_t kWords = QsoLineCut::kMaxLength / 64 + 1;  // one more, all blanks, ends every search
-using Bits = std::array<std::uint64_t, kWords>;
 
 // Bits [0, n) of a 16-bit chunk mask.
 constexpr std::uint32_t Low(std::size_t n) { return n >= 16 ? 0xFFFFu : (1u << n) - 1; }
 
 }  // namespace
 
-bool QsoLineCut::Cut(std::string_view rawLine) {
-    length_ = 0;
-    fields_ = 0;
-    anyUnderscore_ = false;
-    anyHash_ = false;
+template <bool Whole>
+bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     const std::size_t length = rawLine.size();
     if (length > kMaxLength) return false;
     if (length != 0) std::memcpy(text_.data(), rawLine.data(), length);  // an empty view may hold no pointer
 
-    Bits blanks{};
-    underscores_ = {};
+    blanks = {};
+    if (Whole) underscores_ = {};
     std::uint32_t control = 0;
     std::uint32_t hashes = 0;
     for (std::size_t at = 0; at < length; at += 16) {
@@ -46,42 +41,49 @@ bool QsoLineCut::Cut(std::string_view rawLine) {
         x = _mm_xor_si128(x, _mm_and_si128(tab, _mm_set1_epi8('\t' ^ ' ')));
         // Unsigned comparisons as signed ones on bytes with their top bit flipped.
         const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
-        const __m128i lower = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, _mm_set1_epi8('a')), top),
-                                             _mm_set1_epi8(static_cast<char>(26 - 128)));
-        x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(text_.data() + at), x);
         controlBits = static_cast<std::uint32_t>(_mm_movemask_epi8(
             _mm_cmplt_epi8(_mm_xor_si128(x, top), _mm_set1_epi8(static_cast<char>(32 - 128)))));
         blankBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
-        const __m128i slash = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('/')),
-                                           _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
-        const __m128i y = _mm_or_si128(_mm_andnot_si128(slash, x), _mm_and_si128(slash, _mm_set1_epi8('_')));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(slashed_.data() + at), y);
-        underscoreBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(y, _mm_set1_epi8('_'))));
-        hashBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('#'))));
+        if (Whole) {
+            const __m128i lower = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, _mm_set1_epi8('a')), top),
+                                                 _mm_set1_epi8(static_cast<char>(26 - 128)));
+            x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(text_.data() + at), x);
+            const __m128i slash = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('/')),
+                                               _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
+            const __m128i y = _mm_or_si128(_mm_andnot_si128(slash, x), _mm_and_si128(slash, _mm_set1_epi8('_')));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(slashed_.data() + at), y);
+            underscoreBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(y, _mm_set1_epi8('_'))));
+            hashBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('#'))));
+        }
 #else
         for (std::size_t k = 0; k < 16; ++k) {
             char c = text_[at + k];
             if (c == '\t') c = ' ';
-            c = UpperChar(c);
-            text_[at + k] = c;
             if (static_cast<unsigned char>(c) < 32) controlBits |= 1u << k;
             if (c == ' ') blankBits |= 1u << k;
+            if (!Whole) continue;
+            c = UpperChar(c);
+            text_[at + k] = c;
+            if (c == '#') hashBits |= 1u << k;
             if (c == '/' || c == '\\') c = '_';
             slashed_[at + k] = c;
             if (c == '_') underscoreBits |= 1u << k;
-            if (c == '#') hashBits |= 1u << k;
         }
 #endif
         const std::uint32_t inside = Low(length - at);
         control |= controlBits & inside;
-        hashes |= hashBits & inside;
         blanks[at / 64] |= std::uint64_t{blankBits | (~inside & 0xFFFFu)} << (at % 64);
-        underscores_[at / 64] |= std::uint64_t{underscoreBits & inside} << (at % 64);
+        if (Whole) {
+            hashes |= hashBits & inside;
+            underscores_[at / 64] |= std::uint64_t{underscoreBits & inside} << (at % 64);
+        }
     }
     if (control != 0) return false;
-    anyHash_ = hashes != 0;
-    anyUnderscore_ = (underscores_[0] | underscores_[1] | underscores_[2] | underscores_[3]) != 0;
+    if (Whole) {
+        anyHash_ = hashes != 0;
+        anyUnderscore_ = (underscores_[0] | underscores_[1] | underscores_[2] | underscores_[3]) != 0;
+    }
 
     // Everything from the end of the line on reads as blanks, and so does the tag.
     const std::size_t firstAfter = (length + 15) / 16 * 16;
@@ -89,23 +91,71 @@ bool QsoLineCut::Cut(std::string_view rawLine) {
         blanks[i] |= firstAfter % 64 != 0 && i == firstAfter / 64 ? ~std::uint64_t{0} << (firstAfter % 64)
                                                                    : ~std::uint64_t{0};
     blanks[0] |= 0xF;
+    return true;
+}
 
+int QsoLineCut::FindFields(const Bits& blanks, int wanted) {
     // A field begins where a blank is followed by text and ends where text is followed by a
     // blank; the end of the line is a blank, so every field that begins ends.
     std::uint64_t carry = ~std::uint64_t{0};  // the bit before position 0 reads as a blank
     int begins = 0;
     int ends = 0;
-    for (std::size_t i = 0; i < kWords && ends < kMaxFields; ++i) {
+    for (std::size_t i = 0; i < kWords && ends < wanted; ++i) {
         const std::uint64_t word = blanks[i];
         const std::uint64_t before = word << 1 | carry >> 63;  // bit p: position p - 1 is a blank
         carry = word;
-        for (std::uint64_t b = ~word & before; b != 0 && begins < kMaxFields; b &= b - 1)
+        for (std::uint64_t b = ~word & before; b != 0 && begins < wanted; b &= b - 1)
             begin_[begins++] = static_cast<std::uint16_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(b)));
-        for (std::uint64_t e = word & ~before; e != 0 && ends < kMaxFields; e &= e - 1)
+        for (std::uint64_t e = word & ~before; e != 0 && ends < wanted; e &= e - 1)
             end_[ends++] = static_cast<std::uint16_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(e)));
     }
-    fields_ = ends;
-    length_ = length;
+    return ends;
+}
+
+bool QsoLineCut::Cut(std::string_view rawLine) {
+    length_ = 0;
+    fields_ = 0;
+    anyUnderscore_ = false;
+    anyHash_ = false;
+    Bits blanks;
+    if (!Look<true>(rawLine, blanks)) return false;
+    fields_ = FindFields(blanks, kMaxFields);
+    length_ = rawLine.size();
+    return true;
+}
+
+bool QsoLineCut::FindReceivedCall(std::string_view rawLine, std::string_view& call) {
+    length_ = 0;
+    fields_ = 0;
+    anyUnderscore_ = false;
+    anyHash_ = false;
+    Bits blanks;
+    if (!Look<false>(rawLine, blanks)) return false;
+    constexpr int kCall = 7;  // field 7, or the last field of a shorter line
+    const int fields = FindFields(blanks, kCall + 1);
+    if (fields == 0) {
+        call = {};
+        return true;
+    }
+    const int i = fields <= kCall ? fields - 1 : kCall;
+    // The field in upper case with "/" and "\" as "_", then without its first "_QRP".
+    char* out = field_.data();
+    bool underscore = false;
+    for (std::size_t p = begin_[i]; p < end_[i]; ++p) {
+        char c = UpperChar(text_[p]);
+        if (c == '/' || c == '\\') c = '_';
+        underscore |= c == '_';
+        *out++ = c;
+    }
+    std::string_view found(field_.data(), static_cast<std::size_t>(out - field_.data()));
+    if (underscore) {
+        if (const std::size_t qrp = found.find("_QRP"); qrp != std::string_view::npos) {
+            std::copy(field_.begin() + static_cast<std::ptrdiff_t>(qrp + 4), field_.begin() + (out - field_.data()),
+                      field_.begin() + static_cast<std::ptrdiff_t>(qrp));
+            found = std::string_view(field_.data(), found.size() - 4);
+        }
+    }
+    call = found;
     return true;
 }
 

@@ -26,6 +26,12 @@ public:
     /// 15 readable bytes after them, for copying in steps of 16 bytes.
     std::string_view Text() const { return std::string_view(text_.data(), length_); }
 
+    /// Finds the received call of rawLine alone, as QsoField gives field 7 of its upper-case
+    /// text, in fewer steps than Cut: a batch of a few hundred calls looks at every line of a
+    /// contest but builds records of few. The call stays valid until the next Cut or Find.
+    /// Returns false for a line that Cut does not take; leaves no line cut either way.
+    bool FindReceivedCall(std::string_view rawLine, std::string_view& call);
+
     /// Returns true when the line holds a "#" (it may carry a cross-check annotation).
     bool HasHashMark() const { return anyHash_; }
 
@@ -62,6 +68,15 @@ public:
     }
 
 private:
+    static constexpr std::size_t kWords = kMaxLength / 64 + 1;  // one more, all blanks, ends every search
+    using Bits = std::array<std::uint64_t, kWords>;
+
+    // Copies the line and marks its blanks (tabs count as blanks) in blanks; with Whole also
+    // makes its upper-case and slashed texts. Returns false for a line that is not taken.
+    template <bool Whole>
+    bool Look(std::string_view rawLine, Bits& blanks);
+    // Finds up to wanted fields from the blanks; returns how many there are, counted up to wanted.
+    int FindFields(const Bits& blanks, int wanted);
     std::string_view FieldWithoutQrp(int n);
 
     static constexpr int kMaxFields = 10;  // the fields a record is made of; later ones are not kept

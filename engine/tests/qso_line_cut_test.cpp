@@ -57,11 +57,18 @@ TEST(QsoLineCut, CutsAsQsoFieldAndBuildsRecordsAsFormatRecord) {
         const std::string raw = RandomLine(random);
         SCOPED_TRACE(testing::Message() << '"' << raw << '"');
         const std::string line = QsoLineText(raw);
+        std::string_view call;
+        const bool found = cut.FindReceivedCall(raw, call);
+        if (found) {
+            ASSERT_EQ(call, QsoField(line, kCallReceived));
+        }
         if (cut.Cut(raw)) {
+            ASSERT_TRUE(found);
             ++taken;
             ASSERT_EQ(cut.Text(), line);
             for (int n = 0; n < static_cast<int>(kFieldCount); ++n) ASSERT_EQ(cut.Field(n), QsoField(line, n));
         } else {
+            ASSERT_FALSE(found);
             ASSERT_GT(raw.size(), QsoLineCut::kMaxLength);
         }
         // Cut or walked, the builder gives what the plain functions give.
