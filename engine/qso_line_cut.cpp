@@ -112,11 +112,15 @@ int QsoLineCut::FindFields(const Bits& blanks, int wanted) {
     return ends;
 }
 
-bool QsoLineCut::Cut(std::string_view rawLine) {
+void QsoLineCut::Forget() {
     length_ = 0;
     fields_ = 0;
     anyUnderscore_ = false;
     anyHash_ = false;
+}
+
+bool QsoLineCut::Cut(std::string_view rawLine) {
+    Forget();
     Bits blanks;
     if (!Look<true>(rawLine, blanks)) return false;
     fields_ = FindFields(blanks, kMaxFields);
@@ -125,10 +129,7 @@ bool QsoLineCut::Cut(std::string_view rawLine) {
 }
 
 bool QsoLineCut::FindReceivedCall(std::string_view rawLine, std::string_view& call) {
-    length_ = 0;
-    fields_ = 0;
-    anyUnderscore_ = false;
-    anyHash_ = false;
+    Forget();  // the texts that Cut makes are not made here
     Bits blanks;
     if (!Look<false>(rawLine, blanks)) return false;
     constexpr int kCall = 7;  // field 7, or the last field of a shorter line

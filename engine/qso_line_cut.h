@@ -71,6 +71,8 @@ private:
     static constexpr std::size_t kWords = kMaxLength / 64 + 1;  // one more, all blanks, ends every search
     using Bits = std::array<std::uint64_t, kWords>;
 
+    // Holds no cut line.
+    void Forget();
     // Copies the line and marks its blanks (tabs count as blanks) in blanks; with Whole also
     // makes its upper-case and slashed texts. Returns false for a line that is not taken.
     template <bool Whole>
