@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         std::memset(block.get(), round + 1, size);
         seconds[round] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    std::printf("%zu MiB: first touch %.3f s (%.1f GB/s), second %.3f s (%.1f GB/s)\n", mib, seconds[0],
+    std::printf("%.0f MiB: first touch %.3f s (%.1f GB/s), second %.3f s (%.1f GB/s)\n", static_cast<double>(mib), seconds[0],
                 static_cast<double>(size) / seconds[0] / 1e9, seconds[1], static_cast<double>(size) / seconds[1] / 1e9);
     return block[size / 2] == 2 ? 0 : 1;
 }
