@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -248,10 +249,10 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources, const CallInd
                 ForEachLine(block, [&](std::string_view line) {
                     if (!IsQsoLine(line)) return;
                     ++looked;
-                    std::string_view received;
+                    std::optional<std::string_view> received;
                     std::uint32_t number;
-                    if (2 * met < looked && callCut.FindReceivedCall(line, received)) {
-                        number = index.Find(received);
+                    if (2 * met < looked && (received = callCut.FindReceivedCall(line))) {
+                        number = index.Find(*received);
                         if (number == CallIndex::kNone) return;
                         builder.Take(line);
                     } else {

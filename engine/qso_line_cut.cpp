@@ -14,7 +14,6 @@ namespace talmiro {
 
 namespace {
 
-
 // Bits [0, n) of a 16-bit chunk mask.
 constexpr std::uint32_t Low(std::size_t n) { return n >= 16 ? 0xFFFFu : (1u << n) - 1; }
 
@@ -128,19 +127,17 @@ bool QsoLineCut::Cut(std::string_view rawLine) {
     return true;
 }
 
-bool QsoLineCut::FindReceivedCall(std::string_view rawLine, std::string_view& call) {
+std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view rawLine) {
     Forget();  // the texts that Cut makes are not made here
     Bits blanks;
-    if (!Look<false>(rawLine, blanks)) return false;
+    if (!Look<false>(rawLine, blanks)) return std::nullopt;
     constexpr int kCall = 7;  // field 7, or the last field of a shorter line
     const int fields = FindFields(blanks, kCall + 1);
-    if (fields == 0) {
-        call = {};
-        return true;
-    }
+    if (fields == 0) return std::string_view();
     const int i = fields <= kCall ? fields - 1 : kCall;
     // The field in upper case with "/" and "\" as "_", then without its first "_QRP".
-    char* out = field_.data();
+    char* const begin = field_.data();
+    char* out = begin;
     bool underscore = false;
     for (std::size_t p = begin_[i]; p < end_[i]; ++p) {
         char c = UpperChar(text_[p]);
@@ -148,16 +145,11 @@ bool QsoLineCut::FindReceivedCall(std::string_view rawLine, std::string_view& ca
         underscore |= c == '_';
         *out++ = c;
     }
-    std::string_view found(field_.data(), static_cast<std::size_t>(out - field_.data()));
     if (underscore) {
-        if (const std::size_t qrp = found.find("_QRP"); qrp != std::string_view::npos) {
-            std::copy(field_.begin() + static_cast<std::ptrdiff_t>(qrp + 4), field_.begin() + (out - field_.data()),
-                      field_.begin() + static_cast<std::ptrdiff_t>(qrp));
-            found = std::string_view(field_.data(), found.size() - 4);
-        }
+        const std::size_t qrp = std::string_view(begin, static_cast<std::size_t>(out - begin)).find("_QRP");
+        if (qrp != std::string_view::npos) out = std::copy(begin + qrp + 4, out, begin + qrp);
     }
-    call = found;
-    return true;
+    return std::string_view(begin, static_cast<std::size_t>(out - begin));
 }
 
 bool QsoLineCut::MayHoldQrp(int n) const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace talmiro {
@@ -29,8 +30,8 @@ public:
     /// Finds the received call of rawLine alone, as QsoField gives field 7 of its upper-case
     /// text, in fewer steps than Cut: a batch of a few hundred calls looks at every line of a
     /// contest but builds records of few. The call stays valid until the next Cut or Find.
-    /// Returns false for a line that Cut does not take; leaves no line cut either way.
-    bool FindReceivedCall(std::string_view rawLine, std::string_view& call);
+    /// Returns nothing for a line that Cut does not take; leaves no line cut either way.
+    std::optional<std::string_view> FindReceivedCall(std::string_view rawLine);
 
     /// Returns true when the line holds a "#" (it may carry a cross-check annotation).
     bool HasHashMark() const { return anyHash_; }

@@ -62,9 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(talmiro::ReceivedCall(raw) == fields[talmiro::kCallReceived],
           "ReceivedCall of the raw line differs from field 7 of its upper-cased text");
     talmiro::QsoLineCut cut;
-    std::string_view call;
-    if (cut.FindReceivedCall(raw, call))
-        Check(call == fields[talmiro::kCallReceived], "the received call found at once differs from QsoField");
+    if (const auto call = cut.FindReceivedCall(raw))
+        Check(*call == fields[talmiro::kCallReceived], "the received call found at once differs from QsoField");
     if (cut.Cut(raw)) {
         for (int n = 0; n < static_cast<int>(talmiro::kFieldCount); ++n)
             Check(cut.Field(n) == fields[static_cast<std::size_t>(n)], "the line cut at once differs from QsoField");

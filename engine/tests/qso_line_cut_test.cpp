@@ -57,10 +57,10 @@ TEST(QsoLineCut, CutsAsQsoFieldAndBuildsRecordsAsFormatRecord) {
         const std::string raw = RandomLine(random);
         SCOPED_TRACE(testing::Message() << '"' << raw << '"');
         const std::string line = QsoLineText(raw);
-        std::string_view call;
-        const bool found = cut.FindReceivedCall(raw, call);
+        const auto call = cut.FindReceivedCall(raw);
+        const bool found = call.has_value();
         if (found) {
-            ASSERT_EQ(call, QsoField(line, kCallReceived));
+            ASSERT_EQ(*call, QsoField(line, kCallReceived));
         }
         if (cut.Cut(raw)) {
             ASSERT_TRUE(found);
