@@ -238,6 +238,13 @@ void AppendRecordFromLog(std::string& r, std::string_view rawLine, std::string_v
     r.resize(static_cast<std::size_t>(end - r.data()));
 }
 
+// The builder of the records that FormatRecordFromLog and AppendRecordFromLog build, one for
+// each thread, so its room for cutting lines is kept from one record to the next.
+RecordBuilder& ThreadBuilder() {
+    thread_local RecordBuilder builder;
+    return builder;
+}
+
 // A record is built in room for its longest form, about twice what it takes, and handed on
 // at its own size: a big station's check log holds a million records. The room is kept for
 // the next record, unless a giant line made it giant.
@@ -245,10 +252,9 @@ template <bool Raw>
 std::string Format(std::string_view line, std::string_view call, bool wholeRecord) {
     constexpr std::size_t kRoomKept = 64 * 1024;
     thread_local std::string room;
-    thread_local RecordBuilder builder;
     room.clear();
-    if (Raw)
-        AppendRecordFromLog(room, line, call, wholeRecord, builder);
+    if constexpr (Raw)
+        AppendRecordFromLog(room, line, call, wholeRecord, ThreadBuilder());
     else
         AppendRecord(room, line, call, wholeRecord);
     std::string record(room);
@@ -268,8 +274,7 @@ std::string FormatRecordFromLog(std::string_view rawLine, std::string_view call,
 
 void AppendRecordFromLog(std::string& out, std::string_view rawLine, std::string_view call,
                          bool wholeRecord) {
-    thread_local RecordBuilder builder;
-    AppendRecordFromLog(out, rawLine, call, wholeRecord, builder);
+    AppendRecordFromLog(out, rawLine, call, wholeRecord, ThreadBuilder());
 }
 
 RecordBuilder::RecordBuilder() : cut_(std::make_unique<QsoLineCut>()) {}

@@ -90,6 +90,7 @@ struct OrderRoom {
     std::vector<PackedKey> keys;
     std::vector<PackedKey> other;
     std::vector<std::string> serials;
+    std::vector<std::size_t> places;
     std::vector<std::string> sorted;
 };
 
@@ -131,7 +132,8 @@ void OrderOf(std::size_t count, RecordAt record, RecordOrder by, std::vector<std
         shortest = std::min(shortest, keys[i].size());
         longest = std::max(longest, keys[i].size());
     }
-    if (count > 0 && longest - shortest <= kMaxPadding) {
+    const bool paddable = count > 0 && longest - shortest <= kMaxPadding;
+    if (paddable) {
         // Every pair is then compared after padding to the longer of the two, which orders the
         // same as padding all keys to the longest: a total order again.
         for (std::size_t i = 0; i < count; ++i) keys[i].insert(0, longest - keys[i].size(), '0');
@@ -142,7 +144,7 @@ void OrderOf(std::size_t count, RecordAt record, RecordOrder by, std::vector<std
     }
     order.resize(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    if (count > 0 && longest - shortest <= kMaxPadding) {
+    if (paddable) {
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     } else {
         // Keys too far apart in length need not compare transitively; only the passes
@@ -181,10 +183,11 @@ std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& record
 void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order) {
     if (lastIndex < 1) return;
     const auto count = static_cast<std::size_t>(lastIndex) + 1;
-    thread_local std::vector<std::size_t> places;
+    OrderRoom& room = Room();
+    std::vector<std::size_t>& places = room.places;
     OrderOf(count, [&](std::size_t i) { return std::string_view(records[i]); }, order, places);
     // Each record moved once to its place, through room kept for the next check log.
-    std::vector<std::string>& sorted = Room().sorted;
+    std::vector<std::string>& sorted = room.sorted;
     sorted.resize(count);
     for (std::size_t k = 0; k < count; ++k) sorted[k] = std::move(records[places[k]]);
     std::move(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count), records.begin());
