@@ -1,50 +1,45 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <functional>
 #include <optional>
-
-class QWidget;
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace talmiro {
 
 /// The icon of a message box.
 enum class MessageIcon { Information, Error };
 
-/// The modal dialogs that the windows open. The program shows Qt's own; tests answer them
-/// without blocking.
+/// The window a dialog belongs to: it stays modal over that window.
+enum class DialogOwner { MainWindow, DirectoryWindow, Viewer };
+
+/// One entry of a file dialog's filter list: "Text files" for "*.txt".
+struct FileFilter {
+    std::string Description;
+    std::string Pattern;
+};
+
+/// The modal dialogs that the windows open. Each front end shows its toolkit's own; tests
+/// answer them without blocking. Texts are bytes in the system's 8-bit encoding.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    /// Shows a modal box with text, caption, icon and one "OK" button over parent; returns
-    /// when it is closed.
-    virtual void ShowMessage(QWidget* parent, const QString& text, const QString& caption,
+    /// Shows a modal box with text (lines separated by line feeds), caption, icon and one
+    /// "OK" button over owner; returns when it is closed.
+    virtual void ShowMessage(DialogOwner owner, std::string_view text, std::string_view caption,
                              MessageIcon icon) = 0;
 
-    /// Runs the file-open dialog with the name filters, the first one selected; returns the
-    /// full path chosen (which need not exist), or nothing when the user cancelled.
-    virtual std::optional<QString> OpenFileName(QWidget* parent, const QStringList& filters) = 0;
-};
-
-/// The dialogs of the running program: QMessageBox and QFileDialog.
-class QtDialogs : public Dialogs {
-public:
-    void ShowMessage(QWidget* parent, const QString& text, const QString& caption,
-                     MessageIcon icon) override;
-    std::optional<QString> OpenFileName(QWidget* parent, const QStringList& filters) override;
+    /// Runs the file-open dialog over owner with the filters, the first one selected; returns
+    /// the full path chosen (which need not exist), or nothing when the user cancelled.
+    virtual std::optional<std::string> OpenFileName(DialogOwner owner,
+                                                    const std::vector<FileFilter>& filters) = 0;
 };
 
 /// Runs a window handler; a file failure inside it abandons the handler and is shown in the
-/// program's error box ("Talmiro", error icon, the message with its full stop), and then the
-/// program goes on. The only place where a FileError is caught.
-void RunHandler(Dialogs& dialogs, QWidget* parent, const std::function<void()>& handler);
-
-/// Returns handler wrapped in RunHandler, ready to connect to a signal.
-template <typename Handler>
-auto Guarded(Dialogs& dialogs, QWidget* parent, Handler handler) {
-    return [&dialogs, parent, handler] { RunHandler(dialogs, parent, handler); };
-}
+/// program's error box ("Talmiro", error icon, the message with its full stop) over owner,
+/// and then the program goes on. The only place where a FileError is caught.
+void RunHandler(Dialogs& dialogs, DialogOwner owner, const std::function<void()>& handler);
 
 }  // namespace talmiro

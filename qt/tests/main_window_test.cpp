@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "test_support.h"
-#include "ui/qt_text.h"
+#include "qt/qt_text.h"
 #include "ui/shorten_path.h"
 
 using talmiro::MessageIcon;
@@ -147,7 +147,7 @@ void MainWindowTest::startChecksItsInputs() {
         program.Form2.hide();
     }
     program.Form1.Edit1->setText(callSign);
-    program.Form1.SetFoundCount(7);
+    program.Form1.Behaviour().SetFoundCount(7);
     program.Form1.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&program.Form1));
     QTest::mouseClick(program.Form1.Button1, Qt::LeftButton);  // takes the focus
@@ -186,7 +186,7 @@ void MainWindowTest::typingResetsCountAndStatus() {
     Prepare(program, QStringLiteral("QX1AB"));
     program.Form1.Button1->click();
     QCOMPARE(program.Form1.Label4->text(), QStringLiteral("2"));
-    program.Form1.SetStatus("Sorting of data...");
+    program.Form1.Behaviour().SetStatus("Sorting of data...");
 
     QTest::keyClick(program.Form1.Edit1, Qt::Key_Backspace);
     QCOMPARE(program.Form1.Edit1->text(), QStringLiteral("QX1A"));
@@ -194,10 +194,10 @@ void MainWindowTest::typingResetsCountAndStatus() {
     QCOMPARE(program.Form1.Label5->text(), QString());
 
     // A run showing the call sign already there is no change; another one is.
-    program.Form1.SetFoundCount(5);
-    program.Form1.ShowCallSign("QX1A");
+    program.Form1.Behaviour().SetFoundCount(5);
+    program.Form1.Behaviour().ShowCallSign("QX1A");
     QCOMPARE(program.Form1.Label4->text(), QStringLiteral("5"));
-    program.Form1.ShowCallSign("QX3EF");
+    program.Form1.Behaviour().ShowCallSign("QX3EF");
     QCOMPARE(program.Form1.Edit1->text(), QStringLiteral("QX3EF"));
     QCOMPARE(program.Form1.Label4->text(), QStringLiteral("0"));
 }
@@ -327,7 +327,7 @@ void MainWindowTest::listBrowseKeepsChoiceWhenCancelled() {
         QStringLiteral("/Committee/Contest 2006/Received logs/Lists/Calls of the day.txt");
     program.Dialogs.NextFileName = longPath;
     program.Form1.Button5->click();
-    const QString shown = talmiro::ShortenPath(longPath.toLower(), 55);
+    const QString shown = talmiro::test::Shortened(longPath.toLower());
     QVERIFY(shown.contains(QStringLiteral("...")));
     QCOMPARE(program.Form1.Edit3->text(), shown);
     QCOMPARE(program.Form1.Edit3->toolTip(), longPath.toLower());
@@ -343,19 +343,19 @@ void MainWindowTest::progressBarsDockToTheBottom() {
     auto& form1 = program.Form1;
     QVERIFY(form1.ProgressBar1->isHidden());
     QCOMPARE(form1.ProgressBar2->geometry(), QRect(0, 180, 584, 16));
-    form1.FileProgressBegin(3);
+    form1.Behaviour().FileProgressBegin(3);
     QCOMPARE(form1.ProgressBar1->geometry(), QRect(0, 180, 584, 16));
     QCOMPARE(form1.ProgressBar2->geometry(), QRect(0, 164, 584, 16));
-    form1.ListProgressVisible(false);
+    form1.Behaviour().ListProgressVisible(false);
     QCOMPARE(form1.ProgressBar1->geometry(), QRect(0, 180, 584, 16));
-    form1.FileProgressHide();
-    form1.ListProgressVisible(true);
+    form1.Behaviour().FileProgressHide();
+    form1.Behaviour().ListProgressVisible(true);
     QCOMPARE(form1.ProgressBar2->geometry(), QRect(0, 180, 584, 16));
     // Positions stay inside the range, as the batch's last lines rely on.
-    form1.ListProgressRange(4);
-    form1.ListProgressPosition(5);
+    form1.Behaviour().ListProgressRange(4);
+    form1.Behaviour().ListProgressPosition(5);
     QCOMPARE(form1.ProgressBar2->value(), 4);
-    form1.ListProgressRange(0);
+    form1.Behaviour().ListProgressRange(0);
     QCOMPARE(form1.ProgressBar2->value(), 0);
 }
 
@@ -473,7 +473,7 @@ void MainWindowTest::fileFailureInRun() {
     QFETCH(int, fileBarPosition);
     Program program;
     Prepare(program, QStringLiteral("QX1AB"));
-    program.Form1.SetFoundCount(5);
+    program.Form1.Behaviour().SetFoundCount(5);
     switch (fault) {
         case Fault::SourceVanishes:
             DuringRun(&program.Form1,

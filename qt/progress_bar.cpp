@@ -1,8 +1,7 @@
-#include "ui/progress_bar.h"
+#include "qt/progress_bar.h"
 
 #include <QPainter>
 #include <QStyleOptionProgressBar>
-#include <algorithm>
 
 namespace talmiro {
 
@@ -12,17 +11,9 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
     setValue(0);
 }
 
-void ProgressBar::SetRange(int minimum, int maximum) {
-    const int position = value();
-    maximum = std::max(minimum, maximum);
-    setRange(minimum, maximum);  // may reset the value when it falls outside
-    setValue(std::clamp(position, minimum, maximum));
-}
-
-void ProgressBar::SetMax(int maximum) { SetRange(minimum(), maximum); }
-
-void ProgressBar::SetPosition(int position) {
-    setValue(std::clamp(position, minimum(), maximum()));
+void ProgressBar::Show(int minimum, int maximum, int position) {
+    setRange(minimum, maximum);
+    setValue(position);
 }
 
 void ProgressBar::paintEvent(QPaintEvent* event) {

@@ -5,20 +5,25 @@
 #include <QFile>
 #include <QTest>
 
+#include "qt/qt_text.h"
+#include "ui/shorten_path.h"
+
 namespace talmiro::test {
 
-void TestDialogs::ShowMessage(QWidget*, const QString& text, const QString& caption,
+void TestDialogs::ShowMessage(DialogOwner, std::string_view text, std::string_view caption,
                               MessageIcon icon) {
-    Messages.push_back({text, caption, icon});
+    Messages.push_back({ToQString(text), ToQString(caption), icon});
     if (OnMessage) OnMessage(Messages.back());
 }
 
-std::optional<QString> TestDialogs::OpenFileName(QWidget*, const QStringList& filters) {
-    LastFilters = filters;
-    return NextFileName;
+std::optional<std::string> TestDialogs::OpenFileName(DialogOwner,
+                                                     const std::vector<FileFilter>& filters) {
+    LastFilters = QtFilters(filters);
+    if (!NextFileName) return std::nullopt;
+    return ToBytes(*NextFileName);
 }
 
-Program::Program() : Form1(Dialogs, Clock), Form2(Dialogs, Form1.Edit2->text()) {
+Program::Program() : Form1(Dialogs, Clock), Form2(Dialogs, ToBytes(Form1.Edit2->text())) {
     Form1.AttachWindows(Form2, Form3);
     Form1.show();
 }
@@ -34,6 +39,10 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Shortened(const QString& path) {
+    return ToQString(ShortenPath(ToBytes(path), kPathFieldLength));
 }
 
 QList<QWidget*> WalkTabOrder(qsizetype steps) {

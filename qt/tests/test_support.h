@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/clock.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/dialogs.h"
+#include "qt/Unit1.h"
+#include "qt/Unit2.h"
+#include "qt/Unit3.h"
+#include "qt/dialogs.h"
 
 namespace talmiro::test {
 
@@ -27,9 +27,10 @@ struct Message {
 /// be open), the file dialog returns NextFileName.
 class TestDialogs : public Dialogs {
 public:
-    void ShowMessage(QWidget* parent, const QString& text, const QString& caption,
+    void ShowMessage(DialogOwner owner, std::string_view text, std::string_view caption,
                      MessageIcon icon) override;
-    std::optional<QString> OpenFileName(QWidget* parent, const QStringList& filters) override;
+    std::optional<std::string> OpenFileName(DialogOwner owner,
+                                            const std::vector<FileFilter>& filters) override;
 
     std::vector<Message> Messages;
     std::function<void(const Message&)> OnMessage;
@@ -64,6 +65,9 @@ void WriteFile(const QString& path, const QByteArray& bytes);
 
 /// Returns the contents of the file at path (empty when it can't be read).
 QByteArray ReadFile(const QString& path);
+
+/// Returns path as the main window's path fields show it.
+QString Shortened(const QString& path);
 
 /// Returns the widget with the focus, then each one that Tab moves it to, steps times.
 QList<QWidget*> WalkTabOrder(qsizetype steps);

@@ -1,4 +1,4 @@
-#include "ui/window_look.h"
+#include "qt/window_look.h"
 
 #include <QLabel>
 

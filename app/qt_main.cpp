@@ -1,10 +1,11 @@
 #include <QApplication>
 
 #include "engine/clock.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/dialogs.h"
+#include "qt/Unit1.h"
+#include "qt/Unit2.h"
+#include "qt/Unit3.h"
+#include "qt/dialogs.h"
+#include "qt/qt_text.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -15,8 +16,9 @@ int main(int argc, char* argv[]) {
     talmiro::QtDialogs dialogs;
     talmiro::SystemClock clock;
     talmiro::TForm1 Form1(dialogs, clock);
-    talmiro::TForm2 Form2(dialogs, Form1.Edit2->text());
+    talmiro::TForm2 Form2(dialogs, talmiro::ToBytes(Form1.Edit2->text()));
     talmiro::TForm3 Form3;
+    dialogs.SetOwners(&Form1, &Form2, &Form3);
     Form1.AttachWindows(Form2, Form3);
     QObject::connect(&Form1, &talmiro::TForm1::ProgramEnds, &application, &QApplication::quit);
 

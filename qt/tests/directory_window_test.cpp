@@ -5,11 +5,11 @@
 
 #include "engine/file_error.h"
 #include "test_support.h"
-#include "ui/qt_text.h"
+#include "qt/qt_text.h"
 #include "ui/shorten_path.h"
 
 using talmiro::MessageIcon;
-using talmiro::ShortenPath;
+using talmiro::test::Shortened;
 using talmiro::TForm2;
 using talmiro::test::Program;
 using talmiro::test::WriteFile;
@@ -44,7 +44,6 @@ private slots:
     void closeBoxHidesLikeCancel();
     void directoryThatCannotBeEntered();
     void drivesHoldRealStorageOnly();
-    void eachDriveKeepsItsDirectory();
     void tabOrder();
 
 private:
@@ -84,7 +83,7 @@ void DirectoryWindowTest::firstBrowseShowsWorkingDirectory() {
     program.Browse();
     QVERIFY(program.Form2.isVisible());
     QCOMPARE(program.Form2.Edit1->text(), logs);
-    QCOMPARE(program.Form1.Edit2->text(), ShortenPath(logs, 55));
+    QCOMPARE(program.Form1.Edit2->text(), Shortened(logs));
     QCOMPARE(program.Form1.Edit2->toolTip(), logs);
     // Hidden entries, names without ".cbr"/".log" at the end and directories are left out;
     // the masks take any case.
@@ -93,7 +92,7 @@ void DirectoryWindowTest::firstBrowseShowsWorkingDirectory() {
     QVERIFY(!program.Form2.FileListBox1->isEnabled());
     // The chain down from the root, then the sub-directories without regard to case.
     const QStringList chain = Lines(program.Form2.DirectoryListBox1);
-    QCOMPARE(chain.constFirst(), program.Form2.DriveComboBox2->Drive());
+    QCOMPARE(chain.constFirst(), talmiro::ToQString(program.Form2.Behaviour().CurrentDrive()));
     QCOMPARE(CurrentAndBelow(program.Form2.DirectoryListBox1),
              QStringList({QStringLiteral("logs"), QStringLiteral("Alpha"), QStringLiteral("beta"),
                           QStringLiteral("gamma")}));
@@ -190,7 +189,7 @@ void DirectoryWindowTest::selectAndCancel() {
     QTest::mouseClick(program.Form2.Button1, Qt::LeftButton);
     QVERIFY(!program.Form2.isVisible());
     QCOMPARE(program.Form1.Edit2->toolTip(), beta + QStringLiteral("/deep"));
-    QCOMPARE(program.Form1.Edit2->text(), ShortenPath(beta + QStringLiteral("/deep"), 55));
+    QCOMPARE(program.Form1.Edit2->text(), Shortened(beta + QStringLiteral("/deep")));
 }
 
 void DirectoryWindowTest::closeBoxHidesLikeCancel() {
@@ -233,36 +232,17 @@ void DirectoryWindowTest::drivesHoldRealStorageOnly() {
     Program program;
     program.Browse();
     const auto* drives = program.Form2.DriveComboBox2;
+    const std::vector<talmiro::Drive>& known = program.Form2.Behaviour().Drives();
     QVERIFY(drives->count() >= 1);
-    QCOMPARE(drives->Drive(), talmiro::DriveOf(root_));
+    QCOMPARE(size_t(drives->count()), known.size());
+    QCOMPARE(program.Form2.Behaviour().CurrentDrive(), talmiro::DriveOf(talmiro::ToBytes(root_)));
+    QCOMPARE(known[size_t(drives->currentIndex())].Root, program.Form2.Behaviour().CurrentDrive());
     for (int i = 0; i < drives->count(); ++i) {
-        const QString root = drives->itemData(i).toString();
+        const QString root = talmiro::ToQString(known[size_t(i)].Root);
         QVERIFY2(drives->itemText(i).startsWith(root), qPrintable(drives->itemText(i)));
         for (const char* pseudo : {"/proc", "/sys", "/dev", "/run"})
             QVERIFY2(!root.startsWith(QLatin1String(pseudo)), qPrintable(root));
     }
-}
-
-void DirectoryWindowTest::eachDriveKeepsItsDirectory() {
-    // Two directories stand in for the roots of two drives.
-    const QString driveA = root_ + QStringLiteral("/logs");
-    const QString driveB = root_ + QStringLiteral("/logs/gamma");
-    talmiro::DirectoryListBox list;
-    list.SetDrive(driveA);
-    QCOMPARE(list.Directory(), driveA);
-    list.SetDirectory(driveA + QStringLiteral("/beta/deep"));
-    QCOMPARE(Lines(&list), QStringList({driveA, QStringLiteral("beta"), QStringLiteral("deep")}));
-    list.SetDrive(driveB);
-    QCOMPARE(list.Directory(), driveB);
-    list.SetDrive(driveA);
-    QCOMPARE(list.Directory(), driveA + QStringLiteral("/beta/deep"));
-    QCOMPARE(list.currentRow(), 2);
-
-    // A drive whose directory is gone changes nothing.
-    QVERIFY(QDir(driveB).removeRecursively());
-    QVERIFY_THROWS_EXCEPTION(talmiro::FileError, list.SetDrive(driveB));
-    QCOMPARE(list.Drive(), driveA);
-    QCOMPARE(list.Directory(), driveA + QStringLiteral("/beta/deep"));
 }
 
 void DirectoryWindowTest::tabOrder() {

@@ -4,8 +4,8 @@
 
 #include "engine/file_error.h"
 #include "test_support.h"
-#include "ui/Unit3.h"
-#include "ui/qt_text.h"
+#include "qt/Unit3.h"
+#include "qt/qt_text.h"
 
 using talmiro::FileError;
 using talmiro::TForm3;
@@ -100,7 +100,7 @@ void ViewerTest::failedLoadLeavesEmptyText() {
         path = dir_.filePath(QStringLiteral("huge.cbr"));
         QFile huge(path);
         QVERIFY(huge.open(QIODevice::WriteOnly));
-        QVERIFY(huge.resize(TForm3::kMemoCapacity + 1));  // sparse: no time spent writing
+        QVERIFY(huge.resize(talmiro::ViewerWindow::kMemoCapacity + 1));  // sparse: no time spent writing
         huge.close();
         expected = "Text exceeds memo capacity";
     }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <string>
+
+#include "ui/viewer_window.h"
+
+namespace talmiro {
+
+/// The log viewer on Qt Widgets, over its behaviour.
+class TForm3 : public QWidget, public ViewerWindowView {
+    Q_OBJECT
+
+public:
+    /// Creates the window hidden.
+    explicit TForm3(QWidget* parent = nullptr);
+
+    /// Returns what the window does.
+    ViewerWindow& Behaviour() { return behaviour_; }
+
+    /// Shows the check log at path; see ViewerWindow::ShowLog.
+    void ShowLog(const std::string& path) { behaviour_.ShowLog(path); }
+
+    // ViewerWindowView, on the text area.
+    void SetText(std::string_view text) override;
+    void SetCaption(std::string_view caption) override;
+    void ShowInFront() override;
+    void CloseWindow() override;
+
+    QPlainTextEdit* Memo1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ViewerWindow behaviour_;
+};
+
+}  // namespace talmiro

@@ -1,0 +1,53 @@
+#include "qt/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "qt/qt_text.h"
+
+namespace talmiro {
+
+void QtDialogs::SetOwners(QWidget* mainWindow, QWidget* directoryWindow, QWidget* viewer) {
+    mainWindow_ = mainWindow;
+    directoryWindow_ = directoryWindow;
+    viewer_ = viewer;
+}
+
+QWidget* QtDialogs::Owner(DialogOwner owner) const {
+    switch (owner) {
+        case DialogOwner::MainWindow: return mainWindow_;
+        case DialogOwner::DirectoryWindow: return directoryWindow_;
+        case DialogOwner::Viewer: return viewer_;
+    }
+    return nullptr;
+}
+
+void QtDialogs::ShowMessage(DialogOwner owner, std::string_view text, std::string_view caption,
+                            MessageIcon icon) {
+    QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
+                    ToQString(caption), ToQString(text), QMessageBox::Ok, Owner(owner));
+    box.exec();
+}
+
+std::optional<std::string> QtDialogs::OpenFileName(DialogOwner owner,
+                                                   const std::vector<FileFilter>& filters) {
+    // No title, start directory or default extension of its own; a name that does not exist
+    // is accepted, its failure comes when the file is opened.
+    QFileDialog dialog(Owner(owner));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList names = QtFilters(filters);
+    dialog.setNameFilters(names);
+    dialog.selectNameFilter(names.value(0));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return ToBytes(dialog.selectedFiles().constFirst());
+}
+
+QStringList QtFilters(const std::vector<FileFilter>& filters) {
+    QStringList names;
+    for (const FileFilter& filter : filters)
+        names << ToQString(filter.Description + " (" + filter.Pattern + ")");
+    return names;
+}
+
+}  // namespace talmiro

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <string>
+
+#include "ui/dialogs.h"
+
+namespace talmiro {
+
+/// The dialogs of the running program: QMessageBox and QFileDialog, modal over the window
+/// they belong to.
+class QtDialogs : public Dialogs {
+public:
+    /// Sets the windows that the dialogs belong to.
+    void SetOwners(QWidget* mainWindow, QWidget* directoryWindow, QWidget* viewer);
+
+    void ShowMessage(DialogOwner owner, std::string_view text, std::string_view caption,
+                     MessageIcon icon) override;
+    std::optional<std::string> OpenFileName(DialogOwner owner,
+                                            const std::vector<FileFilter>& filters) override;
+
+private:
+    QWidget* Owner(DialogOwner owner) const;
+
+    QWidget* mainWindow_ = nullptr;
+    QWidget* directoryWindow_ = nullptr;
+    QWidget* viewer_ = nullptr;
+};
+
+/// Returns the filters in Qt's spelling: "Text files (*.txt)".
+QStringList QtFilters(const std::vector<FileFilter>& filters);
+
+}  // namespace talmiro

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/dialogs.h"
+#include "ui/drives.h"
+
+namespace talmiro {
+
+/// One line of the directory list: a directory of the chain from the drive's root down to
+/// the current directory, or one of the current directory's sub-directories.
+struct DirectoryLine {
+    std::string Text;  ///< the directory's name (the root's path for the first line)
+    std::string Path;  ///< its full path
+    int Level = 0;     ///< its depth below the root, for the indent
+    friend bool operator==(const DirectoryLine&, const DirectoryLine&) = default;
+};
+
+/// The directory window as its behaviour sees it: one implementation per toolkit, and a fake
+/// one in the tests.
+class DirectoryWindowView {
+public:
+    virtual ~DirectoryWindowView() = default;
+
+    /// Sets the path field, Edit1.
+    virtual void SetPathField(std::string_view text) = 0;
+    /// Fills the drive selector with these entries.
+    virtual void SetDrives(const std::vector<std::string>& texts) = 0;
+    /// Selects the drive selector's entry at index.
+    virtual void SelectDrive(int index) = 0;
+    /// Fills the directory list with lines and selects the line at selected.
+    virtual void SetDirectoryLines(const std::vector<DirectoryLine>& lines, int selected) = 0;
+    /// Fills the file list with names.
+    virtual void SetFileNames(const std::vector<std::string>& names) = 0;
+    /// Shows the window in front, not modal; centred (by its frame) on the desktop when
+    /// centred is set, else where it was last.
+    virtual void ShowWindow(bool centred) = 0;
+    /// Hides the window.
+    virtual void HideWindow() = 0;
+};
+
+/// Where the directory window learns the drives: the system's, or a test's stand-ins.
+struct DriveSystem {
+    std::function<std::vector<Drive>()> List = ListDrives;
+    std::function<std::string(std::string_view)> Of = DriveOf;
+};
+
+/// What the directory selection window does: picks the source directory by drive and
+/// directory and lists its Cabrillo files. Its current directory and file list are the
+/// source of every run. Every handler runs under the program's error guard.
+class DirectoryWindow {
+public:
+    /// Takes the view (which outlives this); the lists start at startDirectory (a full path),
+    /// the working directory that the program started in.
+    DirectoryWindow(DirectoryWindowView& view, Dialogs& dialogs, std::string startDirectory,
+                    DriveSystem drives = {});
+
+    /// Called with the path field when "Select" is pressed.
+    std::function<void(std::string_view)> OnSelect;
+
+    /// Shows the window (not modal). The first time it fills the drive selector and enters the
+    /// start directory; a failure to read it is reported and the window shows nonetheless.
+    void ShowWindow();
+
+    /// Returns the path field: the directory last reported by the directory list.
+    const std::string& PathField() const { return pathField_; }
+
+    /// Returns the source directory of a run: the directory list's current directory.
+    const std::string& SourceDirectory() const { return directory_; }
+
+    /// Returns the source file names of a run: the file list's names, in their order.
+    const std::vector<std::string>& SourceFileNames() const { return fileNames_; }
+
+    /// Reads the file list's directory again (nothing before the window was first shown).
+    /// Throws FileError when it can't; the list keeps its names.
+    void RefreshFileList();
+
+    /// Returns the drives of the drive selector, in its order; empty before the first showing.
+    const std::vector<Drive>& Drives() const { return drives_; }
+
+    /// Returns the directory list's lines.
+    const std::vector<DirectoryLine>& Lines() const { return lines_; }
+
+    /// Returns the root of the directory list's drive.
+    const std::string& CurrentDrive() const { return drive_; }
+
+    // The handlers, which the view calls on the user's events.
+
+    /// The window was created; the path field takes the main window's directory field.
+    void FormCreate(std::string_view pathField);
+    /// The user picked the drive selector's entry at index.
+    void DriveComboBox2Change(int index);
+    /// A double click on a line of the directory list, or Enter on the selected one.
+    void DirectoryListBox1Enter(int row);
+    /// "Select" pressed.
+    void Button1Click();
+    /// "Cancel" pressed.
+    void Button2Click();
+    /// The close box: hides the window like "Cancel".
+    void FormClose();
+
+private:
+    void ChangeDrive(const std::string& root);
+    void DirectoryListBox1Change();
+    void SetDrive(const std::string& root);
+    void SetDirectory(const std::string& path);
+    void ListFiles(const std::string& directory);
+
+    DirectoryWindowView& view_;
+    Dialogs& dialogs_;
+    const std::string startDirectory_;
+    const DriveSystem driveSystem_;
+    std::vector<Drive> drives_;
+    std::string drive_;                    // the directory list's drive root
+    std::string directory_;                // the directory list's current directory
+    std::vector<DirectoryLine> lines_;
+    std::map<std::string, std::string> lastDirectories_;  // per drive root, as a drive keeps its own
+    std::string fileDirectory_;            // the file list's directory
+    std::vector<std::string> fileNames_;
+    std::string pathField_;
+    bool shown_ = false;
+};
+
+}  // namespace talmiro

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/clock.h"
+#include "engine/generator.h"
+#include "ui/dialogs.h"
+
+namespace talmiro {
+
+class DirectoryWindow;
+class ViewerWindow;
+
+/// The controls of the main window that its behaviour reads or sets.
+enum class MainControl {
+    Edit1,         ///< the call sign
+    Edit2,         ///< the source directory, shortened
+    Edit3,         ///< the call-sign list, shortened
+    CheckBox1,     ///< "Whole record "
+    RadioGroup1,   ///< "Order "
+    Label4,        ///< the found-record count
+    Label5,        ///< the status line
+    ProgressBar1,  ///< the file progress bar
+    ProgressBar2,  ///< the call-sign list bar
+};
+
+/// A place in a window's client area, in pixels.
+struct Bounds {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+/// What a progress bar shows: its range and the position inside it.
+struct ProgressState {
+    int Min = 0;
+    int Max = 100;
+    int Position = 0;
+    bool Visible = true;
+};
+
+/// The main window as its behaviour sees it: one implementation per toolkit, and a fake one
+/// in the tests. Texts are bytes in the system's 8-bit encoding.
+class MainWindowView {
+public:
+    virtual ~MainWindowView() = default;
+
+    /// Returns the text of an edit field (Edit1, Edit2, Edit3).
+    virtual std::string Text(MainControl control) const = 0;
+    /// Sets the text of an edit field or a label (labels fit themselves to it). Edit1 set to
+    /// another text than it holds is a change of the field, which the view reports through
+    /// MainWindow::Edit1Change as it reports typing.
+    virtual void SetText(MainControl control, std::string_view text) = 0;
+    /// Sets the hover hint of an edit field.
+    virtual void SetHint(MainControl control, std::string_view text) = 0;
+    /// Returns whether CheckBox1 is ticked.
+    virtual bool Checked() const = 0;
+    /// Ticks or clears CheckBox1.
+    virtual void SetChecked(bool on) = 0;
+    /// Returns the selected item of RadioGroup1.
+    virtual int ItemIndex() const = 0;
+    /// Selects an item of RadioGroup1.
+    virtual void SetItemIndex(int item) = 0;
+    /// Gives a control the input focus.
+    virtual void Focus(MainControl control) = 0;
+    /// Shows a progress bar as state says: range, position, visibility.
+    virtual void ShowProgress(MainControl bar, const ProgressState& state) = 0;
+    /// Puts a control at a place of the client area.
+    virtual void Place(MainControl control, const Bounds& bounds) = 0;
+    /// Lets the event loop handle every pending event, then returns.
+    virtual void PumpEvents() = 0;
+    /// Ends the program: the event loop stops and the windows go.
+    virtual void EndProgram() = 0;
+};
+
+/// What the main window does: takes the call sign or the call-sign list, shows the source
+/// directory and the options, starts a run and shows its status and progress. Owns the
+/// generator and is its progress sink. Every handler runs under the program's error guard.
+class MainWindow : public ProgressSink {
+public:
+    /// The main window's client area.
+    static constexpr int kClientWidth = 584;
+    static constexpr int kClientHeight = 196;
+    static constexpr int kProgressBarHeight = 16;
+
+    /// Takes the view (which outlives this); check logs carry clock's date. Sets nothing
+    /// yet: the view calls FormCreate once its controls exist.
+    MainWindow(MainWindowView& view, Dialogs& dialogs, const Clock& clock);
+
+    /// Hands over the directory window and the viewer, which are created after this window.
+    void AttachWindows(DirectoryWindow& directoryWindow, ViewerWindow& viewer);
+
+    /// Returns true while a run (single or batch) is in progress.
+    bool Running() const { return running_; }
+
+    /// Returns the generator's working state, which the runs leave behind.
+    const Generator& LogGenerator() const { return generator_; }
+
+    /// Returns what a progress bar shows now.
+    const ProgressState& Progress(MainControl bar) const;
+
+    /// The text of Info's box.
+    static std::string InfoText();
+
+    // The handlers, which the view calls on the user's events.
+
+    /// The window was created: the controls' first state.
+    void FormCreate();
+    /// "Start" pressed: checks the inputs and runs, unless a run is in progress.
+    void Button1Click();
+    /// A character typed into the call-sign field; returns true when it was Enter (code 13),
+    /// which starts a run and is not to reach the field.
+    bool Edit1KeyPress(char key);
+    /// The call-sign field's text changed, typed or set.
+    void Edit1Change();
+    /// "Browse" for the directory pressed.
+    void Button4Click();
+    /// "Browse" for the call-sign list pressed.
+    void Button5Click();
+    /// "Info" pressed.
+    void Button2Click();
+    /// "Exit" pressed, or the close box: ends the program, once a run in progress is over.
+    void Button3Click();
+    /// The directory window's "Select" handed over its path field.
+    void DirectorySelected(std::string_view path);
+
+    // ProgressSink, on the controls.
+    void ShowCallSign(const std::string& text) override;
+    void SetStatus(const std::string& text) override;
+    void SetFoundCount(int n) override;
+    void FileProgressBegin(int max) override;
+    void SetFileProgressMax(int max) override;
+    void FileProgressPosition(int i) override;
+    void FileProgressHide() override;
+    void ListProgressRange(int max) override;
+    void ListProgressPosition(int i) override;
+    void ListProgressVisible(bool on) override;
+    void RefreshSourceList() override;
+    void PumpEvents() override;
+
+private:
+    void Start();
+    void EndIfExitRequested();
+    void SetRange(MainControl bar, int min, int max);
+    void SetPosition(MainControl bar, int position);
+    void SetVisible(MainControl bar, bool on);
+    void DockProgressBars();
+
+    MainWindowView& view_;
+    Dialogs& dialogs_;
+    Generator generator_;
+    DirectoryWindow* directoryWindow_ = nullptr;
+    ViewerWindow* viewer_ = nullptr;
+    std::string listPath_;        // the call-sign list as the file dialog returned it
+    ProgressState fileBar_;       // ProgressBar1
+    ProgressState listBar_;       // ProgressBar2
+    bool running_ = false;        // a run is in progress; no second one may begin
+    bool exitRequested_ = false;  // "Exit" came during a run: end once it is over
+};
+
+}  // namespace talmiro

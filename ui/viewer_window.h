@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "ui/dialogs.h"
+
+namespace talmiro {
+
+/// The log viewer as its behaviour sees it: one implementation per toolkit, and a fake one
+/// in the tests.
+class ViewerWindowView {
+public:
+    virtual ~ViewerWindowView() = default;
+
+    /// Replaces the text area's text; lines are separated by line feeds.
+    virtual void SetText(std::string_view text) = 0;
+    /// Sets the window's caption.
+    virtual void SetCaption(std::string_view caption) = 0;
+    /// Shows the window (not modal), in front and with the text area focused.
+    virtual void ShowInFront() = 0;
+    /// Closes (hides) the window.
+    virtual void CloseWindow() = 0;
+};
+
+/// What the log viewer does: shows the check log just written. Its text can be edited but
+/// is never saved; Esc closes it.
+class ViewerWindow {
+public:
+    /// The most text the viewer takes: 64 MiB, far above any contest's check log.
+    static constexpr std::size_t kMemoCapacity = std::size_t(64) << 20;
+
+    /// Takes the view, which outlives this.
+    explicit ViewerWindow(ViewerWindowView& view) : view_(view) {}
+
+    /// Empties the text area, loads the file at path into it (a CR, a LF or the two together
+    /// end a line), takes the path in upper case as caption and shows the window in front.
+    /// Throws FileError "Cannot open file <path>" or "Text exceeds memo capacity"; then the
+    /// text area stays empty and the caption and visibility stay as they were.
+    void ShowLog(const std::string& path);
+
+    /// A key was released in the text area: Esc (27) closes the window, unless the release
+    /// is one that an automatic repeat sends.
+    void Memo1KeyUp(int key, bool autoRepeat);
+
+    /// Returns the text with its line ends as the file has them replaced by line feeds.
+    static std::string UnifyLineEnds(std::string_view text);
+
+private:
+    ViewerWindowView& view_;
+};
+
+}  // namespace talmiro
