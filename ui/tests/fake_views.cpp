@@ -1,0 +1,100 @@
+#include "fake_views.h"
+
+#include "engine/system_files.h"
+#include "engine/text.h"
+
+namespace talmiro::test {
+
+void FakeDialogs::ShowMessage(DialogOwner owner, std::string_view text, std::string_view caption,
+                              MessageIcon icon) {
+    Messages.push_back({std::string(text), std::string(caption), icon, owner});
+    if (OnMessage) OnMessage(Messages.back());
+}
+
+std::optional<std::string> FakeDialogs::OpenFileName(DialogOwner,
+                                                     const std::vector<FileFilter>& filters) {
+    LastFilters = filters;
+    return NextFileName;
+}
+
+std::string FakeMainView::Text(MainControl control) const {
+    const auto text = Texts.find(control);
+    return text != Texts.end() ? text->second : std::string();
+}
+
+void FakeMainView::SetText(MainControl control, std::string_view text) {
+    const bool changed = Text(control) != text;
+    Texts[control] = text;
+    if (control == MainControl::Edit1 && changed) {
+        CallsShown.emplace_back(std::string(text), Bars[MainControl::ProgressBar2]);
+        if (Behaviour != nullptr) Behaviour->Edit1Change();
+    }
+}
+
+void FakeMainView::SetHint(MainControl control, std::string_view text) { Hints[control] = text; }
+
+void FakeMainView::ShowProgress(MainControl bar, const ProgressState& state) { Bars[bar] = state; }
+
+void FakeMainView::Place(MainControl control, const Bounds& bounds) { Places[control] = bounds; }
+
+void FakeMainView::PumpEvents() {
+    std::vector<std::function<void()>> actions;
+    actions.swap(pending_);
+    for (const auto& action : actions) action();
+}
+
+void FakeMainView::Type(const std::string& text) {
+    for (const char c : text) {
+        if (Behaviour->Edit1KeyPress(c)) continue;
+        SetText(MainControl::Edit1, Text(MainControl::Edit1) + UpperChar(c));
+    }
+}
+
+void FakeDirectoryView::SetDirectoryLines(const std::vector<DirectoryLine>& lines, int selected) {
+    Lines = lines;
+    SelectedLine = selected;
+}
+
+void FakeDirectoryView::ShowWindow(bool centred) {
+    Visible = true;
+    if (centred) ++CentredShowings;
+}
+
+std::vector<std::string> FakeDirectoryView::CurrentAndBelow() const {
+    std::vector<std::string> texts;
+    for (std::size_t i = static_cast<std::size_t>(std::max(SelectedLine, 0)); i < Lines.size(); ++i)
+        texts.push_back(Lines[i].Text);
+    return texts;
+}
+
+int FakeDirectoryView::Row(const std::string& text) const {
+    for (std::size_t i = 0; i < Lines.size(); ++i)
+        if (Lines[i].Text == text) return static_cast<int>(i);
+    return -1;
+}
+
+void FakeViewerView::ShowInFront() {
+    Visible = true;
+    ++Showings;
+}
+
+FakeProgram::FakeProgram(const std::string& startDirectory, DriveSystem drives)
+    : Main(MainView, Dialogs, Clock),
+      Directory(DirectoryView, Dialogs, startDirectory, std::move(drives)),
+      Viewer(ViewerView) {
+    MainView.Behaviour = &Main;
+    Main.FormCreate();
+    Directory.FormCreate(MainView.Text(MainControl::Edit2));
+    Main.AttachWindows(Directory, Viewer);
+}
+
+void FakeProgram::Browse() {
+    Main.Button4Click();
+    DirectoryView.Visible = false;
+}
+
+std::string Join(const std::string& path, const std::string& name) {
+    return path + kPathSeparator + name;
+}
+
+}  // namespace talmiro::test

@@ -1,0 +1,144 @@
+#pragma once
+
+// The three windows as a test sees them: views that keep what the behaviour set, dialogs
+// answered without blocking, and the program's windows wired as the front ends wire them.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/tests/test_support.h"
+#include "ui/directory_window.h"
+#include "ui/main_window.h"
+#include "ui/viewer_window.h"
+
+namespace talmiro::test {
+
+/// One message box as a window opened it.
+struct Message {
+    std::string Text;
+    std::string Caption;
+    MessageIcon Icon;
+    DialogOwner Owner;
+};
+
+/// Dialogs answered by the test: message boxes are recorded (OnMessage runs while one would
+/// be open), the file dialog returns NextFileName.
+class FakeDialogs : public Dialogs {
+public:
+    void ShowMessage(DialogOwner owner, std::string_view text, std::string_view caption,
+                     MessageIcon icon) override;
+    std::optional<std::string> OpenFileName(DialogOwner owner,
+                                            const std::vector<FileFilter>& filters) override;
+
+    std::vector<Message> Messages;
+    std::function<void(const Message&)> OnMessage;
+    std::optional<std::string> NextFileName;  ///< nothing: the user cancels
+    std::vector<FileFilter> LastFilters;
+};
+
+/// The main window's controls as plain values. Setting Edit1 to another text reports the
+/// change, as the toolkits' fields do; pumping events runs what the test queued.
+class FakeMainView : public MainWindowView {
+public:
+    std::string Text(MainControl control) const override;
+    void SetText(MainControl control, std::string_view text) override;
+    void SetHint(MainControl control, std::string_view text) override;
+    bool Checked() const override { return CheckBox1; }
+    void SetChecked(bool on) override { CheckBox1 = on; }
+    int ItemIndex() const override { return RadioGroup1; }
+    void SetItemIndex(int item) override { RadioGroup1 = item; }
+    void Focus(MainControl control) override { Focused = control; }
+    void ShowProgress(MainControl bar, const ProgressState& state) override;
+    void Place(MainControl control, const Bounds& bounds) override;
+    void PumpEvents() override;
+    void EndProgram() override { ++ProgramEnds; }
+
+    /// Types text into the call-sign field as a user would: in capitals, each character
+    /// first offered to the key handler.
+    void Type(const std::string& text);
+
+    /// Queues action for the next pumping of events, which in a run comes at once.
+    void DuringRun(std::function<void()> action) { pending_.push_back(std::move(action)); }
+
+    MainWindow* Behaviour = nullptr;
+    std::map<MainControl, std::string> Texts;
+    std::map<MainControl, std::string> Hints;
+    std::map<MainControl, ProgressState> Bars;
+    std::map<MainControl, Bounds> Places;
+    bool CheckBox1 = false;
+    int RadioGroup1 = -1;
+    std::optional<MainControl> Focused;
+    int ProgramEnds = 0;
+    /// Each change of Edit1, with the list bar as it stood then.
+    std::vector<std::pair<std::string, ProgressState>> CallsShown;
+
+private:
+    std::vector<std::function<void()>> pending_;
+};
+
+/// The directory window's controls as plain values.
+class FakeDirectoryView : public DirectoryWindowView {
+public:
+    void SetPathField(std::string_view text) override { PathField = text; }
+    void SetDrives(const std::vector<std::string>& texts) override { DriveTexts = texts; }
+    void SelectDrive(int index) override { SelectedDrive = index; }
+    void SetDirectoryLines(const std::vector<DirectoryLine>& lines, int selected) override;
+    void SetFileNames(const std::vector<std::string>& names) override { FileNames = names; }
+    void ShowWindow(bool centred) override;
+    void HideWindow() override { Visible = false; }
+
+    /// Returns the texts of the directory list's lines from the selected one on: the current
+    /// directory and its sub-directories.
+    std::vector<std::string> CurrentAndBelow() const;
+    /// Returns the row of the line with this text, or -1.
+    int Row(const std::string& text) const;
+
+    std::string PathField;
+    std::vector<std::string> DriveTexts;
+    int SelectedDrive = -1;
+    std::vector<DirectoryLine> Lines;
+    int SelectedLine = -1;
+    std::vector<std::string> FileNames;
+    bool Visible = false;
+    int CentredShowings = 0;
+};
+
+/// The viewer's text area and caption as plain values.
+class FakeViewerView : public ViewerWindowView {
+public:
+    void SetText(std::string_view text) override { Text = text; }
+    void SetCaption(std::string_view caption) override { Caption = caption; }
+    void ShowInFront() override;
+    void CloseWindow() override { Visible = false; }
+
+    std::string Text;
+    std::string Caption;
+    bool Visible = false;
+    int Showings = 0;
+};
+
+/// The three windows as the program creates them, on fake views and dialogs; the directory
+/// window starts in startDirectory.
+struct FakeProgram {
+    explicit FakeProgram(const std::string& startDirectory, DriveSystem drives = {});
+
+    /// Presses the main window's directory "Browse" and hides the directory window again.
+    void Browse();
+
+    FakeDialogs Dialogs;
+    FixedClock Clock;
+    FakeMainView MainView;
+    FakeDirectoryView DirectoryView;
+    FakeViewerView ViewerView;
+    MainWindow Main;
+    DirectoryWindow Directory;
+    ViewerWindow Viewer;
+};
+
+/// Returns path with the platform's separators joined to name.
+std::string Join(const std::string& path, const std::string& name);
+
+}  // namespace talmiro::test

@@ -1,0 +1,401 @@
+// The main window's behaviour through a fake view: the input checks, the runs and their
+// messages, the progress bars, one run at a time, Exit during a run, and file failures.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/system_files.h"
+#include "engine/text.h"
+#include "fake_views.h"
+#include "ui/shorten_path.h"
+
+namespace talmiro::test {
+namespace {
+
+// Two stations' logs: QX1AB is worked twice, QX3EF once, QX9ZZ never.
+const char kLogA[] =
+    "START-OF-LOG: 3.0\r\n"
+    "CALLSIGN: QX2CD\r\n"
+    "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB 599 007\r\n"
+    "QSO: 14000 CW 2006-03-12 0817 QX2CD 599 013 QX3EF 599 001\r\n"
+    "END-OF-LOG:\r\n";
+const char kLogB[] = "QSO: 7000 CW 2006-03-12 0710 QX3EF 599 004 QX1AB 599 002\r\n";
+
+const char kBatchText[] = "End of logs generation!\nData were saved in TALMIRO directory.";
+
+std::string SingleRunText(const std::string& outputPath) {
+    return "End of log generation!\nData were saved in file:\n\n" + outputPath;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        std::filesystem::create_directory(Logs());
+        WriteBytes(Join(Logs(), "a.log"), kLogA);
+        WriteBytes(Join(Logs(), "b.CBR"), kLogB);
+    }
+
+    std::string Logs() const { return dir_ / "logs"; }
+    std::string CheckLog(const std::string& name) const {
+        return Join(Join(Logs(), "TALMIRO"), name);
+    }
+    // Browses to the logs and types callSign.
+    void Prepare(const std::string& callSign) {
+        program_.Browse();
+        program_.MainView.Type(callSign);
+    }
+    void ChooseList(const std::string& path) {
+        program_.Dialogs.NextFileName = path;
+        program_.Main.Button5Click();
+    }
+    const std::vector<Message>& Messages() const { return program_.Dialogs.Messages; }
+    std::string Shown(MainControl control) const { return program_.MainView.Text(control); }
+
+    TempDir dir_;
+    FakeProgram program_{Logs()};
+};
+
+TEST_F(MainWindowTest, StartChecksItsInputs) {
+    struct Case {
+        const char* name;
+        const char* callSign;
+        bool browse;
+        const char* text;
+        bool focusOnCallSign;
+    };
+    const Case cases[] = {
+        {"nothing set", "", true, "Callsign or list are not set!", true},
+        // the call-sign check comes first
+        {"no call sign, no directory", "", false, "Callsign or list are not set!", true},
+        {"call sign, no directory", "QX1AB", false, "Directory are not set!", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProgram program(Logs());
+        if (c.browse) program.Browse();
+        program.MainView.Type(c.callSign);
+        program.Main.SetFoundCount(7);
+        program.MainView.Focused.reset();
+        program.Main.Button1Click();
+
+        ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
+        const Message& box = program.Dialogs.Messages.front();
+        EXPECT_EQ(box.Text, c.text);
+        EXPECT_EQ(box.Caption, "Error");
+        EXPECT_EQ(box.Icon, MessageIcon::Error);
+        EXPECT_EQ(program.MainView.Focused == MainControl::Edit1, c.focusOnCallSign);
+        EXPECT_EQ(program.MainView.Text(MainControl::Label4), "7");  // no run began
+        EXPECT_FALSE(PathExists(CheckLog("")));
+    }
+}
+
+TEST_F(MainWindowTest, FirstStateOfTheWindow) {
+    EXPECT_TRUE(program_.MainView.CheckBox1);
+    EXPECT_EQ(program_.MainView.RadioGroup1, 0);
+    EXPECT_EQ(Shown(MainControl::Label4), "0");
+    EXPECT_EQ(Shown(MainControl::Edit2), "");
+    EXPECT_EQ(program_.MainView.Focused, MainControl::Edit1);
+    EXPECT_FALSE(program_.MainView.Bars[MainControl::ProgressBar1].Visible);
+    EXPECT_TRUE(program_.MainView.Bars[MainControl::ProgressBar2].Visible);
+}
+
+TEST_F(MainWindowTest, EnterStartsRunWithoutAddingCharacter) {
+    Prepare("qx1ab\r");
+    EXPECT_EQ(Shown(MainControl::Edit1), "QX1AB");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().front().Text, SingleRunText(CheckLog("qx1ab.cbr")));
+    EXPECT_EQ(Shown(MainControl::Label4), "2");
+    EXPECT_FALSE(program_.Main.Edit1KeyPress('A'));
+}
+
+TEST_F(MainWindowTest, TypingResetsCountAndStatus) {
+    Prepare("QX1AB");
+    program_.Main.Button1Click();
+    EXPECT_EQ(Shown(MainControl::Label4), "2");
+    program_.Main.SetStatus("Sorting of data...");
+    program_.MainView.SetText(MainControl::Edit1, "QX1A");
+    EXPECT_EQ(Shown(MainControl::Label4), "0");
+    EXPECT_EQ(Shown(MainControl::Label5), "");
+
+    // A run showing the call sign already there is no change; another one is.
+    program_.Main.SetFoundCount(5);
+    program_.Main.ShowCallSign("QX1A");
+    EXPECT_EQ(Shown(MainControl::Label4), "5");
+    program_.Main.ShowCallSign("QX3EF");
+    EXPECT_EQ(Shown(MainControl::Edit1), "QX3EF");
+    EXPECT_EQ(Shown(MainControl::Label4), "0");
+}
+
+TEST_F(MainWindowTest, SingleRunShowsTheCheckLog) {
+    Prepare("QX1AB");
+    bool viewerShownAtMessage = true;
+    program_.Dialogs.OnMessage = [&](const Message&) {
+        viewerShownAtMessage = program_.ViewerView.Visible;
+    };
+    // A log that arrives during the run is not read by it, but listed after it.
+    program_.MainView.DuringRun([&] { WriteBytes(Join(Logs(), "zz-late.log"), "QSO: late\r\n"); });
+    program_.Main.Button1Click();
+
+    const std::string outputPath = CheckLog("qx1ab.cbr");
+    EXPECT_EQ(program_.Main.LogGenerator().OutputPath, outputPath);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().front().Text, SingleRunText(outputPath));
+    EXPECT_EQ(Messages().front().Caption, "Information");
+    EXPECT_EQ(Messages().front().Icon, MessageIcon::Information);
+    EXPECT_FALSE(viewerShownAtMessage);
+
+    const std::string written = ReadBytes(outputPath);
+    EXPECT_NE(written.find("CALLSIGN: QX1AB\r\n"), std::string::npos);
+    EXPECT_TRUE(program_.ViewerView.Visible);
+    EXPECT_EQ(program_.ViewerView.Caption, UpperCase(outputPath));
+    EXPECT_EQ(program_.ViewerView.Text, ViewerWindow::UnifyLineEnds(written));
+    EXPECT_EQ(Shown(MainControl::Label4), "2");
+    EXPECT_FALSE(program_.MainView.Bars[MainControl::ProgressBar1].Visible);
+    EXPECT_EQ(program_.Directory.SourceFileNames(),
+              std::vector<std::string>({"a.log", "b.CBR", "zz-late.log"}));
+}
+
+TEST_F(MainWindowTest, SingleRunThatFindsNothing) {
+    Prepare("QX9ZZ");
+    program_.Main.Button1Click();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back().Text, "No records for callsign QX9ZZ.");
+    EXPECT_EQ(Messages().back().Icon, MessageIcon::Information);
+    EXPECT_FALSE(program_.ViewerView.Visible);
+    EXPECT_FALSE(PathExists(CheckLog("qx9zz.cbr")));
+    // A call sign with a blank around it is used as typed, and so finds nothing.
+    program_.MainView.SetText(MainControl::Edit1, "QX1AB ");
+    program_.Main.Button1Click();
+    EXPECT_EQ(Messages().back().Text, "No records for callsign QX1AB .");
+}
+
+TEST_F(MainWindowTest, BatchRunsTheWholeList) {
+    // The list's name has capitals: the field shows it in lower case, the batch reads it as is.
+    const std::string listPath = dir_ / "Calls.TXT";
+    WriteBytes(listPath, "QX1AB\r\nQX9ZZ\r\n\r\nQX3EF\r\n");
+    Prepare("QX3EF");  // a typed call sign does not stop the batch
+    ChooseList(listPath);
+    EXPECT_EQ(Shown(MainControl::Edit3), LowerCase(listPath));
+    EXPECT_EQ(program_.MainView.Hints[MainControl::Edit3], LowerCase(listPath));
+
+    program_.MainView.CallsShown.clear();
+    bool listBarHiddenAtMessage = false;
+    program_.Dialogs.OnMessage = [&](const Message&) {
+        listBarHiddenAtMessage = !program_.MainView.Bars[MainControl::ProgressBar2].Visible;
+    };
+    program_.Main.Button1Click();
+
+    // Four lines: the bar starts at 1 and holds at 4 from the third line on.
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"QX1AB", 2}, {"QX9ZZ", 3}, {"QX3EF", 4}};
+    ASSERT_EQ(program_.MainView.CallsShown.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& [call, bar] = program_.MainView.CallsShown[i];
+        EXPECT_EQ(call, expected[i].first);
+        EXPECT_TRUE(bar.Visible);
+        EXPECT_EQ(bar.Position, expected[i].second);
+        EXPECT_EQ(bar.Max, 4);
+    }
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().front().Text, kBatchText);
+    EXPECT_EQ(Messages().front().Caption, "Information");
+    EXPECT_TRUE(listBarHiddenAtMessage);
+    EXPECT_FALSE(program_.ViewerView.Visible);
+    EXPECT_TRUE(PathExists(CheckLog("qx1ab.cbr")));
+    EXPECT_TRUE(PathExists(CheckLog("qx3ef.cbr")));
+    EXPECT_FALSE(PathExists(CheckLog("qx9zz.cbr")));
+}
+
+TEST_F(MainWindowTest, ListBrowseKeepsChoiceWhenCancelled) {
+    program_.Main.Button5Click();  // cancelled before anything was chosen
+    EXPECT_EQ(Shown(MainControl::Edit3), "");
+    ASSERT_EQ(program_.Dialogs.LastFilters.size(), 2u);
+    EXPECT_EQ(program_.Dialogs.LastFilters[0].Description, "Text files");
+    EXPECT_EQ(program_.Dialogs.LastFilters[0].Pattern, "*.txt");
+    EXPECT_EQ(program_.Dialogs.LastFilters[1].Description, "All files");
+    EXPECT_EQ(program_.Dialogs.LastFilters[1].Pattern, "*.*");
+
+    const std::string longPath = Join(
+        Join(Join(Join(dir_ / "Committee", "Contest 2006"), "Received logs"), "Lists"),
+        "Calls of the day.txt");
+    ChooseList(longPath);
+    const std::string shown = ShortenPath(LowerCase(longPath), kPathFieldLength);
+    EXPECT_NE(shown.find("..."), std::string::npos);
+    EXPECT_EQ(Shown(MainControl::Edit3), shown);
+    EXPECT_EQ(program_.MainView.Hints[MainControl::Edit3], LowerCase(longPath));
+
+    program_.Dialogs.NextFileName.reset();
+    program_.Main.Button5Click();
+    EXPECT_EQ(Shown(MainControl::Edit3), shown);
+}
+
+TEST_F(MainWindowTest, ProgressBarsDockToTheBottomAndKeepTheirPosition) {
+    auto& view = program_.MainView;
+    const Bounds lowest{0, 180, 584, 16};
+    const Bounds above{0, 164, 584, 16};
+    EXPECT_EQ(view.Places[MainControl::ProgressBar2], lowest);
+    program_.Main.FileProgressBegin(3);
+    EXPECT_EQ(view.Places[MainControl::ProgressBar1], lowest);
+    EXPECT_EQ(view.Places[MainControl::ProgressBar2], above);
+    program_.Main.ListProgressVisible(false);
+    program_.Main.FileProgressHide();
+    program_.Main.ListProgressVisible(true);
+    EXPECT_EQ(view.Places[MainControl::ProgressBar2], lowest);
+    // Positions stay inside the range, as the batch's last lines rely on.
+    program_.Main.ListProgressRange(4);
+    program_.Main.ListProgressPosition(5);
+    EXPECT_EQ(view.Bars[MainControl::ProgressBar2].Position, 4);
+    program_.Main.ListProgressRange(0);
+    EXPECT_EQ(view.Bars[MainControl::ProgressBar2].Position, 0);
+    program_.Main.ListProgressPosition(-3);
+    EXPECT_EQ(view.Bars[MainControl::ProgressBar2].Position, 0);
+}
+
+TEST_F(MainWindowTest, SecondStartDuringRunBeginsNothing) {
+    for (const bool byEnter : {false, true}) {
+        SCOPED_TRACE(byEnter ? "Enter" : "Start");
+        FakeProgram program(Logs());
+        program.Browse();
+        program.MainView.Type("QX1AB");
+        bool triedDuringRun = false;
+        program.MainView.DuringRun([&] {
+            triedDuringRun = program.Main.Running();
+            program.MainView.SetText(MainControl::Edit1, "QX3EF");
+            program.MainView.RadioGroup1 = 1;
+            if (byEnter)
+                program.Main.Edit1KeyPress('\r');
+            else
+                program.Main.Button1Click();
+        });
+        program.Main.Button1Click();
+
+        EXPECT_TRUE(triedDuringRun);
+        ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
+        EXPECT_EQ(program.Dialogs.Messages.front().Text, SingleRunText(CheckLog("qx1ab.cbr")));
+        EXPECT_FALSE(PathExists(CheckLog("qx3ef.cbr")));
+        // The order of the running run was the one at its start.
+        EXPECT_NE(ReadBytes(CheckLog("qx1ab.cbr")).find("sorted by date and time"),
+                  std::string::npos);
+        EXPECT_FALSE(program.Main.Running());
+    }
+}
+
+TEST_F(MainWindowTest, ExitDuringRunEndsAfterClosingMessage) {
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch" : "single run");
+        FakeProgram program(Logs());
+        program.Browse();
+        program.MainView.Type("QX1AB");
+        if (batch) {
+            WriteBytes(dir_ / "calls.txt", "QX1AB\r\nQX3EF\r\n");
+            program.Dialogs.NextFileName = dir_ / "calls.txt";
+            program.Main.Button5Click();
+        }
+        program.MainView.DuringRun([&] { program.Main.Button3Click(); });
+        int endsAtMessage = -1;
+        program.Dialogs.OnMessage = [&](const Message&) {
+            endsAtMessage = program.MainView.ProgramEnds;
+        };
+        program.Main.Button1Click();
+
+        ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
+        EXPECT_EQ(program.Dialogs.Messages.front().Text,
+                  batch ? std::string(kBatchText) : SingleRunText(CheckLog("qx1ab.cbr")));
+        EXPECT_EQ(endsAtMessage, 0);
+        EXPECT_EQ(program.MainView.ProgramEnds, 1);
+        EXPECT_FALSE(program.ViewerView.Visible);  // the program ends instead
+        EXPECT_EQ(PathExists(CheckLog("qx3ef.cbr")), batch);  // the whole list was worked
+        std::filesystem::remove_all(CheckLog(""));
+    }
+    FakeProgram idle(Logs());
+    idle.Main.Button3Click();
+    EXPECT_EQ(idle.MainView.ProgramEnds, 1);
+}
+
+TEST_F(MainWindowTest, FileFailureInRun) {
+    enum class Fault { SourceVanishes, OutputDirectoryIsAFile, SourceDirectoryRemoved, ListMissing };
+    struct Case {
+        const char* name;
+        Fault fault;
+        const char* text;
+        const char* status;
+        const char* count;
+        bool fileBarShown;
+        int fileBarPosition;
+    };
+    const Case cases[] = {
+        // b.CBR is removed while a.log is scanned: the scan stops with the bars where they were
+        {"source file vanishes", Fault::SourceVanishes, "File not found.", "Searching in files.. ",
+         "1", true, 1},
+        {"TALMIRO is a file", Fault::OutputDirectoryIsAFile, "Invalid filename.",
+         "Saving log of callsign QX1AB", "2", false, 0},
+        // the file list is read before the count is reset: nothing of the run happens
+        {"source directory removed", Fault::SourceDirectoryRemoved, "Invalid filename.", "", "5",
+         false, 0},
+        // a list name the dialog accepted though no such file exists
+        {"call-sign list missing", Fault::ListMissing, "File not found.", "", "0", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string logs = dir / "logs";
+        std::filesystem::create_directory(logs);
+        WriteBytes(Join(logs, "a.log"), kLogA);
+        WriteBytes(Join(logs, "b.CBR"), kLogB);
+        FakeProgram program(logs);
+        program.Browse();
+        program.MainView.Type("QX1AB");
+        program.Main.SetFoundCount(5);
+        switch (c.fault) {
+            case Fault::SourceVanishes:
+                program.MainView.DuringRun([&] { std::filesystem::remove(Join(logs, "b.CBR")); });
+                break;
+            case Fault::OutputDirectoryIsAFile: WriteBytes(Join(logs, "TALMIRO"), "in the way"); break;
+            case Fault::SourceDirectoryRemoved: std::filesystem::remove_all(logs); break;
+            case Fault::ListMissing:
+                program.Dialogs.NextFileName = dir / "no-such-list.txt";
+                program.Main.Button5Click();
+                break;
+        }
+        program.Main.Button1Click();
+
+        ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
+        const Message& box = program.Dialogs.Messages.front();
+        EXPECT_EQ(box.Text, c.text);
+        EXPECT_EQ(box.Caption, "Talmiro");
+        EXPECT_EQ(box.Icon, MessageIcon::Error);
+        EXPECT_EQ(program.MainView.Text(MainControl::Label5), c.status);
+        EXPECT_EQ(program.MainView.Text(MainControl::Label4), c.count);
+        const ProgressState& fileBar = program.MainView.Bars[MainControl::ProgressBar1];
+        EXPECT_EQ(fileBar.Visible, c.fileBarShown);
+        EXPECT_EQ(fileBar.Position, c.fileBarPosition);
+        EXPECT_FALSE(program.ViewerView.Visible);
+        EXPECT_FALSE(program.Main.Running());
+        EXPECT_EQ(program.DirectoryView.FileNames.size(), 2u);  // a failed reading keeps the names
+
+        // The program goes on: once the cause is gone the next run works.
+        if (c.fault == Fault::SourceDirectoryRemoved || c.fault == Fault::ListMissing) continue;
+        if (c.fault == Fault::OutputDirectoryIsAFile) std::filesystem::remove(Join(logs, "TALMIRO"));
+        program.Main.Button1Click();
+        ASSERT_EQ(program.Dialogs.Messages.size(), 2u);
+        EXPECT_EQ(program.Dialogs.Messages.back().Text,
+                  SingleRunText(Join(Join(logs, "TALMIRO"), "qx1ab.cbr")));
+    }
+}
+
+TEST_F(MainWindowTest, InfoText) {
+    program_.Main.Button2Click();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().front().Caption, "Information");
+    const std::string& text = Messages().front().Text;
+    EXPECT_EQ(text.rfind("Log(s) generator from Cabrillo files sent to the Contest Committee.\n\n", 0),
+              0u);
+    EXPECT_NE(text.find("Committee. For one log generation"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1),
+              "Verion 1.10 - Mar 2006          73! de Ondrel QQ0ZZZ");
+}
+
+}  // namespace
+}  // namespace talmiro::test
