@@ -320,6 +320,7 @@ struct Prepared {
     bool done = false;
     bool empty = false;  // the call has no records: nothing to write
     bool alone = false;  // made while no other worker held files open
+    int records = 0;
     std::string temporary;
     std::exception_ptr failure;
 };
@@ -406,6 +407,7 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
             records.clear();
             for (const auto& stretch : stretches)
                 stretch.records.ForEach(number, [&](std::string_view record) { records.push_back(record); });
+            result.records = static_cast<int>(records.size());
             if (records.empty()) {
                 result.empty = true;
             } else {
@@ -472,7 +474,10 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
             }
             sink_.ListProgressPosition(static_cast<int>(j + 1));
             sink_.ShowCallSign(calls[j]);
-            if (result.empty) continue;
+            if (result.empty) {
+                sink_.NothingFound(calls[j]);
+                continue;
+            }
             sink_.SetStatus("Saving log of callsign " + calls[j]);
             OutputPath = CheckLogPath(SourceDir, calls[j]);
             if (result.failure) std::rethrow_exception(result.failure);
@@ -489,6 +494,7 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
                 if (result.failure) std::rethrow_exception(result.failure);
                 PutCheckLogInPlace(result.temporary, OutputPath);
             }
+            sink_.CheckLogWritten(calls[j], OutputPath, result.records);
             sink_.RefreshSourceList();
             sink_.SetStatus("");
         }

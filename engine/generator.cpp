@@ -99,6 +99,7 @@ bool Generator::GenerateLog(const std::string& callSign, const RunSettings& sett
     if (lastIndex == -1) {
         sink_.FileProgressPosition(0);
         sink_.FileProgressHide();
+        sink_.NothingFound(callSign);
         return false;
     }
     sink_.FileProgressPosition(0);
@@ -113,6 +114,7 @@ bool Generator::GenerateLog(const std::string& callSign, const RunSettings& sett
     sink_.SetStatus("Saving log of callsign " + callSign);
     PrepareOutput(callSign);
     WriteCheckLog(callSign, settings.Order, lastIndex);
+    sink_.CheckLogWritten(callSign, OutputPath, lastIndex + 1);
 
     sink_.RefreshSourceList();
     sink_.FileProgressPosition(0);

@@ -39,6 +39,16 @@ public:
     virtual void RefreshSourceList() = 0;
     /// Pending window events are handled; then it returns.
     virtual void PumpEvents() = 0;
+
+    // What the runs did, as it happens, beside the display operations above.
+
+    /// The check log of callSign, with this many records, is in place at path.
+    virtual void CheckLogWritten(const std::string& callSign, const std::string& path,
+                                 int records) {
+        (void)callSign, (void)path, (void)records;
+    }
+    /// No QSO line names callSign: nothing was written for it.
+    virtual void NothingFound(const std::string& callSign) { (void)callSign; }
 };
 
 /// The source logs of a run: a directory and the names of its files, in listing order.

@@ -169,5 +169,21 @@ TEST_F(CallListTest, BothBatchesStopAtTheSameFailingCall) {
     }
 }
 
+TEST_F(CallListTest, BothBatchesReportEachCheckLogAndEachCallThatFoundNothing) {
+    const std::string out = logs + kPathSeparator + "TALMIRO" + kPathSeparator;
+    const Lines expected = {"CheckLogWritten(QX1AB " + out + "qx1ab.cbr 1)", "NothingFound(QX9ZZ)",
+                            "CheckLogWritten(QX3EF_P " + out + "qx3ef_p.cbr 1)"};
+    test::WriteBytes(listPath, "QX1AB\r\n\r\nQX9ZZ\r\nqx3ef_p\r\n");
+    using Run = void (Generator::*)(const std::string&, const RunSettings&);
+    for (Run run : {&Generator::RunCallList, &Generator::RunCallListSingleScan}) {
+        sink.Events.clear();
+        (generator.*run)(listPath, settings);
+        EXPECT_EQ(sink.Events, expected);
+    }
+    sink.Events.clear();
+    EXPECT_FALSE(generator.GenerateLog("QX9ZZ", settings));
+    EXPECT_EQ(sink.Events, Lines{"NothingFound(QX9ZZ)"});
+}
+
 }  // namespace
 }  // namespace talmiro

@@ -93,6 +93,17 @@ public:
     void ListProgressVisible(bool on) override { Add(on ? "ListProgressVisible(1)" : "ListProgressVisible(0)"); }
     void RefreshSourceList() override { Add("RefreshSourceList()"); }
     void PumpEvents() override { Add("PumpEvents()"); }
+    void CheckLogWritten(const std::string& callSign, const std::string& path,
+                         int records) override {
+        Events.push_back("CheckLogWritten(" + callSign + " " + path + " " +
+                         std::to_string(records) + ")");
+    }
+    void NothingFound(const std::string& callSign) override {
+        Events.push_back("NothingFound(" + callSign + ")");
+    }
+
+    /// What the runs reported they did, apart from the display operations in Calls.
+    std::vector<std::string> Events;
 
     /// Returns only the calls whose text starts with prefix.
     std::vector<std::string> Only(const std::string& prefix) const;
