@@ -233,9 +233,11 @@ struct Stretch {
     std::exception_ptr failure;
 };
 
-void ScanStretch(Stretch& stretch, const SourceSelection& sources, const CallIndex& index, bool wholeRecord) {
-    RecordBuilder builder;
+void ScanStretch(Stretch& stretch, const SourceSelection& sources, const CallIndex& index, bool wholeRecord,
+                 const ExchangeLayout& layout) {
+    RecordBuilder builder(layout);
     QsoLineCut callCut;
+    const int callField = layout.ReceivedCallField();
     // A list of a few hundred calls builds records of few lines: there a line's received call is
     // found alone first. Where most lines name a listed call, each line is cut whole at once.
     std::size_t looked = 0;
@@ -251,7 +253,7 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources, const CallInd
                     ++looked;
                     std::optional<std::string_view> received;
                     std::uint32_t number;
-                    if (2 * met < looked && (received = callCut.FindReceivedCall(line))) {
+                    if (2 * met < looked && (received = callCut.FindReceivedCall(line, callField))) {
                         number = index.Find(*received);
                         if (number == CallIndex::kNone) return;
                         builder.Take(line);
@@ -341,6 +343,7 @@ bool IsTooManyOpenFiles(const std::exception_ptr& failure) {
 }  // namespace
 
 void Generator::RunCallListSingleScan(const std::string& listPath, const RunSettings& settings) {
+    CheckOrderable(settings.Order, settings.Exchange);
     const std::vector<std::string> calls = ReadCallList(listPath);
     const std::size_t count = calls.size();
     sink_.ListProgressRange(static_cast<int>(count));
@@ -362,8 +365,8 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
         std::vector<std::thread> threads;
         for (std::size_t w = 1; w < stretches.size(); ++w)
             threads.emplace_back(ScanStretch, std::ref(stretches[w]), std::cref(sources), std::cref(index),
-                                 settings.WholeRecord);
-        ScanStretch(stretches[0], sources, index, settings.WholeRecord);
+                                 settings.WholeRecord, std::cref(settings.Exchange));
+        ScanStretch(stretches[0], sources, index, settings.WholeRecord, settings.Exchange);
         for (auto& thread : threads) thread.join();
     }
     for (auto& stretch : stretches) {
@@ -371,7 +374,7 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
             // Every other worker is done: the rest of this stretch is read alone.
             stretch.firstFile = stretch.failedFile;
             stretch.failure = nullptr;
-            ScanStretch(stretch, sources, index, settings.WholeRecord);
+            ScanStretch(stretch, sources, index, settings.WholeRecord, settings.Exchange);
         }
         if (stretch.failure) {
             sink_.FileProgressPosition(static_cast<int>(stretch.failedFile));
@@ -418,7 +421,7 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
                     outputDirChecked = true;
                 }
                 sorted.clear();
-                for (std::size_t k : SortedOrder(records, settings.Order))
+                for (std::size_t k : SortedOrder(records, settings.Order, settings.Exchange))
                     sorted.push_back(records[k]);
                 result.temporary = WriteCheckLogBeside(CheckLogPath(SourceDir, calls[j]), calls[j],
                                                        settings.Order, date, sorted, {}, &buffer);

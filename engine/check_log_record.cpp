@@ -122,24 +122,27 @@ std::string_view Annotation(std::string_view line) {
     return line.substr(first, 10);
 }
 
+// The most fields a record is made of, for the longest exchange layout.
+constexpr int kMaxRecordFields = QsoLineCut::kMaxFields;
+
 // The fields of a line walked byte by byte: any line at all, as read from a log (Raw) or
-// already in upper case with blanks only.
+// already in upper case with blanks only; the first count of them, as a record needs.
 template <bool Raw>
 class WalkedLine {
 public:
-    explicit WalkedLine(std::string_view line) : line_(line) {
+    WalkedLine(std::string_view line, int count) : line_(line) {
         detail::FieldWalk<Raw> walk(line);
-        for (std::size_t n = 0; n < kFieldCount; ++n, walk.Next()) fields_[n] = walk.Field();
+        for (int n = 0; n < count; ++n, walk.Next()) fields_[static_cast<std::size_t>(n)] = walk.Field();
     }
     std::string_view Frequency() const { return talmiro::Frequency<Raw>(line_); }
     std::string_view Annotation() const { return talmiro::Annotation<Raw>(line_); }
     void Text(RecordWriter& w, std::string_view text) const { PutText<Raw>(w, text); }
     void Blanks(RecordWriter& w, std::size_t count) const { w.Blanks(count); }
-    char* Field(RecordWriter& w, int n) const { return w.Field(fields_[n]); }
+    char* Field(RecordWriter& w, int n) const { return w.Field(fields_[static_cast<std::size_t>(n)]); }
 
 private:
     std::string_view line_;
-    std::array<std::string_view, kFieldCount> fields_;
+    std::array<std::string_view, kMaxRecordFields> fields_;
 };
 
 // The fields of a line that QsoLineCut took, already in upper case with tabs as blanks.
@@ -162,10 +165,20 @@ private:
     QsoLineCut& cut_;
 };
 
+// The layout "rst serial" as constants, so that the records of most contests are written in
+// straight lines; any other layout is read from its ExchangeLayout as the record is written.
+struct RstAndSerial {
+    static constexpr int Count() { return 2; }
+    static constexpr ExchangeRole Role(int k) { return k == 0 ? ExchangeRole::Rst : ExchangeRole::Serial; }
+    static constexpr int SentField(int k) { return kReportSent + k; }
+    static constexpr int ReceivedField(int k) { return kReportReceived + k; }
+};
+
 // Writes the record's columns from a line's fields at out, which has room for them, and
 // returns where the record ends.
-template <typename Line>
-char* WriteColumns(char* out, const Line& line, std::string_view call, bool wholeRecord) {
+template <typename Line, typename Exchange>
+char* WriteColumns(char* out, const Line& line, std::string_view call, bool wholeRecord,
+                   const Exchange& exchange) {
     RecordWriter w(out);
     w.Put("QSO:");
     const std::string_view frequency = line.Frequency();
@@ -182,14 +195,25 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
     char* const target = w.Position();
     w.Put(call.substr(0, 13));
     w.Cut(target, 13, 13);
-    w.Put(' ');
-    w.Cut(line.Field(w, kReportReceived), 2, 3);
 
-    // The serial the target sent is the one the other station received, without leading zeros.
-    w.Put(' ');
-    char* const sent = line.Field(w, kExchangeReceived);
-    w.DropLeadingZeros(sent);
-    w.AlignSerial(sent);
+    // What the target sent is what the other station received; its serial goes without
+    // leading zeros.
+    for (int k = 0; k < exchange.Count(); ++k) {
+        w.Put(' ');
+        char* const sent = line.Field(w, exchange.ReceivedField(k));
+        switch (exchange.Role(k)) {
+            case ExchangeRole::Rst:
+                w.Cut(sent, 2, 3);
+                break;
+            case ExchangeRole::Serial:
+                w.DropLeadingZeros(sent);
+                w.AlignSerial(sent);
+                break;
+            case ExchangeRole::Plain:
+                w.AlignSerial(sent);
+                break;
+        }
+    }
 
     // The other station's call, cut to 13, with the "/" that normalisation had turned to "_".
     w.Put(' ');
@@ -197,10 +221,15 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
     w.Cut(other, 13, 13);
     std::replace(other, w.Position(), '_', '/');
 
-    w.Put(' ');
-    w.Cut(line.Field(w, kReportSent), 2, 3);
-    w.Put(' ');
-    w.AlignSerial(line.Field(w, kExchangeSent));
+    // What the other station sent, as it stands.
+    for (int k = 0; k < exchange.Count(); ++k) {
+        w.Put(' ');
+        char* const received = line.Field(w, exchange.SentField(k));
+        if (exchange.Role(k) == ExchangeRole::Rst)
+            w.Cut(received, 2, 3);
+        else
+            w.AlignSerial(received);
+    }
 
     if (wholeRecord) {
         if (w.Size() < 90) line.Blanks(w, 90 - w.Size());
@@ -210,22 +239,39 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
     return w.Position();
 }
 
-// The most room that a record takes besides its fields: fixed text, blanks, the annotation.
+template <typename Line>
+char* WriteRecord(char* out, const Line& line, std::string_view call, bool wholeRecord,
+                  const ExchangeLayout& layout, bool isDefault) {
+    return isDefault ? WriteColumns(out, line, call, wholeRecord, RstAndSerial())
+                     : WriteColumns(out, line, call, wholeRecord, layout);
+}
+
+// The most room that a record takes besides its fields: fixed text, blanks, padding, the
+// annotation. Each exchange field beyond the two of "rst serial" takes a blank and up to six
+// columns of padding on either side.
 constexpr std::size_t kRecordFrame = 120;
 
+std::size_t RecordFrame(const ExchangeLayout& layout) {
+    const int beyond = layout.Count() > 2 ? layout.Count() - 2 : 0;
+    return kRecordFrame + 14 * static_cast<std::size_t>(beyond);
+}
+
 template <bool Raw>
-std::size_t FieldsSize(std::string_view line) {
+std::size_t FieldsSize(std::string_view line, int count) {
     detail::FieldWalk<Raw> walk(line);
     std::size_t size = 0;
-    for (std::size_t n = 0; n < kFieldCount; ++n, walk.Next()) size += walk.Field().size();
+    for (int n = 0; n < count; ++n, walk.Next()) size += walk.Field().size();
     return size;
 }
 
 // Appends the record of an upper-cased line.
-void AppendRecord(std::string& r, std::string_view line, std::string_view call, bool wholeRecord) {
+void AppendRecord(std::string& r, std::string_view line, std::string_view call, bool wholeRecord,
+                  const ExchangeLayout& layout) {
     const std::size_t start = r.size();
-    r.resize(start + kRecordFrame + call.size() + FieldsSize<false>(line));
-    char* const end = WriteColumns(r.data() + start, WalkedLine<false>(line), call, wholeRecord);
+    const int count = layout.RecordFields();
+    r.resize(start + RecordFrame(layout) + call.size() + FieldsSize<false>(line, count));
+    char* const end = WriteRecord(r.data() + start, WalkedLine<false>(line, count), call, wholeRecord,
+                                  layout, layout.IsDefault());
     r.resize(static_cast<std::size_t>(end - r.data()));
 }
 
@@ -240,8 +286,9 @@ void AppendRecordFromLog(std::string& r, std::string_view rawLine, std::string_v
 
 // The builder of the records that FormatRecordFromLog and AppendRecordFromLog build, one for
 // each thread, so its room for cutting lines is kept from one record to the next.
-RecordBuilder& ThreadBuilder() {
+RecordBuilder& ThreadBuilder(const ExchangeLayout& layout) {
     thread_local RecordBuilder builder;
+    builder.UseLayout(layout);
     return builder;
 }
 
@@ -249,14 +296,15 @@ RecordBuilder& ThreadBuilder() {
 // at its own size: a big station's check log holds a million records. The room is kept for
 // the next record, unless a giant line made it giant.
 template <bool Raw>
-std::string Format(std::string_view line, std::string_view call, bool wholeRecord) {
+std::string Format(std::string_view line, std::string_view call, bool wholeRecord,
+                   const ExchangeLayout& layout) {
     constexpr std::size_t kRoomKept = 64 * 1024;
     thread_local std::string room;
     room.clear();
     if constexpr (Raw)
-        AppendRecordFromLog(room, line, call, wholeRecord, ThreadBuilder());
+        AppendRecordFromLog(room, line, call, wholeRecord, ThreadBuilder(layout));
     else
-        AppendRecord(room, line, call, wholeRecord);
+        AppendRecord(room, line, call, wholeRecord, layout);
     std::string record(room);
     if (room.capacity() > kRoomKept) std::string().swap(room);
     return record;
@@ -264,42 +312,53 @@ std::string Format(std::string_view line, std::string_view call, bool wholeRecor
 
 }  // namespace
 
-std::string FormatRecord(std::string_view line, std::string_view call, bool wholeRecord) {
-    return Format<false>(line, call, wholeRecord);
+std::string FormatRecord(std::string_view line, std::string_view call, bool wholeRecord,
+                         const ExchangeLayout& layout) {
+    return Format<false>(line, call, wholeRecord, layout);
 }
 
-std::string FormatRecordFromLog(std::string_view rawLine, std::string_view call, bool wholeRecord) {
-    return Format<true>(rawLine, call, wholeRecord);
+std::string FormatRecordFromLog(std::string_view rawLine, std::string_view call, bool wholeRecord,
+                                const ExchangeLayout& layout) {
+    return Format<true>(rawLine, call, wholeRecord, layout);
 }
 
 void AppendRecordFromLog(std::string& out, std::string_view rawLine, std::string_view call,
-                         bool wholeRecord) {
-    AppendRecordFromLog(out, rawLine, call, wholeRecord, ThreadBuilder());
+                         bool wholeRecord, const ExchangeLayout& layout) {
+    AppendRecordFromLog(out, rawLine, call, wholeRecord, ThreadBuilder(layout));
 }
 
-RecordBuilder::RecordBuilder() : cut_(std::make_unique<QsoLineCut>()) {}
+RecordBuilder::RecordBuilder(const ExchangeLayout& layout) : cut_(std::make_unique<QsoLineCut>()) {
+    UseLayout(layout);
+}
 
 RecordBuilder::~RecordBuilder() = default;
 
+void RecordBuilder::UseLayout(const ExchangeLayout& layout) {
+    layout_ = layout;
+    isDefault_ = layout.IsDefault();
+}
+
 void RecordBuilder::Take(std::string_view rawLine) {
     line_ = rawLine;
-    isCut_ = cut_->Cut(rawLine);
+    isCut_ = cut_->Cut(rawLine, layout_.RecordFields());
 }
 
 std::string_view RecordBuilder::ReceivedCall() {
-    if (isCut_) return cut_->Field(kCallReceived);
-    walkedCall_ = talmiro::ReceivedCall(line_);
+    if (isCut_) return cut_->Field(layout_.ReceivedCallField());
+    walkedCall_ = talmiro::ReceivedCall(line_, layout_.ReceivedCallField());
     return walkedCall_;
 }
 
 std::size_t RecordBuilder::Room(std::string_view call) const {
     constexpr std::size_t kSteps = 16;  // what writing in steps of 16 bytes may write beyond
-    return kRecordFrame + kSteps + call.size() + (isCut_ ? cut_->FieldsSize() : FieldsSize<true>(line_));
+    return RecordFrame(layout_) + kSteps + call.size() +
+           (isCut_ ? cut_->FieldsSize() : FieldsSize<true>(line_, layout_.RecordFields()));
 }
 
 char* RecordBuilder::Write(char* out, std::string_view call, bool wholeRecord) {
-    return isCut_ ? WriteColumns(out, CutLine(*cut_), call, wholeRecord)
-                  : WriteColumns(out, WalkedLine<true>(line_), call, wholeRecord);
+    return isCut_ ? WriteRecord(out, CutLine(*cut_), call, wholeRecord, layout_, isDefault_)
+                  : WriteRecord(out, WalkedLine<true>(line_, layout_.RecordFields()), call,
+                                wholeRecord, layout_, isDefault_);
 }
 
 }  // namespace talmiro

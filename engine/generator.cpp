@@ -31,7 +31,7 @@ std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign) 
 }
 
 int Generator::ScanSources(const std::string& target, const SourceSelection& sources,
-                           bool wholeRecord) {
+                           bool wholeRecord, const ExchangeLayout& layout) {
     const int fileCount = static_cast<int>(sources.FileNames.size());
     const CallSearch search(target);
     sink_.FileProgressBegin(fileCount);
@@ -47,15 +47,16 @@ int Generator::ScanSources(const std::string& target, const SourceSelection& sou
         sink_.SetStatus("Searching in files.. ");
         sink_.PumpEvents();
         // Only the lines that may name the target are cut into fields; the scan looks at the
-        // rest no more than a text search does.
+        // rest no more than a text search does. The search finds the call as any field, so it
+        // serves every layout.
         for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
             search.ForEachCandidateLine(block, [&](std::string_view line) {
                 if (!IsQsoLine(line)) return;
                 CurrentLine = QsoLineText(line);
-                CurrentCall = QsoField(CurrentLine, kCallReceived);
+                CurrentCall = QsoField(CurrentLine, layout.ReceivedCallField());
                 if (CurrentCall != target) return;
                 if (n == 0) Records.clear();
-                Records.push_back(FormatRecord(CurrentLine, CurrentCall, wholeRecord));
+                Records.push_back(FormatRecord(CurrentLine, CurrentCall, wholeRecord, layout));
                 sink_.SetFoundCount(n + 1);
                 sink_.PumpEvents();
                 lastIndex = n;
@@ -68,8 +69,8 @@ int Generator::ScanSources(const std::string& target, const SourceSelection& sou
     return lastIndex;
 }
 
-void Generator::SortRecords(RecordOrder order, int lastIndex) {
-    talmiro::SortRecords(Records, lastIndex, order);
+void Generator::SortRecords(RecordOrder order, int lastIndex, const ExchangeLayout& layout) {
+    talmiro::SortRecords(Records, lastIndex, order, layout);
 }
 
 void Generator::WriteCheckLog(const std::string& callSign, RecordOrder order, int lastIndex) {
@@ -94,8 +95,10 @@ void Generator::PrepareOutput(const std::string& callSign) {
 }
 
 bool Generator::GenerateLog(const std::string& callSign, const RunSettings& settings) {
+    CheckOrderable(settings.Order, settings.Exchange);
     sink_.ShowCallSign(callSign);
-    const int lastIndex = ScanSources(callSign, settings.Sources, settings.WholeRecord);
+    const int lastIndex =
+        ScanSources(callSign, settings.Sources, settings.WholeRecord, settings.Exchange);
     if (lastIndex == -1) {
         sink_.FileProgressPosition(0);
         sink_.FileProgressHide();
@@ -108,7 +111,7 @@ bool Generator::GenerateLog(const std::string& callSign, const RunSettings& sett
     sink_.SetStatus("Sorting of data...");
     sink_.PumpEvents();
 
-    SortRecords(settings.Order, lastIndex);
+    SortRecords(settings.Order, lastIndex, settings.Exchange);
 
     sink_.FileProgressPosition(0);
     sink_.SetStatus("Saving log of callsign " + callSign);
@@ -124,6 +127,7 @@ bool Generator::GenerateLog(const std::string& callSign, const RunSettings& sett
 }
 
 void Generator::RunCallList(const std::string& listPath, const RunSettings& settings) {
+    CheckOrderable(settings.Order, settings.Exchange);
     int lineCount = 0;
     {
         TextReader list(listPath);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/exchange_layout.h"
 #include "engine/record_order.h"
 
 namespace talmiro {
@@ -62,6 +63,7 @@ struct RunSettings {
     SourceSelection Sources;
     bool WholeRecord = true;  ///< keep the cross-check annotation in each record
     RecordOrder Order = RecordOrder::ByDateTime;
+    ExchangeLayout Exchange;  ///< how the QSO lines' exchange reads; "rst serial" unless told
 };
 
 /// Returns the full path of the check log of callSign for a source directory: the directory,
@@ -77,23 +79,30 @@ public:
     /// Builds the check log of callSign (upper case, non-empty) from the source logs and
     /// writes it into TALMIRO of the source directory; a call that no QSO line names writes
     /// nothing. Returns true when a file was written. Throws FileError; a failed write leaves
-    /// any earlier check log of that name as it was.
+    /// any earlier check log of that name as it was. Throws std::invalid_argument, before
+    /// anything is done, for an order by serial sent with a layout that has no serial field
+    /// (CheckOrderable).
     bool GenerateLog(const std::string& callSign, const RunSettings& settings);
 
     /// Runs GenerateLog for every non-empty line of the call-sign list at listPath, in upper
-    /// case, with the list progress bar over its lines. Throws FileError, which ends the batch.
+    /// case, with the list progress bar over its lines. Throws FileError, which ends the batch,
+    /// and std::invalid_argument as GenerateLog does, before anything is done.
     void RunCallList(const std::string& listPath, const RunSettings& settings);
 
     /// Collects into Records one check-log record for every QSO line of the source logs whose
-    /// received call equals target; returns the run's LastIndex (-1 when none was found).
-    int ScanSources(const std::string& target, const SourceSelection& sources, bool wholeRecord);
+    /// received call (as layout places it) equals target; returns the run's LastIndex (-1 when
+    /// none was found).
+    int ScanSources(const std::string& target, const SourceSelection& sources, bool wholeRecord,
+                    const ExchangeLayout& layout = ExchangeLayout());
 
-    /// Orders Records[0..lastIndex].
-    void SortRecords(RecordOrder order, int lastIndex);
+    /// Orders Records[0..lastIndex], built with layout.
+    void SortRecords(RecordOrder order, int lastIndex,
+                     const ExchangeLayout& layout = ExchangeLayout());
 
     /// Runs the check logs of every non-empty line of the call-sign list from one scan of the
     /// source logs: the same files as RunCallList writes, in list order, at the cost of about
-    /// one GenerateLog. Holds the records of all listed calls at once. Throws FileError.
+    /// one GenerateLog. Holds the records of all listed calls at once. Throws FileError, and
+    /// std::invalid_argument as GenerateLog does, before anything is done.
     void RunCallListSingleScan(const std::string& listPath, const RunSettings& settings);
 
     /// Writes the check-log file at OutputPath from Records[0..lastIndex]. Throws FileError.

@@ -37,7 +37,9 @@ struct Naming {
 
 }  // namespace
 
-std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minLogs) {
+std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minLogs,
+                                        const ExchangeLayout& layout) {
+    const int callField = layout.ReceivedCallField();
     std::unordered_map<std::string, Naming> named;
     std::unordered_set<std::string> stations;
     for (std::size_t i = 0; i < sources.FileNames.size(); ++i) {
@@ -48,7 +50,7 @@ std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minL
         for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
             ForEachLine(block, [&](std::string_view line) {
                 if (IsQsoLine(line)) {
-                    std::string call = ReceivedCall(line);
+                    std::string call = ReceivedCall(line, callField);
                     // A field with nothing but a power suffix names no station, and no run
                     // can be asked for it.
                     if (call.empty()) return;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/exchange_layout.h"
 #include "engine/generator.h"
 
 namespace talmiro {
@@ -15,10 +16,11 @@ struct MissingLog {
 };
 
 /// Reads every source log of the selection once, as a run reads them, and returns the received
-/// calls that at least minLogs logs name and that no log belongs to (by its "CALLSIGN:" header,
-/// else by its file name): the most named first, then by call. Throws FileError when a log
-/// can't be read.
-std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minLogs = 2);
+/// calls (where layout places them) that at least minLogs logs name and that no log belongs to
+/// (by its "CALLSIGN:" header, else by its file name): the most named first, then by call.
+/// Throws FileError when a log can't be read.
+std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minLogs = 2,
+                                        const ExchangeLayout& layout = ExchangeLayout());
 
 /// Writes the calls as a call-sign list at path, one per line, for RunCallList. The list is
 /// put in place only once complete, so a failure leaves an earlier file at path as it was; an

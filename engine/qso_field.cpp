@@ -32,7 +32,15 @@ std::array<std::string, kFieldCount> QsoFields(std::string_view line) {
     return detail::CutFields<false>(line);
 }
 
-std::string ReceivedCall(std::string_view rawLine) { return WalkTo<true>(rawLine, kCallReceived); }
+std::string ReceivedCall(std::string_view rawLine, int field) { return WalkTo<true>(rawLine, field); }
+
+int QsoFieldCount(std::string_view rawLine) {
+    detail::FieldWalk<true> walk(rawLine);
+    if (walk.AtLast() && walk.Field().empty()) return 0;
+    int count = 1;
+    for (; !walk.AtLast(); walk.Next()) ++count;
+    return count;
+}
 
 bool IsQsoLine(std::string_view line) {
     return line.size() >= 4 && UpperChar(line[0]) == 'Q' && UpperChar(line[1]) == 'S' &&

@@ -39,9 +39,15 @@ std::array<std::string, kFieldCount> QsoFields(std::string_view line);
 /// "_QRP" removed.
 std::string NormaliseField(std::string_view raw);
 
-/// Returns the received call (field 7) of a QSO line as read from a log, in any case and with
-/// tabs read as blanks: QsoField(QsoLineText(rawLine), 7) without copying the line.
-std::string ReceivedCall(std::string_view rawLine);
+/// Returns the received call (field 7, or the field that an exchange layout puts it in) of a
+/// QSO line as read from a log, in any case and with tabs read as blanks:
+/// QsoField(QsoLineText(rawLine), field) without copying the line.
+std::string ReceivedCall(std::string_view rawLine, int field = kCallReceived);
+
+/// Returns the number of blank-separated fields after the tag of a QSO line as read from a
+/// log, with tabs read as blanks, as QsoField walks them: 0 for a line with nothing after the
+/// tag. Never fails.
+int QsoFieldCount(std::string_view rawLine);
 
 namespace detail {
 
@@ -65,6 +71,9 @@ public:
     std::string_view Field() const {
         return std::string_view(field_, static_cast<std::size_t>(separator_ - field_));
     }
+
+    /// Returns true when the current field is the last one.
+    bool AtLast() const { return separator_ == end_; }
 
     /// Moves on to the next field; after the last one, the last one stays.
     void Next() {

@@ -114,27 +114,29 @@ int QsoLineCut::FindFields(const Bits& blanks, int wanted) {
 void QsoLineCut::Forget() {
     length_ = 0;
     fields_ = 0;
+    wanted_ = 0;
     anyUnderscore_ = false;
     anyHash_ = false;
 }
 
-bool QsoLineCut::Cut(std::string_view rawLine) {
+bool QsoLineCut::Cut(std::string_view rawLine, int fields) {
     Forget();
     Bits blanks;
     if (!Look<true>(rawLine, blanks)) return false;
-    fields_ = FindFields(blanks, kMaxFields);
+    wanted_ = fields;
+    fields_ = FindFields(blanks, fields);
     length_ = rawLine.size();
     return true;
 }
 
-std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view rawLine) {
+std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view rawLine, int callField) {
     Forget();  // the texts that Cut makes are not made here
     Bits blanks;
     if (!Look<false>(rawLine, blanks)) return std::nullopt;
-    constexpr int kCall = 7;  // field 7, or the last field of a shorter line
-    const int fields = FindFields(blanks, kCall + 1);
+    // The call's field, or the last field of a shorter line.
+    const int fields = FindFields(blanks, callField + 1);
     if (fields == 0) return std::string_view();
-    const int i = fields <= kCall ? fields - 1 : kCall;
+    const int i = fields <= callField ? fields - 1 : callField;
     // The field in upper case with "/" and "\" as "_", then without its first "_QRP".
     char* const begin = field_.data();
     char* out = begin;

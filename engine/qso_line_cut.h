@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/exchange_layout.h"
+
 namespace talmiro {
 
 /// A QSO line as read from a log, cut into its fields at once: the whole line is taken in
@@ -19,28 +21,34 @@ public:
     /// The longest line taken.
     static constexpr std::size_t kMaxLength = 256;
 
-    /// Cuts rawLine; returns false, holding nothing, when the line is longer than kMaxLength or
-    /// holds a byte below 32 other than a tab.
-    bool Cut(std::string_view rawLine);
+    /// The most fields a cut finds: those of a record of the longest exchange layout.
+    static constexpr int kMaxFields = 6 + 2 * ExchangeLayout::kMaxFields;
+
+    /// Cuts rawLine into its first fields (1 to kMaxFields; the 10 of a record of the layout
+    /// "rst serial" unless told); returns false, holding nothing, when the line is longer than
+    /// kMaxLength or holds a byte below 32 other than a tab.
+    bool Cut(std::string_view rawLine, int fields = 10);
 
     /// The line in upper case with tabs as blanks. This text, the fields and TextField all have
     /// 15 readable bytes after them, for copying in steps of 16 bytes.
     std::string_view Text() const { return std::string_view(text_.data(), length_); }
 
-    /// Finds the received call of rawLine alone, as QsoField gives field 7 of its upper-case
-    /// text, in fewer steps than Cut: a batch of a few hundred calls looks at every line of a
-    /// contest but builds records of few. The call stays valid until the next Cut or Find.
-    /// Returns nothing for a line that Cut does not take; leaves no line cut either way.
-    std::optional<std::string_view> FindReceivedCall(std::string_view rawLine);
+    /// Finds the received call of rawLine alone, as QsoField gives field callField (0 to
+    /// kMaxFields - 1; 7 unless told) of its upper-case text, in fewer steps than Cut: a batch
+    /// of a few hundred calls looks at every line of a contest but builds records of few. The
+    /// call stays valid until the next Cut or Find. Returns nothing for a line that Cut does
+    /// not take; leaves no line cut either way.
+    std::optional<std::string_view> FindReceivedCall(std::string_view rawLine, int callField = 7);
 
     /// Returns true when the line holds a "#" (it may carry a cross-check annotation).
     bool HasHashMark() const { return anyHash_; }
 
-    /// The number of fields (blank-separated runs after the tag), counted up to 10.
+    /// The number of fields (blank-separated runs after the tag), counted up to the number cut.
     int Fields() const { return fields_; }
 
-    /// Field n (0 to 9) as FieldWalk gives it, in upper case with "/" and "\" as "_" but with any
-    /// "_QRP" still in it: the last field for a line with fewer, the empty text for none.
+    /// Field n (below the number of fields cut) as FieldWalk gives it, in upper case with "/"
+    /// and "\" as "_" but with any "_QRP" still in it: the last field for a line with fewer,
+    /// the empty text for none.
     std::string_view SlashedField(int n) const {
         if (fields_ == 0) return {};
         const int i = n < fields_ ? n : fields_ - 1;
@@ -50,18 +58,19 @@ public:
     /// Returns true when field n holds an "_" (a "_QRP" may need to go).
     bool MayHoldQrp(int n) const;
 
-    /// The sum of the lengths of fields 0 to 9 as SlashedField gives them.
+    /// The sum of the lengths of the fields cut, as SlashedField gives them.
     std::size_t FieldsSize() const {
         std::size_t size = 0;
-        for (int n = 0; n < kMaxFields; ++n) size += SlashedField(n).size();
+        for (int n = 0; n < wanted_; ++n) size += SlashedField(n).size();
         return size;
     }
 
-    /// Field n (0 to 9) as QsoField gives it for this line, in room that stays valid until the next Cut
-    /// or Field call.
+    /// Field n (below the number of fields cut) as QsoField gives it for this line, in room
+    /// that stays valid until the next Cut or Field call.
     std::string_view Field(int n) { return anyUnderscore_ ? FieldWithoutQrp(n) : SlashedField(n); }
 
-    /// The same field n (0 to 9) in its line's upper-case text, where "/" and "\" stay.
+    /// The same field n (below the number of fields cut) in its line's upper-case text, where
+    /// "/" and "\" stay.
     std::string_view TextField(int n) const {
         if (fields_ == 0) return {};
         const int i = n < fields_ ? n : fields_ - 1;
@@ -82,8 +91,6 @@ private:
     int FindFields(const Bits& blanks, int wanted);
     std::string_view FieldWithoutQrp(int n);
 
-    static constexpr int kMaxFields = 10;  // the fields a record is made of; later ones are not kept
-
     std::array<char, kMaxLength + 16> text_{};     // upper case, tabs as blanks
     std::array<char, kMaxLength + 16> slashed_{};  // as text_, with "/" and "\" as "_"
     std::array<char, kMaxLength + 16> field_{};    // room for a field without its "_QRP"
@@ -92,6 +99,7 @@ private:
     std::array<std::uint16_t, kMaxFields> end_{};
     std::size_t length_ = 0;
     int fields_ = 0;
+    int wanted_ = 0;  // the fields the last Cut looked for
     bool anyUnderscore_ = false;
     bool anyHash_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <stdexcept>
 
 #include "engine/qso_field.h"
 
@@ -13,9 +14,15 @@ namespace {
 // At most this many zeros are put in front of the shorter serial key of a pair.
 constexpr std::size_t kMaxPadding = 10;
 
-bool KeyLess(std::string_view a, std::string_view b, RecordOrder order) {
+bool KeyLess(std::string_view a, std::string_view b, RecordOrder order, const ExchangeLayout& layout) {
     if (order == RecordOrder::ByDateTime) return DateTimeKey(a) < DateTimeKey(b);
-    return SerialKeyLess(SerialKey(a), SerialKey(b));
+    return SerialKeyLess(SerialKey(a, layout), SerialKey(b, layout));
+}
+
+// A record's field number 5 + k is its target's exchange field k.
+int SerialKeyField(const ExchangeLayout& layout) {
+    if (!layout.HasSerial()) throw std::invalid_argument(NoSerialMessage(layout));
+    return kReportSent + layout.SerialIndex();
 }
 
 // Bubble passes over precomputed keys: the same exchanges as the procedure itself, since a
@@ -116,19 +123,21 @@ void PackedOrder(std::size_t count, KeyOf keyOf, std::vector<std::size_t>& order
 
 // The order of count records, record(i) giving record i, as SortedOrder defines it.
 template <typename RecordAt>
-void OrderOf(std::size_t count, RecordAt record, RecordOrder by, std::vector<std::size_t>& order) {
+void OrderOf(std::size_t count, RecordAt record, RecordOrder by, const ExchangeLayout& layout,
+             std::vector<std::size_t>& order) {
     if (by == RecordOrder::ByDateTime) {
         // A plain text key is a total order, so a stable sort gives the passes' result.
         PackedOrder(count, [&](std::size_t i) { return DateTimeKey(record(i)); }, order);
         return;
     }
 
+    const int keyField = SerialKeyField(layout);
     std::vector<std::string>& keys = Room().serials;
     keys.resize(count);
     std::size_t shortest = std::string::npos;
     std::size_t longest = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        keys[i] = SerialKey(record(i));
+        keys[i] = QsoField(record(i), keyField);
         shortest = std::min(shortest, keys[i].size());
         longest = std::max(longest, keys[i].size());
     }
@@ -155,11 +164,17 @@ void OrderOf(std::size_t count, RecordAt record, RecordOrder by, std::vector<std
 
 }  // namespace
 
+void CheckOrderable(RecordOrder order, const ExchangeLayout& layout) {
+    if (order == RecordOrder::BySerialSent) SerialKeyField(layout);
+}
+
 std::string_view DateTimeKey(std::string_view record) {
     return record.size() > 19 ? record.substr(19, 10) : std::string_view();
 }
 
-std::string SerialKey(std::string_view record) { return QsoField(record, kExchangeSent); }
+std::string SerialKey(std::string_view record, const ExchangeLayout& layout) {
+    return QsoField(record, SerialKeyField(layout));
+}
 
 bool SerialKeyLess(std::string_view a, std::string_view b) {
     if (a.size() == b.size()) return a < b;
@@ -174,18 +189,21 @@ bool SerialKeyLess(std::string_view a, std::string_view b) {
     return aShort ? std::string_view(padded) < longKey : longKey < std::string_view(padded);
 }
 
-std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& records, RecordOrder order) {
+std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& records, RecordOrder order,
+                                     const ExchangeLayout& layout) {
     std::vector<std::size_t> sorted;
-    OrderOf(records.size(), [&](std::size_t i) { return records[i]; }, order, sorted);
+    OrderOf(records.size(), [&](std::size_t i) { return records[i]; }, order, layout, sorted);
     return sorted;
 }
 
-void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order) {
+void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order,
+                 const ExchangeLayout& layout) {
+    CheckOrderable(order, layout);
     if (lastIndex < 1) return;
     const auto count = static_cast<std::size_t>(lastIndex) + 1;
     OrderRoom& room = Room();
     std::vector<std::size_t>& places = room.places;
-    OrderOf(count, [&](std::size_t i) { return std::string_view(records[i]); }, order, places);
+    OrderOf(count, [&](std::size_t i) { return std::string_view(records[i]); }, order, layout, places);
     // Each record moved once to its place, through room kept for the next check log.
     std::vector<std::string>& sorted = room.sorted;
     sorted.resize(count);
@@ -194,12 +212,12 @@ void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder o
 }
 
 void SortRecordsByPasses(std::vector<std::string>& records, int lastIndex, RecordOrder order,
-                         bool& swapped) {
+                         bool& swapped, const ExchangeLayout& layout) {
     do {
         swapped = false;
         for (int i = 0; i < lastIndex; ++i) {
             const std::string a = records[i + 1];
-            if (KeyLess(a, records[i], order)) {
+            if (KeyLess(a, records[i], order, layout)) {
                 records[i + 1] = records[i];
                 records[i] = a;
                 swapped = true;

@@ -4,33 +4,45 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/exchange_layout.h"
+
 namespace talmiro {
 
 /// The two orders of a check log, numbered as the items of the main window's "Order " group.
 enum class RecordOrder : int { ByDateTime = 0, BySerialSent = 1 };
 
+/// Returns normally when records built with layout can be put in order; throws
+/// std::invalid_argument, with NoSerialMessage, by serial sent for a layout without a serial
+/// field.
+void CheckOrderable(RecordOrder order, const ExchangeLayout& layout);
+
 /// Returns the date-and-time key of a record: its columns 20 to 29 (month, day and time).
 std::string_view DateTimeKey(std::string_view record);
 
-/// Returns the serial-sent key of a record: its field 6.
-std::string SerialKey(std::string_view record);
+/// Returns the serial-sent key of a record: its field 6, or the field where the layout puts
+/// the target's serial (5 + its place in the exchange). Throws std::invalid_argument, with
+/// NoSerialMessage, for a layout without a serial field.
+std::string SerialKey(std::string_view record, const ExchangeLayout& layout = ExchangeLayout());
 
 /// Returns true when serial key a is smaller than b after the shorter of the two was given
 /// up to ten leading zeros to reach the length of the longer.
 bool SerialKeyLess(std::string_view a, std::string_view b);
 
-/// Puts records[0..lastIndex] in the order given, exactly as repeated bubble passes that
-/// exchange neighbours only on a strictly smaller key would, at n log n cost where the keys
-/// allow it. Records with equal keys keep their order.
-void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order);
+/// Puts records[0..lastIndex] (built with layout) in the order given, exactly as repeated
+/// bubble passes that exchange neighbours only on a strictly smaller key would, at n log n
+/// cost where the keys allow it. Records with equal keys keep their order. Throws
+/// std::invalid_argument by serial sent for a layout without a serial field.
+void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order,
+                 const ExchangeLayout& layout = ExchangeLayout());
 
 /// Returns the indices of records in the order that SortRecords puts them in.
-std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& records, RecordOrder order);
+std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& records, RecordOrder order,
+                                     const ExchangeLayout& layout = ExchangeLayout());
 
 /// The pass-by-pass procedure itself: full passes over records[0..lastIndex], each setting
 /// swapped when it exchanged a pair, until one exchanges nothing; keys are taken afresh at
 /// every comparison. Quadratic; kept as the reference for SortRecords.
 void SortRecordsByPasses(std::vector<std::string>& records, int lastIndex, RecordOrder order,
-                         bool& swapped);
+                         bool& swapped, const ExchangeLayout& layout = ExchangeLayout());
 
 }  // namespace talmiro
