@@ -126,8 +126,9 @@ std::string_view Annotation(std::string_view line) {
 constexpr int kMaxRecordFields = QsoLineCut::kMaxFields;
 
 // The fields of a line walked byte by byte: any line at all, as read from a log (Raw) or
-// already in upper case with blanks only; the first count of them, as a record needs.
-template <bool Raw>
+// already in upper case with blanks only; the first count of them (at most Room), as a record
+// needs. The room is that of "rst serial" where it can be, as filling it costs.
+template <bool Raw, int Room>
 class WalkedLine {
 public:
     WalkedLine(std::string_view line, int count) : line_(line) {
@@ -142,7 +143,7 @@ public:
 
 private:
     std::string_view line_;
-    std::array<std::string_view, kMaxRecordFields> fields_;
+    std::array<std::string_view, Room> fields_;
 };
 
 // The fields of a line that QsoLineCut took, already in upper case with tabs as blanks.
@@ -169,9 +170,15 @@ private:
 // straight lines; any other layout is read from its ExchangeLayout as the record is written.
 struct RstAndSerial {
     static constexpr int Count() { return 2; }
+    static constexpr int RecordFields() { return static_cast<int>(kFieldCount); }
     static constexpr ExchangeRole Role(int k) { return k == 0 ? ExchangeRole::Rst : ExchangeRole::Serial; }
     static constexpr int SentField(int k) { return kReportSent + k; }
     static constexpr int ReceivedField(int k) { return kReportReceived + k; }
+    template <typename Visit>
+    static void ForEachField(Visit&& visit) {
+        visit(0);
+        visit(1);
+    }
 };
 
 // Writes the record's columns from a line's fields at out, which has room for them, and
@@ -198,7 +205,7 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
 
     // What the target sent is what the other station received; its serial goes without
     // leading zeros.
-    for (int k = 0; k < exchange.Count(); ++k) {
+    exchange.ForEachField([&](int k) {
         w.Put(' ');
         char* const sent = line.Field(w, exchange.ReceivedField(k));
         switch (exchange.Role(k)) {
@@ -213,7 +220,7 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
                 w.AlignSerial(sent);
                 break;
         }
-    }
+    });
 
     // The other station's call, cut to 13, with the "/" that normalisation had turned to "_".
     w.Put(' ');
@@ -222,14 +229,14 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
     std::replace(other, w.Position(), '_', '/');
 
     // What the other station sent, as it stands.
-    for (int k = 0; k < exchange.Count(); ++k) {
+    exchange.ForEachField([&](int k) {
         w.Put(' ');
         char* const received = line.Field(w, exchange.SentField(k));
         if (exchange.Role(k) == ExchangeRole::Rst)
             w.Cut(received, 2, 3);
         else
             w.AlignSerial(received);
-    }
+    });
 
     if (wholeRecord) {
         if (w.Size() < 90) line.Blanks(w, 90 - w.Size());
@@ -239,20 +246,13 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
     return w.Position();
 }
 
-template <typename Line>
-char* WriteRecord(char* out, const Line& line, std::string_view call, bool wholeRecord,
-                  const ExchangeLayout& layout, bool isDefault) {
-    return isDefault ? WriteColumns(out, line, call, wholeRecord, RstAndSerial())
-                     : WriteColumns(out, line, call, wholeRecord, layout);
-}
-
 // The most room that a record takes besides its fields: fixed text, blanks, padding, the
 // annotation. Each exchange field beyond the two of "rst serial" takes a blank and up to six
 // columns of padding on either side.
-constexpr std::size_t kRecordFrame = 120;
-
-std::size_t RecordFrame(const ExchangeLayout& layout) {
-    const int beyond = layout.Count() > 2 ? layout.Count() - 2 : 0;
+template <typename Exchange>
+std::size_t RecordFrame(const Exchange& exchange) {
+    constexpr std::size_t kRecordFrame = 120;
+    const int beyond = exchange.Count() > 2 ? exchange.Count() - 2 : 0;
     return kRecordFrame + 14 * static_cast<std::size_t>(beyond);
 }
 
@@ -264,15 +264,36 @@ std::size_t FieldsSize(std::string_view line, int count) {
     return size;
 }
 
+// The fields that a walked line keeps room for with an exchange.
+template <typename Exchange>
+constexpr int kWalkRoom = kMaxRecordFields;
+template <>
+constexpr int kWalkRoom<RstAndSerial> = RstAndSerial::RecordFields();
+
+template <bool Raw, typename Exchange>
+char* WriteWalked(char* out, std::string_view line, std::string_view call, bool wholeRecord,
+                  const Exchange& exchange) {
+    const WalkedLine<Raw, kWalkRoom<Exchange>> walked(line, exchange.RecordFields());
+    return WriteColumns(out, walked, call, wholeRecord, exchange);
+}
+
 // Appends the record of an upper-cased line.
+template <typename Exchange>
+void AppendRecord(std::string& r, std::string_view line, std::string_view call, bool wholeRecord,
+                  const Exchange& exchange) {
+    const std::size_t start = r.size();
+    r.resize(start + RecordFrame(exchange) + call.size() +
+             FieldsSize<false>(line, exchange.RecordFields()));
+    char* const end = WriteWalked<false>(r.data() + start, line, call, wholeRecord, exchange);
+    r.resize(static_cast<std::size_t>(end - r.data()));
+}
+
 void AppendRecord(std::string& r, std::string_view line, std::string_view call, bool wholeRecord,
                   const ExchangeLayout& layout) {
-    const std::size_t start = r.size();
-    const int count = layout.RecordFields();
-    r.resize(start + RecordFrame(layout) + call.size() + FieldsSize<false>(line, count));
-    char* const end = WriteRecord(r.data() + start, WalkedLine<false>(line, count), call, wholeRecord,
-                                  layout, layout.IsDefault());
-    r.resize(static_cast<std::size_t>(end - r.data()));
+    if (layout.IsDefault())
+        AppendRecord(r, line, call, wholeRecord, RstAndSerial());
+    else
+        AppendRecord<ExchangeLayout>(r, line, call, wholeRecord, layout);
 }
 
 void AppendRecordFromLog(std::string& r, std::string_view rawLine, std::string_view call, bool wholeRecord,
@@ -288,7 +309,7 @@ void AppendRecordFromLog(std::string& r, std::string_view rawLine, std::string_v
 // each thread, so its room for cutting lines is kept from one record to the next.
 RecordBuilder& ThreadBuilder(const ExchangeLayout& layout) {
     thread_local RecordBuilder builder;
-    builder.UseLayout(layout);
+    if (!builder.Reads(layout)) builder.UseLayout(layout);
     return builder;
 }
 
@@ -356,9 +377,11 @@ std::size_t RecordBuilder::Room(std::string_view call) const {
 }
 
 char* RecordBuilder::Write(char* out, std::string_view call, bool wholeRecord) {
-    return isCut_ ? WriteRecord(out, CutLine(*cut_), call, wholeRecord, layout_, isDefault_)
-                  : WriteRecord(out, WalkedLine<true>(line_, layout_.RecordFields()), call,
-                                wholeRecord, layout_, isDefault_);
+    if (isCut_)
+        return isDefault_ ? WriteColumns(out, CutLine(*cut_), call, wholeRecord, RstAndSerial())
+                          : WriteColumns(out, CutLine(*cut_), call, wholeRecord, layout_);
+    return isDefault_ ? WriteWalked<true>(out, line_, call, wholeRecord, RstAndSerial())
+                      : WriteWalked<true>(out, line_, call, wholeRecord, layout_);
 }
 
 }  // namespace talmiro

@@ -37,6 +37,9 @@ public:
     /// Reads the lines taken from now on by another layout.
     void UseLayout(const ExchangeLayout& layout);
 
+    /// Returns true when the lines are read by layout.
+    bool Reads(const ExchangeLayout& layout) const { return layout_ == layout; }
+
     /// Takes rawLine for the next record; it must stay valid until the record is written.
     void Take(std::string_view rawLine);
 

@@ -58,7 +58,16 @@ public:
     int SerialIndex() const { return serial_; }
 
     /// Returns true for the layout "rst serial".
-    bool IsDefault() const { return *this == ExchangeLayout(); }
+    bool IsDefault() const {
+        // The roles past the count are always plain, so the first two tell.
+        return count_ == 2 && roles_[0] == ExchangeRole::Rst && roles_[1] == ExchangeRole::Serial;
+    }
+
+    /// Calls visit(k) for every exchange field k, in order.
+    template <typename Visit>
+    void ForEachField(Visit&& visit) const {
+        for (int k = 0; k < count_; ++k) visit(k);
+    }
 
     friend bool operator==(const ExchangeLayout&, const ExchangeLayout&) = default;
 
