@@ -68,9 +68,15 @@ std::string ExchangeLayout::Words() const {
     for (int k = 0; k < count_; ++k) {
         if (k > 0) words += ' ';
         switch (Role(k)) {
-            case ExchangeRole::Rst: words += "rst"; break;
-            case ExchangeRole::Serial: words += "serial"; break;
-            case ExchangeRole::Plain: words += '-'; break;
+            case ExchangeRole::Rst:
+                words += "rst";
+                break;
+            case ExchangeRole::Serial:
+                words += "serial";
+                break;
+            case ExchangeRole::Plain:
+                words += '-';
+                break;
         }
     }
     return words;

@@ -15,9 +15,10 @@ enum class ExchangeRole : std::uint8_t {
 };
 
 /// The exchange of one side of a QSO line: the fields between a call and the next call, each
-/// with its role. A QSO line of a layout of N fields reads
-///   freq mode date time sent-call sent-exchange(N) received-call received-exchange(N) [transmitter]
-/// so its received call is field 5 + N. The default layout is "rst serial".
+/// with its role. With a layout of N fields a QSO line reads: frequency, mode, date, time, the
+/// call sent, N exchange fields sent, the call received, N exchange fields received, and at
+/// times a transmitter field; so its received call is field 5 + N. The default layout is
+/// "rst serial".
 class ExchangeLayout {
 public:
     /// The most fields one side's exchange may have.

@@ -1,0 +1,228 @@
+#include "engine/exchange_detection.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/qso_field.h"
+#include "engine/source_files.h"
+#include "engine/text_file.h"
+
+namespace talmiro {
+
+namespace {
+
+// The numbers of fields that give a layout: 6 + 2N and 7 + 2N for N from 1 to the most.
+constexpr int kFewestFields = 8;
+constexpr int kMostFields = 7 + 2 * ExchangeLayout::kMaxFields;
+constexpr std::size_t kCounts = kMostFields - kFewestFields + 1;
+
+// The sent exchange field k of a line is field 5 + k after the tag.
+constexpr int kFirstSentField = 5;
+
+// A log needs this many lines of the most common shape to say which field counts up.
+constexpr int kFewestLinesOfALog = 3;
+
+int ExchangeFieldsOf(int fieldCount) { return (fieldCount - 6) / 2; }
+
+// A serial as a number: a field of digits only, short enough to add one to.
+std::optional<std::uint64_t> SerialNumber(std::string_view field) {
+    if (field.empty() || field.size() > 18) return std::nullopt;
+    std::uint64_t number = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return number;
+}
+
+// One log's QSO lines of one number of fields.
+struct LogShape {
+    int lines = 0;
+    std::array<int, ExchangeLayout::kMaxFields> ups{};  // steps where sent field k went up by one
+    std::array<std::optional<std::uint64_t>, ExchangeLayout::kMaxFields> previous{};
+};
+
+// All logs' QSO lines of one number of fields.
+struct Shape {
+    int logsCounted = 0;
+    std::array<int, ExchangeLayout::kMaxFields> logsCountingUp{};
+    std::array<int, ExchangeLayout::kMaxFields> reportLines{};
+};
+
+// The fields of a QSO line as the scan reads it, as many as a layout can use, and how many
+// there are in all.
+struct LineFields {
+    int count = 0;
+    std::array<std::string, kMostFields> fields;
+};
+
+void ReadFields(std::string_view rawLine, LineFields& line) {
+    detail::FieldWalk<true> walk(rawLine);
+    line.count = 0;
+    if (walk.AtLast() && walk.Field().empty()) return;
+    for (;; walk.Next()) {
+        if (line.count < kMostFields)
+            line.fields[static_cast<std::size_t>(line.count)] = NormaliseField(walk.Field());
+        ++line.count;
+        if (walk.AtLast()) return;
+    }
+}
+
+// "1 log", "2 logs".
+std::string Counted(int n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+std::string Percent(int part, int whole) {
+    return std::to_string(whole == 0 ? 0 : static_cast<long long>(part) * 100 / whole) + "%";
+}
+
+}  // namespace
+
+bool LooksLikeReport(std::string_view field) {
+    // Readability 1-5, strength 1-9, and on CW a tone 1-9 or "N".
+    if (field.size() != 2 && field.size() != 3) return false;
+    if (field[0] < '1' || field[0] > '5' || field[1] < '1' || field[1] > '9') return false;
+    return field.size() == 2 || (field[2] >= '1' && field[2] <= '9') || field[2] == 'N';
+}
+
+ExchangeDetection DetectExchangeLayout(const SourceSelection& sources) {
+    ExchangeDetection detection;
+    std::array<Shape, kCounts> shapes{};
+    std::array<LogShape, kCounts> log{};
+    LineFields line;
+    for (const std::string& name : sources.FileNames) {
+        if (!IsReadAsSourceLog(name)) continue;
+        TextReader file(sources.Directory + kPathSeparator + name);
+        log.fill(LogShape{});
+        for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
+            ForEachLine(block, [&](std::string_view rawLine) {
+                if (!IsQsoLine(rawLine)) return;
+                ++detection.QsoLines;
+                ReadFields(rawLine, line);
+                ++detection.LinesByFieldCount[line.count];
+                if (line.count < kFewestFields || line.count > kMostFields) return;
+                const auto at = static_cast<std::size_t>(line.count - kFewestFields);
+                LogShape& logShape = log[at];
+                ++logShape.lines;
+                for (int k = 0; k < ExchangeFieldsOf(line.count); ++k) {
+                    const auto place = static_cast<std::size_t>(k);
+                    const std::string& field =
+                        line.fields[static_cast<std::size_t>(kFirstSentField + k)];
+                    const auto number = SerialNumber(field);
+                    const auto& previous = logShape.previous[place];
+                    if (number && previous && *number == *previous + 1) ++logShape.ups[place];
+                    logShape.previous[place] = number;
+                    if (LooksLikeReport(field)) ++shapes[at].reportLines[place];
+                }
+            });
+        }
+        file.Close();
+        ++detection.Logs;
+        for (std::size_t at = 0; at < kCounts; ++at) {
+            const LogShape& logShape = log[at];
+            if (logShape.lines < kFewestLinesOfALog) continue;
+            ++shapes[at].logsCounted;
+            const int steps = logShape.lines - 1;
+            for (std::size_t k = 0; k < logShape.ups.size(); ++k)
+                if (5 * logShape.ups[k] >= 4 * steps) ++shapes[at].logsCountingUp[k];
+        }
+    }
+
+    // The most common number of fields; the map goes from the smallest, which wins a tie.
+    int most = 0;
+    for (const auto& [count, lines] : detection.LinesByFieldCount) {
+        if (lines > most) {
+            most = lines;
+            detection.FieldCount = count;
+        }
+    }
+    if (detection.FieldCount < kFewestFields || detection.FieldCount > kMostFields)
+        return detection;
+
+    const Shape& shape = shapes[static_cast<std::size_t>(detection.FieldCount - kFewestFields)];
+    const int fields = ExchangeFieldsOf(detection.FieldCount);
+    detection.Fields = fields;
+    detection.Transmitter = detection.FieldCount % 2 == 1;
+    detection.LogsCounted = shape.logsCounted;
+    detection.LogsCountingUp.assign(shape.logsCountingUp.begin(),
+                                    shape.logsCountingUp.begin() + fields);
+    detection.ReportLines.assign(shape.reportLines.begin(), shape.reportLines.begin() + fields);
+
+    int serial = -1;
+    for (int k = 0; k < fields; ++k) {
+        const int logs = detection.LogsCountingUp[static_cast<std::size_t>(k)];
+        if (2 * logs > detection.LogsCounted &&
+            (serial < 0 || logs > detection.LogsCountingUp[static_cast<std::size_t>(serial)]))
+            serial = k;
+    }
+    const int lines = most;
+    int report = -1;
+    for (int k = 0; k < fields && report < 0; ++k)
+        if (k != serial && 10 * detection.ReportLines[static_cast<std::size_t>(k)] >= 9 * lines)
+            report = k;
+
+    std::string words;
+    for (int k = 0; k < fields; ++k) {
+        if (k > 0) words += ' ';
+        words += k == serial ? "serial" : k == report ? "rst" : "-";
+    }
+    detection.Layout = ExchangeLayout::Parse(words);
+    return detection;
+}
+
+std::string DescribeDetection(const ExchangeDetection& detection) {
+    std::string text =
+        Counted(detection.QsoLines, "QSO line") + " in " + Counted(detection.Logs, "log");
+    if (detection.QsoLines == 0) return text + ": no layout to tell.\n";
+    text += ". Fields after \"QSO:\":";
+    bool first = true;
+    for (const auto& [count, lines] : detection.LinesByFieldCount) {
+        text += first ? " " : ", ";
+        text += std::to_string(count) + " in " + Counted(lines, "line");
+        first = false;
+    }
+    text += ".\n";
+
+    const int count = detection.FieldCount;
+    if (!detection.Layout) {
+        text += "The most have " + std::to_string(count) + " fields: ";
+        text += count < kFewestFields
+                    ? "too few for an exchange (a layout of N fields has 6 + 2N, or 7 + 2N with a "
+                      "transmitter field).\n"
+                    : "more than an exchange layout of " +
+                          std::to_string(ExchangeLayout::kMaxFields) + " fields has.\n";
+        return text;
+    }
+    const int fields = detection.Fields;
+    text += "The most have " + std::to_string(count) + " fields, " +
+            (detection.Transmitter ? "7" : "6") + " + 2 x " + std::to_string(fields) + ": " +
+            Counted(fields, "exchange field") + " on each side" +
+            (detection.Transmitter ? " and a transmitter field" : "") + ".\n";
+    const int lines = detection.LinesByFieldCount.at(count);
+    text += Counted(detection.LogsCounted, "log") + " with 3 or more lines of " +
+            std::to_string(count) +
+            " fields. Field by field of the sent exchange: in how many of\n"
+            "those logs it goes up by one from line to line (in 80% of the steps or more), and in\n"
+            "how many of the " +
+            std::to_string(lines) + " lines it looks like a report (such as 59 or 599):\n";
+    for (int k = 0; k < fields; ++k) {
+        const auto place = static_cast<std::size_t>(k);
+        const ExchangeRole role = detection.Layout->Role(k);
+        const int up = detection.LogsCountingUp[place];
+        text += "  sent field " + std::to_string(k + 1) + ": up by one in " + Counted(up, "log") +
+                " (" + Percent(up, detection.LogsCounted) + "), a report in " +
+                Percent(detection.ReportLines[place], lines) + " of the lines: " +
+                (role == ExchangeRole::Serial ? "serial"
+                 : role == ExchangeRole::Rst  ? "rst"
+                                              : "plain") +
+                "\n";
+    }
+    text +=
+        "The serial goes up by one in more than half of the logs (the most, then the first);\n"
+        "the report is the first other field that looks like one in 90% of the lines.\n";
+    return text;
+}
+
+}  // namespace talmiro

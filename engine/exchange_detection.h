@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/exchange_layout.h"
+#include "engine/generator.h"
+
+namespace talmiro {
+
+/// What the QSO lines of a contest's logs tell about the layout of their exchange, with the
+/// figures that the rules went by:
+/// - the number of fields after "QSO:" that the most QSO lines have (the smaller on a tie) is
+///   6 + 2N, or 7 + 2N with a transmitter field: N fields on each side;
+/// - the serial is the sent field that, in a log's lines of that many fields in file order,
+///   goes up by exactly one from one line to the next in at least 80% of the steps, in more
+///   than half of the logs that have at least three such lines; of several, the one that does
+///   so in the most logs, then the earliest;
+/// - the report is the first other sent field that looks like one (two or three characters:
+///   1-5, 1-9, and 1-9 or "N") in at least 90% of those lines;
+/// - every other field is plain.
+struct ExchangeDetection {
+    int Logs = 0;                          ///< source logs read
+    int QsoLines = 0;                      ///< QSO lines read
+    std::map<int, int> LinesByFieldCount;  ///< QSO lines by their number of fields
+    int FieldCount = 0;        ///< the number of fields that the most QSO lines have; 0 for none
+    int Fields = 0;            ///< N, the exchange fields of one side; 0 when no layout fits
+    bool Transmitter = false;  ///< FieldCount is 7 + 2N: the lines end in a transmitter field
+    int LogsCounted = 0;       ///< logs with at least three QSO lines of FieldCount fields
+    /// By sent field: the counted logs in which it goes up by one in at least 80% of the steps.
+    std::vector<int> LogsCountingUp;
+    /// By sent field: the QSO lines of FieldCount fields in which it looks like a report.
+    std::vector<int> ReportLines;
+    /// The layout the rules give; nothing when the most QSO lines have fewer than 8 fields or
+    /// more than an exchange layout can have.
+    std::optional<ExchangeLayout> Layout;
+};
+
+/// Returns true when a field, normalised as QsoField gives it, looks like a signal report: two
+/// or three characters, 1-5, 1-9, and 1-9 or "N" ("59", "599", "57N").
+bool LooksLikeReport(std::string_view field);
+
+/// Reads every source log of the selection once, as a run reads them, and returns the layout
+/// that their QSO lines show, with its figures. Throws FileError when a log can't be read.
+ExchangeDetection DetectExchangeLayout(const SourceSelection& sources);
+
+/// Returns a few lines of text for people that say how the layout came about: how many QSO
+/// lines have how many fields, and for each sent field in how many logs it counts up and in
+/// how many lines it looks like a report.
+std::string DescribeDetection(const ExchangeDetection& detection);
+
+}  // namespace talmiro

@@ -1,0 +1,250 @@
+// Telling a contest's exchange layout from its logs: the rules on contests of every shape,
+// on their edges, and on the real example contests.
+
+#include "engine/exchange_detection.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/source_files.h"
+#include "engine/system_files.h"
+#include "engine/tests/test_support.h"
+
+namespace talmiro {
+namespace {
+
+TEST(ExchangeDetection, WhatLooksLikeAReport) {
+    struct Case {
+        const char* field;
+        bool report;
+    } const cases[] = {
+        {"59", true},   {"599", true},  {"11", true},    {"579", true},
+        {"55N", true},  {"519", true},  {"60", false},  // readability goes to 5
+        {"50", false},                                  // strength from 1
+        {"5N", false},  {"5NN", false},                 // only the tone may be "N"
+        {"590", false}, {"5", false},   {"5999", false}, {"", false},
+        {"05", false},  {"014", false}, {"DX", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LooksLikeReport(c.field), c.report) << c.field;
+}
+
+// A contest made up: logs of lines, each line's sent exchange given by a function of the log
+// and the line; the received exchange has as many fields. Lines may end in a transmitter field.
+struct Shape {
+    const char* name;
+    std::string expected;  // the layout's words; empty when none fits
+    int logs;
+    int lines;
+    std::function<std::string(int log, int line)> sent;
+    bool transmitter = false;
+};
+
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
+std::string Number(int n, int width = 3) {
+    std::string text = std::to_string(n);
+    return std::string(width > static_cast<int>(text.size()) ? width - text.size() : 0, '0') + text;
+}
+
+// The same number of fields as an exchange, each "5".
+std::string LikeIn(const std::string& exchange) {
+    std::string fields = "5";
+    for (char c : exchange)
+        if (c == ' ') fields += " 5";
+    return fields;
+}
+
+// The serial of log j at line i goes up by one only in the logs below counting; the others
+// jump about.
+std::string SerialIn(int j, int i, int counting) {
+    return j < counting ? Number(i + 1) : Number((i * 7 + 3) % 10);
+}
+
+const Shape kShapes[] = {
+    {"ReportAndSerial", "rst serial", 5, 6, [](int, int i) { return "599 " + Number(i + 1); }},
+    {"ReportAndZone", "rst -", 5, 6, [](int j, int) { return "599 " + Number(j + 3, 2); }},
+    {"ReportZoneAndState", "rst - -", 5, 6,
+     [](int j, int i) {
+         return std::string(i % 2 ? "579" : "599") + " 14 " + (j % 2 ? "DX" : "MA");
+     },
+     true},
+    {"Sweepstakes", "serial - - -", 5, 6,
+     [](int j, int i) { return std::to_string(i + 1) + " A " + Number(j + 60, 2) + " CT"; }},
+    {"ReportSerialAndLocator", "rst serial -", 5, 6,
+     [](int, int i) { return "59 " + Number(i + 1) + " JN58TD"; }},
+    {"SerialAndLastReceived", "serial -", 5, 6,
+     [](int, int i) { return Number(i + 1) + " " + Number(i * 3); }, true},
+    {"SerialAlone", "serial", 5, 6, [](int, int i) { return std::to_string(i + 1); }},
+    {"ReportAlone", "rst", 5, 6, [](int, int) { return std::string("599"); }},
+    {"ClassAndSection", "- -", 5, 6, [](int j, int) { return std::to_string(j + 1) + "A CT"; }},
+    {"SerialWithTransmitter", "rst serial", 5, 6, [](int, int i) { return "599 " + Number(i + 1); },
+     true},
+    // Both count up; the one that does in more logs is the serial.
+    {"TheSerialOfMoreLogs", "- serial", 5, 6,
+     [](int j, int i) { return SerialIn(j, i, 3) + " " + Number(i + 1); }},
+    // Both count up in every log: the earlier is the serial.
+    {"TheEarlierSerial", "serial -", 5, 6,
+     [](int, int i) { return Number(i + 1) + " " + Number(i + 1); }},
+    // Counting up in half of the logs is not enough, in more than half it is.
+    {"SerialInHalfTheLogs", "rst -", 4, 6, [](int j, int i) { return "599 " + SerialIn(j, i, 2); }},
+    {"SerialInMoreThanHalf", "rst serial", 5, 6,
+     [](int j, int i) { return "599 " + SerialIn(j, i, 3); }},
+    // Six lines, five steps: four steps up by one are 80%, three are not.
+    {"FourStepsInFive", "serial", 5, 6,
+     [](int, int i) { return std::to_string(i == 5 ? 9 : i + 1); }},
+    {"ThreeStepsInFive", "-", 5, 6, [](int, int i) { return std::to_string(i >= 4 ? 9 : i + 1); }},
+    // Logs of fewer than three lines are not counted: the two logs that count make the serial.
+    {"ShortLogsAreNotCounted", "serial", 2, 6, [](int, int i) { return std::to_string(i + 1); }},
+    // A report in nine lines of ten is enough, in eight it is not.
+    {"ReportInNineOfTen", "rst -", 1, 10,
+     [](int, int i) { return std::string(i == 0 ? "5" : "59") + " 05"; }},
+    {"ReportInEightOfTen", "- -", 1, 10,
+     [](int, int i) { return std::string(i < 2 ? "5" : "59") + " 05"; }},
+    // A report that counts up would be the serial: the report is one of the remaining fields.
+    {"TheSerialComesFirst", "serial rst", 5, 6,
+     [](int, int i) { return std::to_string(51 + i) + " 599"; }},
+};
+
+class DetectionTest : public testing::TestWithParam<Shape> {};
+
+TEST_P(DetectionTest, NamesTheLayoutOfTheContest) {
+    const Shape& shape = GetParam();
+    test::TempDir dir;
+    for (int j = 0; j < shape.logs; ++j) {
+        std::string log = "START-OF-LOG: 3.0\r\nCALLSIGN: QX" + std::to_string(j) + "AA\r\n";
+        for (int i = 0; i < shape.lines; ++i) {
+            const std::string sent = shape.sent(j, i);
+            log += "QSO: 14000 CW 2024-05-01 " + Number(1000 + i, 4) + " QX" + std::to_string(j) +
+                   "AA " + sent + " QX9Z" + std::to_string(i) + " " + LikeIn(sent) +
+                   (shape.transmitter ? " 1" : "") + "\r\n";
+        }
+        test::WriteBytes(dir / ("qx" + std::to_string(j) + "aa.log"), log + "END-OF-LOG:\r\n");
+    }
+    if (std::string(shape.name) == "ShortLogsAreNotCounted") {
+        // Three logs of two lines whose serials jump about.
+        for (int j = 5; j < 8; ++j)
+            test::WriteBytes(dir / ("qx" + std::to_string(j) + "aa.log"),
+                             "QSO: 7000 CW 2024-05-01 1000 QX" + std::to_string(j) +
+                                 "AA 9 QX1AB 1\r\n"
+                                 "QSO: 7000 CW 2024-05-01 1001 QX" +
+                                 std::to_string(j) + "AA 3 QX2AB 1\r\n");
+    }
+    const ExchangeDetection detection = DetectExchangeLayout(test::SettingsFor(dir.Path()).Sources);
+    ASSERT_TRUE(detection.Layout) << DescribeDetection(detection);
+    EXPECT_EQ(detection.Layout->Words(), shape.expected) << DescribeDetection(detection);
+    EXPECT_EQ(detection.Transmitter, shape.transmitter);
+    EXPECT_EQ(detection.Fields, detection.Layout->Count());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DetectionTest, testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExchangeDetection, TheSmallerFieldCountWinsATie) {
+    test::TempDir dir;
+    // Two lines of 8 fields (one field each side) and two of 10, and one of 9: the 8 win.
+    test::WriteBytes(dir / "a.log",
+                     "QSO: 14000 CW 2024-05-01 1000 QX1AA 001 QX2BB 005\r\n"
+                     "QSO: 14000 CW 2024-05-01 1001 QX1AA 002 QX3CC 007\r\n"
+                     "QSO: 14000 CW 2024-05-01 1002 QX1AA 599 003 QX4DD 599 001\r\n"
+                     "QSO: 14000 CW 2024-05-01 1003 QX1AA 599 004 QX5EE 599 009\r\n"
+                     "QSO: 14000 CW 2024-05-01 1004 QX1AA 005 QX6FF 001 0\r\n");
+    const ExchangeDetection detection = DetectExchangeLayout(test::SettingsFor(dir.Path()).Sources);
+    EXPECT_EQ(detection.FieldCount, 8);
+    EXPECT_EQ(detection.Fields, 1);
+    EXPECT_EQ(detection.QsoLines, 5);
+    EXPECT_EQ(detection.LinesByFieldCount, (std::map<int, int>{{8, 2}, {9, 1}, {10, 2}}));
+    ASSERT_TRUE(detection.Layout);
+    EXPECT_EQ(detection.Layout->Words(), "-");  // no log has three lines of 8 fields
+}
+
+TEST(ExchangeDetection, TabsSeparateFieldsAndOtherLinesDoNotCount) {
+    test::TempDir dir;
+    std::string log = "START-OF-LOG: 3.0\nCALLSIGN: QX1AA\nSOAPBOX: 1 2 3 4 5 6 7 8 9 10 11 12\n";
+    for (int i = 1; i <= 4; ++i)
+        log += "qso:\t14000\tcw 2024-05-01 100" + std::to_string(i) + " QX1AA\t" +
+               std::to_string(i) + "\tQX2BB  7\n";
+    log += " QSO: 14000 CW 2024-05-01 1000 QX1AA 599 001 QX2BB 599 001\n";  // indented: no QSO line
+    test::WriteBytes(dir / "qx1aa.log", log);
+    test::WriteBytes(dir / "notes.txt",
+                     "QSO: 14000 CW 2024-05-01 1000 QX1AA 599 001 QX2BB 599 001\n");
+    const ExchangeDetection detection = DetectExchangeLayout(test::SettingsFor(dir.Path()).Sources);
+    EXPECT_EQ(detection.Logs, 1);
+    EXPECT_EQ(detection.QsoLines, 4);
+    ASSERT_TRUE(detection.Layout);
+    EXPECT_EQ(detection.Layout->Words(), "serial");
+}
+
+TEST(ExchangeDetection, NoLayoutFitsTooFewOrTooManyFieldsOrNoLines) {
+    struct Case {
+        const char* name;
+        std::string line;  // repeated in one log
+        int fieldCount;
+        const char* said;  // what the description ends with
+    } const cases[] = {
+        {"calls only", "QSO: 14000 CW 2024-05-01 1000 QX1AA QX2BB", 6, "transmitter field).\n"},
+        {"one field on one side", "QSO: 14000 CW 2024-05-01 1000 QX1AA 599 QX2BB", 7,
+         "transmitter field).\n"},
+        {"nine fields each side",
+         "QSO: 14000 CW 2024-05-01 1000 QX1AA 1 2 3 4 5 6 7 8 9 QX2BB 1 2 3 4 5 6 7 8 9", 24,
+         "more than an exchange layout of 8 fields has.\n"},
+        {"no QSO lines", "START-OF-LOG: 3.0", 0, "no layout to tell.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        test::WriteBytes(dir / "a.log", c.line + "\r\n" + c.line + "\r\n" + c.line + "\r\n");
+        const ExchangeDetection detection =
+            DetectExchangeLayout(test::SettingsFor(dir.Path()).Sources);
+        EXPECT_FALSE(detection.Layout);
+        EXPECT_EQ(detection.FieldCount, c.fieldCount);
+        const std::string said = DescribeDetection(detection);
+        EXPECT_TRUE(said.ends_with(c.said)) << said;
+    }
+}
+
+TEST(ExchangeDetection, SaysHowTheLayoutCameAbout) {
+    test::TempDir dir;
+    std::string log;
+    for (int i = 1; i <= 4; ++i)
+        log += "QSO: 14000 CW 2024-05-01 100" + std::to_string(i) + " QX1AA 599 00" +
+               std::to_string(i) + " QX2BB 599 007\r\n";
+    log += "QSO: 14000 CW 2024-05-01 1009 QX1AA 599 005 QX2BB 599 007 1\r\n";
+    test::WriteBytes(dir / "qx1aa.log", log);
+    EXPECT_EQ(
+        DescribeDetection(DetectExchangeLayout(test::SettingsFor(dir.Path()).Sources)),
+        "5 QSO lines in 1 log. Fields after \"QSO:\": 10 in 4 lines, 11 in 1 line.\n"
+        "The most have 10 fields, 6 + 2 x 2: 2 exchange fields on each side.\n"
+        "1 log with 3 or more lines of 10 fields. Field by field of the sent exchange: in how many "
+        "of\n"
+        "those logs it goes up by one from line to line (in 80% of the steps or more), and in\n"
+        "how many of the 4 lines it looks like a report (such as 59 or 599):\n"
+        "  sent field 1: up by one in 0 logs (0%), a report in 100% of the lines: rst\n"
+        "  sent field 2: up by one in 1 log (100%), a report in 0% of the lines: serial\n"
+        "The serial goes up by one in more than half of the logs (the most, then the first);\n"
+        "the report is the first other field that looks like one in 90% of the lines.\n");
+}
+
+TEST(ExchangeDetection, TheExampleContestsSendTheSerialAndTheLastSerialReceived) {
+    const std::string corpus = test::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the example contest logs are not beside this checkout";
+    for (const char* contest : {"lz-ep-xmas-2016", "lz-fieldday-2017"}) {
+        SCOPED_TRACE(contest);
+        SourceSelection sources;
+        sources.Directory = corpus + kPathSeparator + contest;
+        sources.FileNames = ListSourceFiles(sources.Directory);
+        const ExchangeDetection detection = DetectExchangeLayout(sources);
+        ASSERT_TRUE(detection.Layout) << DescribeDetection(detection);
+        EXPECT_EQ(detection.Layout->Words(), "serial -") << DescribeDetection(detection);
+        EXPECT_EQ(detection.FieldCount, 10);
+        EXPECT_FALSE(detection.Transmitter);
+        EXPECT_EQ(detection.Logs, static_cast<int>(sources.FileNames.size()));
+    }
+}
+
+}  // namespace
+}  // namespace talmiro
