@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@
 #endif
 
 #include "cli/cli_progress.h"
+#include "engine/exchange_detection.h"
+#include "engine/exchange_layout.h"
 #include "engine/file_error.h"
 #include "engine/generator.h"
 #include "engine/missing_logs.h"
@@ -40,6 +43,7 @@ namespace {
 
 constexpr int kExitFileError = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNoLayout = 1;  // as for a log that can't be read: nothing to go on
 
 // The source directory as the directory window would give it: a full path without a trailing
 // separator, except at a root.
@@ -104,7 +108,8 @@ int main(int argc, char** argv) {
                  "written as DIR/TALMIRO/<call>.cbr; the path of every check log written is\n"
                  "printed. With --missing, prints the received calls that other logs name but\n"
                  "that sent no log: the call, the number of logs that name it and the number of\n"
-                 "QSO lines, most named first.",
+                 "QSO lines, most named first. With --detect-exchange, prints the layout of the\n"
+                 "QSO lines' exchange, to be given to --exchange.",
                  "talmiro-cli"};
     app.set_version_flag("--version", std::string("talmiro-cli ") + talmiro::kVersion,
                          "Print the program's version and exit");
@@ -117,6 +122,8 @@ int main(int argc, char** argv) {
     std::string writeListPath;
     bool tsv = false;
     bool missingMode = false;
+    std::string exchangeWords;
+    bool detectMode = false;
 
     app.add_option("--dir", dir, "Directory holding the logs (*.cbr, *.log); default: the working directory")
         ->type_name("DIR");
@@ -159,25 +166,51 @@ int main(int argc, char** argv) {
         missingOption->excludes(checkLogOption);
     for (auto* missingOnly : {minOption, writeListOption, tsvOption}) missingOnly->needs(missingOption);
 
+    const std::string exchange = "Exchange";
+    auto* exchangeOption =
+        app.add_option("--exchange", exchangeWords,
+                       "The exchange of each side of a QSO line, for --call, --list and --missing: "
+                       "rst, serial or - for each field (default \"rst serial\")")
+            ->type_name("WORDS")
+            ->group(exchange);
+    auto* detectOption = app.add_flag("--detect-exchange", detectMode,
+                                      "Print the exchange that the logs' QSO lines show, as "
+                                      "--exchange takes it (and why, on standard error)")
+                             ->group(exchange);
+    for (auto* other : {callOption, listOption, missingOption, orderOption, annotationOption, exchangeOption})
+        detectOption->excludes(other);
+
     app.footer("Examples:\n"
                "  talmiro-cli --dir LOGS --call QX1AB\n"
                "  talmiro-cli --dir LOGS --missing --write-list missing.txt\n"
                "  talmiro-cli --dir LOGS --list missing.txt --order serial\n"
+               "  talmiro-cli --dir LOGS --detect-exchange\n"
+               "  talmiro-cli --dir LOGS --call QX1AB --exchange \"serial -\" --order serial\n"
                "\n"
                "A portable call logged as QX1AB/P is the station QX1AB_P; a power suffix\n"
                "(QX1AB/QRP) counts for QX1AB. Lines of the list and check logs end with CR LF.\n"
                "\n"
                "Exit status: 0 on success (also when nothing was found), 1 when a file could not be\n"
-               "read or written, 2 on wrong usage.");
+               "read or written or no exchange layout fits the logs, 2 on wrong usage.");
 
+    talmiro::ExchangeLayout layout;
     try {
         app.parse(argc, argv);
-        if (!missingMode && callOption->count() == 0 && listOption->count() == 0)
-            throw CLI::RequiredError("--call, --list or --missing");
+        if (!missingMode && !detectMode && callOption->count() == 0 && listOption->count() == 0)
+            throw CLI::RequiredError("--call, --list, --missing or --detect-exchange");
         if (callOption->count() > 0 && call.empty())
             throw CLI::ValidationError("--call", "the call sign is empty");
         if (writeListOption->count() > 0 && writeListPath.empty())
             throw CLI::ValidationError("--write-list", "the file name is empty");
+        if (exchangeOption->count() > 0) {
+            try {
+                layout = talmiro::ExchangeLayout::Parse(exchangeWords);
+            } catch (const std::invalid_argument& e) {
+                throw CLI::ValidationError("--exchange", e.what());
+            }
+        }
+        if (order == talmiro::RecordOrder::BySerialSent && !layout.HasSerial())
+            throw CLI::ValidationError("--order serial", talmiro::NoSerialMessage(layout));
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == static_cast<int>(CLI::ExitCodes::Success) ? 0 : kExitUsage;
@@ -188,8 +221,16 @@ int main(int argc, char** argv) {
         sources.Directory = SourceDirectory(dir);
         sources.FileNames = talmiro::ListSourceFiles(sources.Directory);
 
+        if (detectMode) {
+            const auto detection = talmiro::DetectExchangeLayout(sources);
+            std::fputs(talmiro::DescribeDetection(detection).c_str(), stderr);
+            if (!detection.Layout) return kExitNoLayout;
+            std::printf("%s\n", detection.Layout->Words().c_str());
+            return 0;
+        }
+
         if (missingMode) {
-            const auto missing = talmiro::FindMissingLogs(sources, minLogs);
+            const auto missing = talmiro::FindMissingLogs(sources, minLogs, layout);
             if (writeListOption->count() > 0) talmiro::WriteCallList(writeListPath, missing);
             PrintMissing(stdout, missing, tsv);
             if (missing.empty())
@@ -201,6 +242,7 @@ int main(int argc, char** argv) {
         talmiro::RunSettings settings;
         settings.WholeRecord = !noAnnotation;
         settings.Order = order;
+        settings.Exchange = layout;
         settings.Sources = std::move(sources);
 
         const bool drawBar = TALMIRO_ISATTY(TALMIRO_FILENO(stderr)) != 0;

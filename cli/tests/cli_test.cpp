@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/tests/test_support.h"
+#include "engine/text.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ struct Result {
     std::string out;
     std::string err;
 };
+
+// How CLI11 ends the message of a usage error.
+const std::string kHelp = "\nRun with --help for more information.\n";
 
 std::string Quoted(const std::string& text) {
     std::string quoted = "'";
@@ -114,6 +118,27 @@ TEST_F(CliTest, ExitStatusTellsFileFailuresFromWrongUsage) {
         {{"--dir", logs, "--missing", "--order", "serial"}, 2, ""},
         {{"--dir", logs, "--tsv"}, 2, ""},  // an option of --missing alone
         {{"--dir", logs, "--call", "QX1AB", "--min", "1"}, 2, ""},
+        // A wrong exchange layout, and one without the serial that the order needs.
+        {{"--dir", logs, "--call", "QX1AB", "--exchange", ""}, 2,
+         "--exchange: the exchange layout is empty: give the words of its fields, such as \"rst serial\"" + kHelp},
+        {{"--dir", logs, "--call", "QX1AB", "--exchange", "rst,zone"}, 2,
+         "--exchange: \"rst,zone\" is not a word of an exchange layout: its words are rst, serial, or - (or "
+         "any other word of letters and digits) for a plain field, separated by blanks" + kHelp},
+        {{"--dir", logs, "--missing", "--exchange", "serial - serial"}, 2,
+         "--exchange: an exchange layout has one serial field at most; \"serial - serial\" has more" + kHelp},
+        {{"--dir", logs, "--call", "QX1AB", "--exchange", "1 2 3 4 5 6 7 8 9"}, 2,
+         "--exchange: an exchange layout has at most 8 fields; \"1 2 3 4 5 6 7 8 9\" has 9" + kHelp},
+        {{"--dir", logs, "--call", "QX1AB", "--exchange", "rst - -", "--order", "serial"}, 2,
+         "--order serial: the exchange layout \"rst - -\" has no serial field, so the records can't be "
+         "ordered by serial sent" + kHelp},
+        {{"--dir", logs, "--list", dir / "calls.txt", "--exchange", "rst zone state", "--order", "serial"}, 2,
+         "--order serial: the exchange layout \"rst - -\" has no serial field, so the records can't be "
+         "ordered by serial sent" + kHelp},
+        {{"--dir", logs, "--call", "QX1AB", "--exchange"}, 2, ""},
+        {{"--dir", logs, "--detect-exchange", "--call", "QX1AB"}, 2, ""},
+        {{"--dir", logs, "--detect-exchange", "--exchange", "rst - -"}, 2, ""},
+        {{"--dir", logs, "--detect-exchange", "--missing"}, 2, ""},
+        {{"--dir", logs, "--detect-exchange", "--order", "serial"}, 2, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -208,6 +233,102 @@ TEST_F(CliTest, RebuildsARealContestLogFromTheOthers) {
     const Result list = Run({"--dir", xmas, "--list", dir / "list.txt"});
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.out, xmas + "/TALMIRO/lz3pz.cbr\n" + xmas + "/TALMIRO/lz5o_p.cbr\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A CQ-WW-RTTY contest: report, zone and state (or "DX") on each side and a transmitter field.
+// QX1AB sent no log; each of the three logs names it once.
+void WriteRttyLogs(const std::string& logs) {
+    fs::create_directory(logs);
+    const char* const stations[] = {"QX2CD", "QX3EF", "QX4GH"};
+    const char* const others[] = {"QX5IJ", "QX6KL", "QX1AB", "QX7MN"};
+    for (const char* station : stations) {
+        std::string log = std::string("START-OF-LOG: 3.0\r\nCALLSIGN: ") + station + "\r\n";
+        for (int i = 0; i < 4; ++i)
+            log += std::string("QSO: 14080 RY 2024-09-28 12") + std::to_string(10 + i) + " " + station +
+                   " 599 05 MA " + others[i] + " 5" + std::to_string(7 + i % 3) + "9 14 DX 0\r\n";
+        WriteBytes(logs + "/" + talmiro::LowerCase(station) + ".log", log + "END-OF-LOG:\r\n");
+    }
+}
+
+TEST_F(CliTest, DetectExchangePrintsTheLayoutThatExchangeTakes) {
+    WriteRttyLogs(logs);
+    const Result detected = Run({"--dir", logs, "--detect-exchange"});
+    EXPECT_EQ(detected.status, 0) << detected.err;
+    EXPECT_EQ(detected.out, "rst - -\n");
+    EXPECT_TRUE(detected.err.starts_with("12 QSO lines in 3 logs. Fields after \"QSO:\": 13 in 12 lines.\n"
+                                         "The most have 13 fields, 7 + 2 x 3: 3 exchange fields on each "
+                                         "side and a transmitter field.\n"))
+        << detected.err;
+    EXPECT_FALSE(fs::exists(logs + "/TALMIRO"));
+
+    const std::string layout = detected.out.substr(0, detected.out.size() - 1);
+    const Result r = Run({"--dir", logs, "--call", "QX1AB", "--exchange", layout, "--no-annotation"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto lines = talmiro::test::SplitCrLf(ReadBytes(logs + "/TALMIRO/qx1ab.cbr"));
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 11, lines.end()),
+              (std::vector<std::string>{
+                  "QSO: 14080 RY 2024-09-28 1212 QX1AB         599     14     DX QX2CD         599     05     MA",
+                  "QSO: 14080 RY 2024-09-28 1212 QX1AB         599     14     DX QX3EF         599     05     MA",
+                  "QSO: 14080 RY 2024-09-28 1212 QX1AB         599     14     DX QX4GH         599     05     MA",
+                  "END-OF-LOG:"}));
+
+    // Read as report and serial, the exchange values are taken for stations.
+    const Result missing = Run({"--dir", logs, "--missing", "--exchange", layout});
+    EXPECT_EQ(missing.status, 0) << missing.err;
+    EXPECT_EQ(missing.out, "QX1AB  3  3\nQX5IJ  3  3\nQX6KL  3  3\nQX7MN  3  3\n");
+    EXPECT_EQ(Run({"--dir", logs, "--missing"}).out.find("QX1AB"), std::string::npos);
+
+    WriteBytes(dir / "calls.txt", "QX7MN\r\nQX1AB\r\n");
+    const Result list = Run({"--dir", logs, "--list", dir / "calls.txt", "--exchange", layout});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, logs + "/TALMIRO/qx7mn.cbr\n" + logs + "/TALMIRO/qx1ab.cbr\n");
+
+    const Result help = Run({"--help"});
+    for (const char* option : {"--exchange", "--detect-exchange"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(CliTest, TheExampleContestsAreOrderedByTheSerialTheyReallySent) {
+    const std::string corpus = talmiro::test::CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the example contest logs are not beside this checkout";
+    talmiro::test::CopyTree(corpus, dir / "corpus");
+    for (const char* contest : {"lz-ep-xmas-2016", "lz-fieldday-2017"}) {
+        SCOPED_TRACE(contest);
+        const std::string logs = dir / "corpus" + "/" + contest;
+        const Result detected = Run({"--dir", logs, "--detect-exchange"});
+        EXPECT_EQ(detected.status, 0) << detected.err;
+        EXPECT_EQ(detected.out, "serial -\n");
+    }
+    // LZ1KKZ's own serials, as the others received them, from 1 up.
+    const std::string xmas = dir / "corpus" + "/lz-ep-xmas-2016";
+    const Result r = Run({"--dir", xmas, "--call", "LZ1KKZ", "--exchange", "serial -", "--order", "serial"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto lines = talmiro::test::SplitCrLf(ReadBytes(xmas + "/TALMIRO/lz1kkz.cbr"));
+    ASSERT_GT(lines.size(), 20u);
+    int previous = 0;
+    for (std::size_t i = 11; i + 1 < lines.size(); ++i) {
+        const int serial = std::stoi(lines[i].substr(44, 6));  // columns 45-50
+        EXPECT_GE(serial, previous) << lines[i];
+        previous = serial;
+    }
+    EXPECT_EQ(lines[11].substr(44, 6), "     1");
+}
+
+TEST_F(CliTest, DetectExchangeFailsWhereNoLayoutFits) {
+    fs::create_directory(logs);
+    WriteBytes(logs + "/a.log", "START-OF-LOG: 3.0\r\nQSO: 14000 CW 2024-09-28 1200 QX2CD QX1AB\r\n");
+    const Result r = Run({"--dir", logs, "--detect-exchange"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "1 QSO line in 1 log. Fields after \"QSO:\": 6 in 1 line.\n"
+              "The most have 6 fields: too few for an exchange (a layout of N fields has 6 + 2N, or 7 + 2N "
+              "with a transmitter field).\n");
+    EXPECT_EQ(Run({"--dir", dir / "nowhere", "--detect-exchange"}).err, "Invalid filename.\n");
 }
 
 }  // namespace
