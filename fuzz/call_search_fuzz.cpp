@@ -1,11 +1,12 @@
 // The search that picks the lines the scan cuts into fields: on any text and call, every line
-// that names the call must be offered, and what is offered must be whole lines of the text,
-// each once, in text order.
+// that names the call as received call, in any exchange layout, must be offered, and what is
+// offered must be whole lines of the text, each once, in text order.
 
 #include <cstdint>
 #include <string>
 
 #include "engine/call_search.h"
+#include "engine/exchange_layout.h"
 #include "engine/qso_field.h"
 #include "engine/text.h"
 #include "fuzz/fuzz_support.h"
@@ -42,8 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto stop = text.find_first_of("\r\n", start);
         if (stop == std::string_view::npos) stop = text.size();
         const std::string_view line = text.substr(start, stop - start);
-        if (talmiro::IsQsoLine(line) && talmiro::ReceivedCall(line) == call)
-            Check(offered[start] != 0, "a line that names the call was not offered");
+        // The received call of every exchange layout, from one field to the most.
+        if (talmiro::IsQsoLine(line))
+            for (int field = 6; field <= 5 + talmiro::ExchangeLayout::kMaxFields; ++field)
+                if (talmiro::ReceivedCall(line, field) == call)
+                    Check(offered[start] != 0, "a line that names the call was not offered");
         if (stop == text.size()) break;
         start = stop + 1;
     }

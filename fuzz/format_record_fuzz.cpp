@@ -1,6 +1,6 @@
-// The record of any line: built from the raw line as read, from its upper-cased text, or
-// appended to others, it must be the same text, and that text must be the one the column
-// rules give when followed one by one with QsoField.
+// The record of any line in any exchange layout: built from the raw line as read, from its
+// upper-cased text, or appended to others, it must be the same text, and that text must be
+// the one the column rules give when followed one by one with QsoField.
 
 #include <cstdint>
 #include <string>
@@ -26,7 +26,18 @@ std::string CutTo(const std::string& text, std::size_t width) {
 
 std::string CutReport(const std::string& text) { return (text + "  ").substr(0, 3); }
 
-std::string ColumnByColumn(const std::string& line, const std::string& call, bool wholeRecord) {
+// The exchange field as a record writes it: a report in 3 columns; the target's serial without
+// leading zeros, and everything else as it stands, right-aligned in 6 unless longer.
+std::string ExchangeColumn(std::string value, talmiro::ExchangeRole role, bool targetSide) {
+    if (role == talmiro::ExchangeRole::Rst) return CutReport(value);
+    if (role == talmiro::ExchangeRole::Serial && targetSide)
+        value.erase(0, value.find_first_not_of('0') == std::string::npos ? value.size()
+                                                                         : value.find_first_not_of('0'));
+    return value.size() < 7 ? LastSix(value) : value;
+}
+
+std::string ColumnByColumn(const std::string& line, const std::string& call, bool wholeRecord,
+                           const talmiro::ExchangeLayout& layout) {
     const auto field = [&](int n) { return QsoField(line, n); };
     const std::string rest(talmiro::Trim(line.size() > 4 ? std::string_view(line).substr(4) : ""));
     std::string frequency;
@@ -35,18 +46,14 @@ std::string ColumnByColumn(const std::string& line, const std::string& call, boo
     std::string r = "QSO:" + LastSix(frequency);
     r += " " + field(1) + " " + field(2) + " " + field(3);
     r += " " + CutTo(call, 13);
-    r += " " + CutReport(field(8));
-    std::string sent = field(9);
-    sent.erase(0, sent.find_first_not_of('0') == std::string::npos ? sent.size()
-                                                                   : sent.find_first_not_of('0'));
-    r += " " + (sent.size() < 7 ? LastSix(sent) : sent);
+    for (int k = 0; k < layout.Count(); ++k)
+        r += " " + ExchangeColumn(field(layout.ReceivedField(k)), layout.Role(k), true);
     std::string other = CutTo(field(4), 13);
     for (char& c : other)
         if (c == '_') c = '/';
     r += " " + other;
-    r += " " + CutReport(field(5));
-    const std::string received = field(6);
-    r += " " + (received.size() < 7 ? LastSix(received) : received);
+    for (int k = 0; k < layout.Count(); ++k)
+        r += " " + ExchangeColumn(field(layout.SentField(k)), layout.Role(k), false);
     if (wholeRecord) {
         std::string annotation;
         if (const auto spaced = line.find("### "); spaced != std::string::npos)
@@ -63,9 +70,11 @@ std::string ColumnByColumn(const std::string& line, const std::string& call, boo
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    // The first byte: with or without annotation, and whether the call is the line's own
-    // received call (as in the scan) or the first line of the input (any text).
+    // The first byte: with or without annotation, whether the call is the line's own
+    // received call (as in the scan) or the first line of the input (any text), and the
+    // exchange layout.
     const bool wholeRecord = data[0] & 1;
+    const talmiro::ExchangeLayout layout = talmiro::fuzz::LayoutOfFlags(data[0]);
     std::string_view input = talmiro::fuzz::AsText(data + 1, size - 1);
     std::string call;
     if (data[0] & 2) {
@@ -74,15 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input = rest;
     }
     const std::string line = talmiro::QsoLineText(input);
-    if (!(data[0] & 2)) call = QsoField(line, talmiro::kCallReceived);
+    if (!(data[0] & 2)) call = QsoField(line, layout.ReceivedCallField());
 
-    const std::string record = talmiro::FormatRecord(line, call, wholeRecord);
-    Check(record == ColumnByColumn(line, call, wholeRecord),
+    const std::string record = talmiro::FormatRecord(line, call, wholeRecord, layout);
+    Check(record == ColumnByColumn(line, call, wholeRecord, layout),
           "FormatRecord differs from the column rules");
-    Check(talmiro::FormatRecordFromLog(input, call, wholeRecord) == record,
+    Check(talmiro::FormatRecordFromLog(input, call, wholeRecord, layout) == record,
           "FormatRecordFromLog(raw) differs from FormatRecord(QsoLineText(raw))");
     std::string appended = "earlier records\r\n";
-    talmiro::AppendRecordFromLog(appended, input, call, wholeRecord);
+    talmiro::AppendRecordFromLog(appended, input, call, wholeRecord, layout);
     Check(appended == "earlier records\r\n" + record,
           "AppendRecordFromLog changes what came before");
     return 0;

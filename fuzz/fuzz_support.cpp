@@ -42,6 +42,14 @@ void Check(bool ok, std::string_view what) {
     std::abort();
 }
 
+ExchangeLayout LayoutOfFlags(std::uint8_t flags) {
+    // One, two, three and four fields, the serial first, second or last, or none.
+    static const char* const kLayouts[] = {"rst serial", "serial -",     "rst - -", "serial - - -",
+                                           "serial",     "rst serial -", "-",       "- - - - - - - serial"};
+    const unsigned number = (flags >> 3 & 1u) | (flags >> 5 & 6u);
+    return ExchangeLayout::Parse(kLayouts[number]);
+}
+
 std::pair<std::string_view, std::string_view> SplitFirstLine(std::string_view text) {
     const auto end = text.find('\n');
     if (end == std::string_view::npos) return {text, {}};

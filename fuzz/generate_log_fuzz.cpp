@@ -1,10 +1,12 @@
-// A whole run over one source log of any bytes, in a directory of its own: GenerateLog must
-// write exactly the check log that the reading rules, the fields and the pass-by-pass order
-// define (or nothing, when no line names the call), leave the source as it was and no other
-// file behind; and the single-scan batch over a list of that call must write the same file.
+// A whole run over one source log of any bytes, in any exchange layout, in a directory of its
+// own: GenerateLog must write exactly the check log that the reading rules, the fields and the
+// pass-by-pass order define (or nothing, when no line names the call, and nothing at all when
+// the layout has no serial to order by), leave the source as it was and no other file behind;
+// and the single-scan batch over a list of that call must write the same file.
 
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,10 @@ bool IsDeviceName(const std::string& call) {
 }
 
 std::string ExpectedCheckLog(const std::string& call, talmiro::RecordOrder order,
-                             std::vector<std::string> records) {
+                             const talmiro::ExchangeLayout& layout, std::vector<std::string> records) {
     bool swapped = false;
-    talmiro::SortRecordsByPasses(records, static_cast<int>(records.size()) - 1, order, swapped);
+    talmiro::SortRecordsByPasses(records, static_cast<int>(records.size()) - 1, order, swapped,
+                                 layout);
     std::string text = "START-OF-LOG:\r\nCALLSIGN: " + call +
                        "\r\nCATEGORY: CHECKLOG\r\nNAME: \r\nCLAIMED-SCORE: \r\n"
                        "ADDRESS: \r\nADDRESS: \r\nADDRESS: \r\nOPERATOR: \r\n"
@@ -48,8 +51,8 @@ std::string ExpectedCheckLog(const std::string& call, talmiro::RecordOrder order
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    // The first byte: the order, the annotation, and whether an earlier check log is there;
-    // then a line with the call; the rest is the source log.
+    // The first byte: the order, the annotation, whether an earlier check log is there, and
+    // the exchange layout; then a line with the call; the rest is the source log.
     const std::uint8_t flags = data[0];
     const auto split = talmiro::fuzz::SplitFirstLine(talmiro::fuzz::AsText(data + 1, size - 1));
     const std::string_view firstLine = split.first;
@@ -70,7 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.Order =
         (flags & 1) ? talmiro::RecordOrder::BySerialSent : talmiro::RecordOrder::ByDateTime;
     settings.WholeRecord = flags & 2;
+    settings.Exchange = talmiro::fuzz::LayoutOfFlags(flags);
     const bool earlier = flags & 4;
+    // A layout without a serial can't be ordered by it: the runs refuse before they begin.
+    const bool unorderable =
+        settings.Order == talmiro::RecordOrder::BySerialSent && !settings.Exchange.HasSerial();
 
     const std::string dir = talmiro::fuzz::ScratchDir() + "/run";
     const std::string logs = dir + "/logs";
@@ -88,15 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
 
     const std::vector<std::string> records =
-        talmiro::test::ModelRecords(source, call, settings.WholeRecord);
-    const std::string expected = ExpectedCheckLog(call, settings.Order, records);
+        unorderable ? std::vector<std::string>()
+                    : talmiro::test::ModelRecords(source, call, settings.WholeRecord, settings.Exchange);
+    const std::string expected = ExpectedCheckLog(call, settings.Order, settings.Exchange, records);
     const bool refused = IsDeviceName(call) && !records.empty();
     const std::vector<std::string> leftNames = {talmiro::LowerCase(call) + ".cbr"};
     const auto checkOutcome = [&](const std::string& error, const char* run) {
         const std::string where = std::string(" (") + run + ")";
         Check(talmiro::test::ReadBytes(logs + "/source.log") == source,
               "the source log was changed" + where);
-        if (refused) {
+        if (unorderable) {
+            Check(error == "refused: " + talmiro::NoSerialMessage(settings.Exchange),
+                  "a layout without a serial was ordered by serial" + where);
+        } else if (refused) {
             Check(error == "Invalid filename", "a device name was not refused" + where);
         } else {
             Check(error.empty(), "the run failed: " + error + where);
@@ -129,6 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             written = generator.GenerateLog(call, settings);
         } catch (const talmiro::FileError& e) {
             error = e.what();
+        } catch (const std::invalid_argument& e) {
+            error = std::string("refused: ") + e.what();
         }
         Check(written == (!records.empty() && !refused),
               "GenerateLog tells wrongly whether it wrote");
@@ -144,6 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             generator.RunCallListSingleScan(dir + "/calls.txt", settings);
         } catch (const talmiro::FileError& e) {
             error = e.what();
+        } catch (const std::invalid_argument& e) {
+            error = std::string("refused: ") + e.what();
         }
         checkOutcome(error, "RunCallListSingleScan");
     }

@@ -1,7 +1,8 @@
 // The fields of any line: QsoField must cut exactly what the field-by-field procedure cuts
 // (drop the tag, upper case, trim; n times drop up to the first blank and trim; keep up to
 // the first blank; "/" and "\" to "_"; drop the first "_QRP"), and QsoFields and
-// ReceivedCall, which cut a line once, must agree with it, and so must the line cut at once.
+// ReceivedCall, which cut a line once, must agree with it, and so must the line cut at once,
+// at the fields of every exchange layout; QsoFieldCount must count the fields it walks.
 
 #include <cstdint>
 #include <string>
@@ -39,6 +40,20 @@ std::string FieldByField(std::string_view line, int n) {
     return s;
 }
 
+// The number of fields: the steps of the procedure above that delete something, and one more
+// for the last field, when there is any text.
+int FieldCountByField(std::string_view line) {
+    std::string s(line.size() > 4 ? line.substr(4) : std::string_view());
+    s = TrimmedCopy(s);
+    if (s.empty()) return 0;
+    int count = 1;
+    for (auto blank = s.find(' '); blank != std::string::npos; blank = s.find(' ')) {
+        s = TrimmedCopy(s.substr(blank + 1));
+        ++count;
+    }
+    return count;
+}
+
 // True for a byte below 32 other than the tab: trimming reads such bytes as blanks.
 bool HasControlByte(std::string_view text) {
     for (char c : text)
@@ -73,5 +88,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(talmiro::IsQsoLine(raw) == (line.rfind("QSO:", 0) == 0),
           "IsQsoLine differs from the tag test");
+
+    // Other exchange layouts put the received call and the record's last field further on.
+    for (const int callField : {6, 8, 9, 13}) {
+        const std::string call = FieldByField(line, callField);
+        Check(talmiro::ReceivedCall(raw, callField) == call,
+              "ReceivedCall at another field differs from the field-by-field procedure");
+        if (const auto found = cut.FindReceivedCall(raw, callField))
+            Check(*found == call, "the received call at another field, found at once, differs");
+    }
+    if (cut.Cut(raw, talmiro::QsoLineCut::kMaxFields)) {
+        for (int n = 0; n < talmiro::QsoLineCut::kMaxFields; ++n)
+            Check(cut.Field(n) == FieldByField(line, n),
+                  "the line cut at once into all its fields differs from QsoField");
+    }
+    Check(talmiro::QsoFieldCount(raw) == FieldCountByField(line),
+          "QsoFieldCount differs from the field-by-field count");
     return 0;
 }

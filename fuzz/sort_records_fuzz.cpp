@@ -1,8 +1,10 @@
 // The order of any records: SortRecords, which sorts keys computed once, must give exactly
-// the order of the pass-by-pass procedure, for both orders, on every input.
+// the order of the pass-by-pass procedure, for both orders and several exchange layouts, on
+// every input; a layout without a serial refuses the order by serial.
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,12 +39,13 @@ bool PaddedLess(const std::string& a, const std::string& b) {
     return padded(a, length) < padded(b, length);
 }
 
-void Passes(std::vector<std::string>& records, talmiro::RecordOrder order) {
+void Passes(std::vector<std::string>& records, talmiro::RecordOrder order,
+            const talmiro::ExchangeLayout& layout) {
     std::vector<std::string> keys;
     for (const auto& record : records)
         keys.push_back(order == talmiro::RecordOrder::ByDateTime
                            ? std::string(talmiro::DateTimeKey(record))
-                           : talmiro::SerialKey(record));
+                           : talmiro::SerialKey(record, layout));
     const auto less = [&](std::size_t a, std::size_t b) {
         return order == talmiro::RecordOrder::ByDateTime ? keys[a] < keys[b]
                                                          : PaddedLess(keys[a], keys[b]);
@@ -66,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     // The first byte: bit 0 takes the lines as records as they are, otherwise as the source
     // lines of records; bits 1 and 3 together repeat them, each copy marked, up to the size
-    // of a big log; bit 2 keeps the annotation.
+    // of a big log; bit 2 keeps the annotation; bits 6 and 7 choose the exchange layout.
     const std::uint8_t flags = data[0];
+    const talmiro::ExchangeLayout layout = talmiro::fuzz::LayoutOfFlags(flags & 0xC0);
     std::string_view input = talmiro::fuzz::AsText(data + 1, size - 1);
     std::vector<std::string> lines;
     while (!input.empty() && lines.size() < kBigLog) {
@@ -83,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             const std::string upper = talmiro::QsoLineText(line);
             records.push_back(talmiro::FormatRecord(
-                upper, talmiro::QsoField(upper, talmiro::kCallReceived), flags & 4));
+                upper, talmiro::QsoField(upper, layout.ReceivedCallField()), flags & 4, layout));
         }
     }
     if ((flags & 10) == 10) {
@@ -97,12 +101,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          {talmiro::RecordOrder::ByDateTime, talmiro::RecordOrder::BySerialSent}) {
         auto fast = records;
         auto reference = records;
-        talmiro::SortRecords(fast, lastIndex, order);
+        if (order == talmiro::RecordOrder::BySerialSent && !layout.HasSerial()) {
+            bool refused = false;
+            try {
+                talmiro::SortRecords(fast, lastIndex, order, layout);
+            } catch (const std::invalid_argument&) {
+                refused = true;
+            }
+            Check(refused && fast == records, "a layout without a serial was ordered by serial");
+            continue;
+        }
+        talmiro::SortRecords(fast, lastIndex, order, layout);
         if (records.size() <= kPassesByTheEngine) {
             bool swapped = true;
-            talmiro::SortRecordsByPasses(reference, lastIndex, order, swapped);
+            talmiro::SortRecordsByPasses(reference, lastIndex, order, swapped, layout);
         } else {
-            Passes(reference, order);
+            Passes(reference, order, layout);
         }
         Check(fast == reference, order == talmiro::RecordOrder::ByDateTime
                                      ? "SortRecords by date and time differs from the passes"

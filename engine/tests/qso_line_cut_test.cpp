@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/check_log_record.h"
+#include "engine/exchange_layout.h"
 #include "engine/qso_field.h"
 
 namespace talmiro {
@@ -83,6 +84,66 @@ TEST(QsoLineCut, CutsAsQsoFieldAndBuildsRecordsAsFormatRecord) {
         }
     }
     EXPECT_GT(taken, 10000);  // most lines went the fast way
+}
+
+TEST(QsoLineCut, CutsAsManyFieldsAsALayoutNeedsAndBuildsItsRecords) {
+    // Lines of up to 30 fields, so that every layout meets short lines as well as long ones.
+    const char* const pieces[] = {"599",   "0007",   "14", "DX",  "qx2cd/qrp",
+                                  "QX1AB", "jn58td", "a",  "_QRP"};
+    const char* const layouts[] = {"serial", "-", "rst -", "serial -", "rst - -", "rst serial -",
+                                   "serial - - -", "- - - - - - - serial"};
+    std::mt19937 random(2024);
+    QsoLineCut cut;
+    for (int round = 0; round < 4000; ++round) {
+        std::string raw = "QSO: 14000 cw 2024-05-01 1000";
+        const int count = static_cast<int>(random() % 30);
+        for (int i = 0; i < count; ++i)
+            raw += std::string(random() % 3 ? " " : " \t ") + pieces[random() % std::size(pieces)];
+        if (random() % 4 == 0) raw += " ### nil";
+        SCOPED_TRACE(testing::Message() << '"' << raw << '"');
+        const std::string line = QsoLineText(raw);
+        for (const char* words : layouts) {
+            SCOPED_TRACE(words);
+            const ExchangeLayout layout = ExchangeLayout::Parse(words);
+            const int callField = layout.ReceivedCallField();
+            const std::string call = QsoField(line, callField);
+            ASSERT_EQ(ReceivedCall(raw, callField), call);
+            const auto found = cut.FindReceivedCall(raw, callField);
+            ASSERT_TRUE(found.has_value());
+            ASSERT_EQ(*found, call);
+            ASSERT_TRUE(cut.Cut(raw, layout.RecordFields()));
+            for (int n = 0; n < layout.RecordFields(); ++n)
+                ASSERT_EQ(cut.Field(n), QsoField(line, n)) << n;
+            RecordBuilder builder(layout);
+            builder.Take(raw);
+            ASSERT_EQ(builder.ReceivedCall(), call);
+            for (bool whole : {false, true}) {
+                std::string built(builder.Room(call), '\0');
+                char* const end = builder.Write(built.data(), call, whole);
+                built.resize(static_cast<std::size_t>(end - built.data()));
+                ASSERT_EQ(built, FormatRecord(line, call, whole, layout));
+                ASSERT_EQ(FormatRecordFromLog(raw, call, whole, layout), built);
+            }
+        }
+    }
+}
+
+TEST(QsoFieldCount, CountsTheFieldsAsTheWalkFindsThem) {
+    struct Case {
+        const char* line;
+        int count;
+    } const cases[] = {
+        {"", 0},
+        {"QSO:", 0},
+        {"QSO:   \t ", 0},
+        {"QSO: 14000", 1},
+        {"QSO:14000 CW", 2},                 // the tag needs no blank after it
+        {"qso: 14000\tCW  2024-05-01\t 1000 ", 4},  // tabs and runs of blanks separate
+        {"QSO: 14000 CW 2024-05-01 1000 QX2CD 599 012 QX1AB 599 007", 10},
+        {"QSO: 1 \x01 2", 2},               // a control character beside a blank is trimmed away
+        {"QSO: 1\x012", 1},                 // and inside a field stays part of it
+    };
+    for (const auto& c : cases) EXPECT_EQ(QsoFieldCount(c.line), c.count) << '"' << c.line << '"';
 }
 
 }  // namespace

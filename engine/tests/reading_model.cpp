@@ -51,13 +51,13 @@ std::vector<std::string> NonEmptyLines(std::vector<std::string> lines) {
 }
 
 std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view call,
-                                      bool wholeRecord) {
+                                      bool wholeRecord, const ExchangeLayout& layout) {
     std::vector<std::string> records;
     for (const auto& line : ModelLines(bytes)) {
         if (!IsQsoLine(line)) continue;
         const std::string upper = QsoLineText(line);
-        if (QsoField(upper, kCallReceived) == call)
-            records.push_back(FormatRecord(upper, call, wholeRecord));
+        if (QsoField(upper, layout.ReceivedCallField()) == call)
+            records.push_back(FormatRecord(upper, call, wholeRecord, layout));
     }
     return records;
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/exchange_layout.h"
+
 namespace talmiro::test {
 
 /// Returns the lines of a file's bytes as the reading rules of the logs define them, worked
@@ -17,9 +19,10 @@ std::vector<std::string> ModelLines(std::string_view bytes);
 std::vector<std::string> NonEmptyLines(std::vector<std::string> lines);
 
 /// Returns the records that a run for call must write from a source file of these bytes,
-/// in scan order: one for every QSO line whose received call is call, formatted as the scan
-/// formats it.
+/// in scan order: one for every QSO line whose received call (where layout puts it) is call,
+/// formatted as the scan formats it.
 std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view call,
-                                      bool wholeRecord);
+                                      bool wholeRecord,
+                                      const ExchangeLayout& layout = ExchangeLayout());
 
 }  // namespace talmiro::test
