@@ -12,6 +12,7 @@
 
 #include "engine/call_search.h"
 #include "engine/check_log_record.h"
+#include "engine/exchange_layout.h"
 #include "engine/qso_field.h"
 #include "engine/qso_line_cut.h"
 #include "engine/record_order.h"
@@ -88,6 +89,18 @@ void BuildRecordFromLog(benchmark::State& state) {
     }
 }
 BENCHMARK(BuildRecordFromLog);
+
+// The same for a contest of three exchange fields a side and a transmitter field (CQ-WW-RTTY).
+void BuildRecordOfLayout(benchmark::State& state) {
+    const std::string line = "QSO: 14080 RY 2024-09-28 1212 QX2CD         599 05 MA  QX1AB         599 14 DX  0 ### NIL";
+    RecordBuilder builder(ExchangeLayout::Parse("rst - -"));
+    std::string out(1024, ' ');
+    for (auto _ : state) {
+        builder.Take(line);
+        benchmark::DoNotOptimize(builder.Write(out.data(), "QX1AB", true));
+    }
+}
+BENCHMARK(BuildRecordOfLayout);
 
 void CutField(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

@@ -37,18 +37,24 @@ __attribute__((target("avx2"))) const char* FindWide(std::string_view folded, st
     const __m256i caseB = _mm256_set1_epi8(IsLetter(b) ? 0x20 : 0);
     const __m256i wantA = _mm256_set1_epi8(static_cast<char>(IsLetter(a) ? (a | 0x20) : a));
     const __m256i wantB = _mm256_set1_epi8(static_cast<char>(IsLetter(b) ? (b | 0x20) : b));
-    for (; p + 31 <= lastStart; p += 32) {
-        const __m256i atA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + first));
-        const __m256i atB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + last));
+    // The place is kept in a register, not in p, while the loop runs.
+    const char* q = p;
+    for (; q + 31 <= lastStart; q += 32) {
+        const __m256i atA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + first));
+        const __m256i atB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + last));
         const __m256i hits = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(atA, caseA), wantA),
                                               _mm256_cmpeq_epi8(_mm256_or_si256(atB, caseB), wantB));
         unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
-        while (mask != 0) {
-            const char* at = p + __builtin_ctz(mask);
+        // Nearly every step finds no place where both outermost bytes fit: told so, the
+        // compiler keeps that way through the loop in one short straight run, whose speed
+        // then hardly depends on where the linker puts it.
+        if (__builtin_expect(mask == 0, 1)) continue;
+        for (; mask != 0; mask &= mask - 1) {
+            const char* at = q + __builtin_ctz(mask);
             if (FoldedMatchesAt(folded, at)) return at;
-            mask &= mask - 1;
         }
     }
+    p = q;
     return nullptr;
 }
 
