@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/clock.h"
 #include "engine/generator.h"
@@ -140,6 +141,13 @@ public:
     void ListProgressVisible(bool on) override;
     void RefreshSourceList() override;
     void PumpEvents() override;
+    void CheckLogWritten(const std::string& callSign, const std::string& path,
+                         int records) override;
+    void NothingFound(const std::string& callSign) override;
+
+    /// Returns the closing message of a list run that wrote written check logs and found
+    /// nothing for the calls in empty.
+    static std::string ListRunText(int written, const std::vector<std::string>& empty);
 
 private:
     void Start();
@@ -155,6 +163,8 @@ private:
     DirectoryWindow* directoryWindow_ = nullptr;
     ViewerWindow* viewer_ = nullptr;
     std::string listPath_;        // the call-sign list as the file dialog returned it
+    int written_ = 0;             // check logs the run wrote
+    std::vector<std::string> nothingFound_;  // calls of the run that no QSO line names
     ProgressState fileBar_;       // ProgressBar1
     ProgressState listBar_;       // ProgressBar2
     bool running_ = false;        // a run is in progress; no second one may begin
