@@ -7,6 +7,7 @@
 #include "engine/clock.h"
 #include "engine/generator.h"
 #include "ui/dialogs.h"
+#include "ui/window_placement.h"
 
 namespace talmiro {
 
@@ -24,15 +25,6 @@ enum class MainControl {
     Label5,        ///< the status line
     ProgressBar1,  ///< the file progress bar
     ProgressBar2,  ///< the call-sign list bar
-};
-
-/// A place in a window's client area, in pixels.
-struct Bounds {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-    friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
 /// What a progress bar shows: its range and the position inside it.

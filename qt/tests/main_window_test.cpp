@@ -618,6 +618,7 @@ void MainWindowTest::versionLabelShowsTheProjectVersion() {
     Program program;
     // The version kept in CMakeLists.txt, which talmiro-cli --version shows too.
     QCOMPARE(program.Form1.Label7->text(), QStringLiteral("Version " TALMIRO_PROJECT_VERSION));
+    QVERIFY(!program.Form1.windowIcon().isNull());  // shown in the title bar
 }
 
 QTEST_MAIN(MainWindowTest)
