@@ -106,12 +106,18 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE:
             // The control that had the focus gets it back when the window is active again.
             if (LOWORD(wParam) == WA_INACTIVE) {
-                HWND focused = GetFocus();
-                if (focused != nullptr && IsChild(window_, focused)) focus_ = focused;
+                KeepFocus();
             } else if (focus_ != nullptr && !IsIconic(window_)) {
                 SetFocus(focus_);
             }
             return 0;
+        case WM_SYSCOMMAND:
+            // Minimising takes the focus away before the window is deactivated.
+            if ((wParam & 0xFFF0) == SC_MINIMIZE) KeepFocus();
+            break;
+        case WM_SHOWWINDOW:
+            if (!wParam) KeepFocus();
+            break;
         case WM_SETFOCUS:
             if (focus_ != nullptr) SetFocus(focus_);
             return 0;
@@ -148,6 +154,11 @@ LRESULT Form::ControlColours(HDC dc, HWND control, bool field) {
     const int background = field ? COLOR_WINDOW : background_;
     SetBkColor(dc, GetSysColor(background));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
+}
+
+void Form::KeepFocus() {
+    HWND focused = GetFocus();
+    if (focused != nullptr && IsChild(window_, focused)) focus_ = focused;
 }
 
 void Form::FocusControl(HWND control) {

@@ -65,6 +65,7 @@ protected:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT ControlColours(HDC dc, HWND control, bool field);
+    void KeepFocus();
 
     HWND window_ = nullptr;
     HWND focus_ = nullptr;
