@@ -60,7 +60,13 @@ int RunMessageLoop() {
     MSG message{};
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         DispatchWindowMessage(message);
-        RethrowEscapedException();
+        if (EscapedException()) {
+            // The error box comes after the loop: the request to quit that came with the
+            // exception would close it at once.
+            MSG quit;
+            PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+            break;
+        }
     }
     RethrowEscapedException();
     return static_cast<int>(message.wParam);
