@@ -73,6 +73,7 @@ logs=$scratch/logs
 cp -r "$(dirname "$0")/../../examples/logs" "$logs"
 cp -r "$logs" "$scratch/single"
 cp -r "$logs" "$scratch/batch"
+cp -r "$logs" "$scratch/options"
 chmod -R u+w "$scratch"
 printf 'QX1AB\r\nQX2CD\r\nQX9ZZ\r\n' >"$scratch/calls.txt"
 winlogs=$(winepath -w "$logs" 2>/dev/null)
@@ -82,7 +83,9 @@ timeout 60 wine "$cli" --dir "$(winepath -w "$scratch/single")" --call QX1AB \
     >/dev/null 2>"$scratch/cli.err" </dev/null
 timeout 60 wine "$cli" --dir "$(winepath -w "$scratch/batch")" --list "$winlist" \
     >/dev/null 2>>"$scratch/cli.err" </dev/null
-for log in single/TALMIRO/qx1ab.cbr batch/TALMIRO/qx1ab.cbr batch/TALMIRO/qx2cd.cbr; do
+timeout 60 wine "$cli" --dir "$(winepath -w "$scratch/options")" --list "$winlist" \
+    --order serial --no-annotation >/dev/null 2>>"$scratch/cli.err" </dev/null
+for log in {single,batch,options}/TALMIRO/qx1ab.cbr {batch,options}/TALMIRO/qx2cd.cbr; do
     if [ ! -f "$scratch/$log" ]; then
         echo "desktop test: talmiro-cli wrote no $log: $(tr -d '\r' <"$scratch/cli.err")" >&2
         exit 1
@@ -239,6 +242,18 @@ answer() {
     takes_keys "$box" || fail "the \"$1\" box does not take the keys"
     xdotool key Return
     vanishes "$box" || fail "Enter does not close the \"$1\" box"
+}
+
+# Checks that TALMIRO holds the check logs of QX1AB and QX2CD alone, each equal to the one
+# in the copy $1 of the logs, which talmiro-cli wrote as $2.
+same_logs() {
+    local written call
+    written=$(ls "$logs/TALMIRO" 2>/dev/null | tr '\n' ' ')
+    [ "$written" = "qx1ab.cbr qx2cd.cbr " ] || fail "TALMIRO holds '$written', not qx1ab.cbr qx2cd.cbr"
+    for call in qx1ab qx2cd; do
+        [ ! -f "$logs/TALMIRO/$call.cbr" ] || cmp -s "$logs/TALMIRO/$call.cbr" "$scratch/$1/TALMIRO/$call.cbr" ||
+            fail "$call.cbr differs from the one $2 writes"
+    done
 }
 
 # --- The program ---------------------------------------------------------------------------
@@ -398,17 +413,24 @@ if dialog=$(window '^Open$' 20); then
     answer Information "$n" 'End of logs generation!
 Data were saved in TALMIRO directory.
 No records for callsign QX9ZZ.'
-    written=$(ls "$logs/TALMIRO" 2>/dev/null | tr '\n' ' ')
-    [ "$written" = "qx1ab.cbr qx2cd.cbr " ] || fail "TALMIRO holds '$written', not qx1ab.cbr qx2cd.cbr"
-    for call in qx1ab qx2cd; do
-        [ ! -f "$logs/TALMIRO/$call.cbr" ] || cmp -s "$logs/TALMIRO/$call.cbr" "$scratch/batch/TALMIRO/$call.cbr" ||
-            fail "$call.cbr differs from the one talmiro-cli --list writes"
-    done
+    same_logs batch "talmiro-cli --list"
     shown=$(field "$main" 84 38)
     [ "$shown" = QX9ZZ ] || fail "the call-sign field holds '$shown', not the last listed call QX9ZZ"
 else
     fail "no window captioned \"Open\""
 fi
+end
+
+begin 10b 'the options "Whole record" off and "by serial sent" reach the next run'
+rm -f "$logs"/TALMIRO/*
+click "$main" 24 64                   # "Whole record"
+click "$main" 340 139                 # "by serial sent", the group's second item
+n=$(boxes)
+click "$main" 428 124
+answer Information "$n" 'End of logs generation!
+Data were saved in TALMIRO directory.
+No records for callsign QX9ZZ.'
+same_logs options "talmiro-cli --list --order serial --no-annotation"
 end
 
 begin 11 'Exit ends the program with status 0'
