@@ -244,10 +244,18 @@ answer() {
     vanishes "$box" || fail "Enter does not close the \"$1\" box"
 }
 
-# Checks that TALMIRO holds the check logs of QX1AB and QX2CD alone, each equal to the one
-# in the copy $1 of the logs, which talmiro-cli wrote as $2.
-same_logs() {
-    local written call
+# Starts a run of the call-sign list with Start, answers its closing box and checks that
+# TALMIRO holds the check logs of QX1AB and QX2CD alone, each equal to the one in the copy $1
+# of the logs, which talmiro-cli wrote as $2.
+list_run() {
+    local n written call
+    rm -f "$logs"/TALMIRO/*
+    n=$(boxes)
+    click "$main" 428 124
+    # QX9ZZ, listed last, sent no log and nobody logged it, so it found nothing.
+    answer Information "$n" 'End of logs generation!
+Data were saved in TALMIRO directory.
+No records for callsign QX9ZZ.'
     written=$(ls "$logs/TALMIRO" 2>/dev/null | tr '\n' ' ')
     [ "$written" = "qx1ab.cbr qx2cd.cbr " ] || fail "TALMIRO holds '$written', not qx1ab.cbr qx2cd.cbr"
     for call in qx1ab qx2cd; do
@@ -398,7 +406,6 @@ cmp -s "$logs/TALMIRO/qx1ab.cbr" "$scratch/single/TALMIRO/qx1ab.cbr" ||
 end
 
 begin 10 'a call-sign list chosen in the "Open" dialog yields one check log per listed station'
-rm -f "$logs"/TALMIRO/*
 click "$main" 525 76
 if dialog=$(window '^Open$' 20); then
     takes_keys "$dialog" || fail "the Open dialog does not take the keys"
@@ -407,13 +414,7 @@ if dialog=$(window '^Open$' 20); then
     vanishes "$dialog" || fail "Enter does not close the Open dialog"
     shown=$(field "$main" 320 74)
     [ "$shown" = "${winlist,,}" ] || fail "the list field holds '$shown', not '${winlist,,}'"
-    n=$(boxes)
-    click "$main" 428 124
-    # QX9ZZ, listed last, sent no log and nobody logged it, so it found nothing.
-    answer Information "$n" 'End of logs generation!
-Data were saved in TALMIRO directory.
-No records for callsign QX9ZZ.'
-    same_logs batch "talmiro-cli --list"
+    list_run batch "talmiro-cli --list"
     shown=$(field "$main" 84 38)
     [ "$shown" = QX9ZZ ] || fail "the call-sign field holds '$shown', not the last listed call QX9ZZ"
 else
@@ -422,15 +423,9 @@ fi
 end
 
 begin 10b 'the options "Whole record" off and "by serial sent" reach the next run'
-rm -f "$logs"/TALMIRO/*
 click "$main" 24 64                   # "Whole record"
 click "$main" 340 139                 # "by serial sent", the group's second item
-n=$(boxes)
-click "$main" 428 124
-answer Information "$n" 'End of logs generation!
-Data were saved in TALMIRO directory.
-No records for callsign QX9ZZ.'
-same_logs options "talmiro-cli --list --order serial --no-annotation"
+list_run options "talmiro-cli --list --order serial --no-annotation"
 end
 
 begin 11 'Exit ends the program with status 0'
