@@ -264,22 +264,27 @@ struct Options {
     int minLogs = 2;
 };
 
-// Says which option of args lacks its value or is given twice, before the option parser would
-// say it in its own words. A value is the next argument unless that starts with "-", or the
-// text after "=".
+// Says which option of args lacks its value, is given twice or is a flag given a value, before
+// the option parser would say it in its own words. A value is the next argument unless that
+// starts with "-", or the text after "=".
 void CheckValueOptions(const CLI::App& app, const std::vector<std::string>& args) {
     for (const CLI::Option* option : app.get_options()) {
-        if (option->get_type_name().empty()) continue;  // a flag
+        const bool flag = option->get_type_name().empty();
         const std::string name = "--" + option->get_lnames().front();
         int given = 0;
         for (std::size_t i = 0; i < args.size(); ++i) {
             const std::string& arg = args[i];
             if (arg == "--") break;
             if (arg != name && !arg.starts_with(name + "=")) continue;
+            if (flag) {
+                if (arg != name) throw UsageError{name + " takes no value"};
+                continue;
+            }
             if (++given > 1) throw UsageError{name + " is given more than once"};
             const bool lacksValue =
-                arg == name &&
-                (i + 1 == args.size() || (args[i + 1].size() > 1 && args[i + 1][0] == '-'));
+                arg == name + "=" ||
+                (arg == name &&
+                 (i + 1 == args.size() || (args[i + 1].size() > 1 && args[i + 1][0] == '-')));
             if (lacksValue) throw UsageError{name + " needs a value"};
         }
     }
