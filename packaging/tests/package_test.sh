@@ -42,22 +42,20 @@ $expected"
 dpkg-deb -x "$deb" "$out/root"
 [ "$("$out/root/usr/bin/talmiro-cli" --version)" = "talmiro-cli $version" ] || fail "unpacked talmiro-cli does not run"
 
-# The manual pages render without a warning, and talmiro-cli's names every option of its help.
+# The manual pages render without a warning, and each program's names every option of its help
+# (which neither program needs a display for).
 man1=$out/root/usr/share/man/man1
-for page in "$man1"/*.1.gz; do
+for program in "$out"/root/usr/bin/*; do
+  name=$(basename "$program")
+  page=$man1/$name.1.gz
+  [ -f "$page" ] || fail "$name has no manual page"
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
-done
-cli_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man1/talmiro-cli.1.gz" 2>/dev/null | sed 's/.\x08//g')
-for option in $("$out/root/usr/bin/talmiro-cli" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-  printf '%s\n' "$cli_page" | grep -q -- "$option" || fail "talmiro-cli(1) does not name $option"
-done
-if [ "$desktop" = 1 ]; then
-  desktop_page=$(LC_ALL=C.UTF-8 man -l "$man1/talmiro.1.gz" 2>/dev/null)
-  for option in --help --version; do
-    printf '%s\n' "$desktop_page" | grep -q -- "$option" || fail "talmiro(1) does not name $option"
+  [ -z "$warnings" ] || fail "$name.1: $warnings"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null | sed 's/.\x08//g')
+  for option in $("$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    printf '%s\n' "$text" | grep -q -- "$option" || fail "$name(1) does not name $option"
   done
-fi
+done
 
 # The changelog's latest entry is this version.
 doc=$out/root/usr/share/doc/talmiro
