@@ -11,6 +11,7 @@
 # How the program is read without looking at pixels:
 # - windows by their captions (xdotool search --name), the client size by xwininfo: Wine's
 #   X window of a managed window is its client area, the window manager draws the frame;
+# - the kind of border by the Motif hints that Wine derives from the window's styles;
 # - a message box's text by Wine's own trace of the boxes it opens (the msgbox debug
 #   channel, one line per box, long texts cut after about 300 characters);
 # - a field's or the viewer's text by selecting it with the keyboard and copying it with
@@ -174,6 +175,21 @@ size() {
     xwininfo -id "$1" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
+# Prints what the frame of window $1 lets the user do, as Wine derives it from the window's
+# styles and tells the window manager in its Motif hints: some of resize, move, minimize,
+# maximize, close.
+frame() {
+    local hints bits names=()
+    hints=$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= *//p')
+    bits=$(($(cut -d, -f2 <<<"${hints:-0,0}")))
+    ((bits & 2)) && names+=(resize)
+    ((bits & 4)) && names+=(move)
+    ((bits & 8)) && names+=(minimize)
+    ((bits & 16)) && names+=(maximize)
+    ((bits & 32)) && names+=(close)
+    echo "${names[*]}"
+}
+
 # Clicks at $2, $3 in the client area of window $1.
 click() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
@@ -286,6 +302,8 @@ if ! main=$(window '^Talmiro$' 30); then
     exit 1
 fi
 [ "$(size "$main")" = 584x196 ] || fail "client area $(size "$main")"
+# A fixed single border with the system menu and a minimise box.
+[ "$(frame "$main")" = "move minimize close" ] || fail "its frame offers: $(frame "$main")"
 takes_keys "$main" || fail "the main window does not take the keys"
 # The call-sign field has the focus: what is typed lands there without a click.
 xdotool type x
@@ -337,6 +355,8 @@ begin 5 'Browse opens "Directory selection" on the working directory; Select hid
 click "$main" 524 36
 if directory=$(window '^Directory selection$'); then
     [ "$(size "$directory")" = 449x332 ] || fail "client area $(size "$directory")"
+    # A fixed single border with the system menu alone.
+    [ "$(frame "$directory")" = "move close" ] || fail "its frame offers: $(frame "$directory")"
     shown=$(field "$directory" 220 34)
     [ "$shown" = "$winlogs" ] || fail "its path field holds '$shown', not '$winlogs'"
     click "$directory" 288 310
@@ -372,6 +392,9 @@ caption=${winlogs^^}'\TALMIRO\QX1AB.CBR'
 if viewer=$(window '\\TALMIRO\\QX1AB\.CBR$'); then
     shown=$(xdotool getwindowname "$viewer")
     [ "$shown" = "$caption" ] || fail "caption '$shown', not '$caption'"
+    # An ordinary resizable border.
+    [ "$(frame "$viewer")" = "resize move minimize maximize close" ] ||
+        fail "its frame offers: $(frame "$viewer")"
     takes_keys "$viewer" || fail "the viewer does not take the keys"
     shown=$(copied ctrl+Home ctrl+shift+End ctrl+c)
     [ "$shown" = "$(tr -d '\r' <"$logs/TALMIRO/qx1ab.cbr" 2>/dev/null)" ] ||
