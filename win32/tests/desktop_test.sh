@@ -13,7 +13,8 @@
 #   X window of a managed window is its client area, the window manager draws the frame;
 # - the kind of border by the Motif hints that Wine derives from the window's styles;
 # - a message box's text by Wine's own trace of the boxes it opens (the msgbox debug
-#   channel, one line per box, long texts cut after about 300 characters);
+#   channel, one line per box, long texts cut after about 300 characters), a field's hover
+#   hint by its trace of the tooltips it shows;
 # - a field's or the viewer's text by selecting it with the keyboard and copying it with
 #   Ctrl+C: Wine hands the Windows clipboard to the X clipboard, where xclip reads it.
 # Keyboard input reaches Wine's windows only under a window manager, so openbox runs too.
@@ -233,14 +234,36 @@ box_text() {
 says() {
     local got expected
     got=$(box_text "$1")
-    expected=${2//\\/\\\\}
-    expected=${expected//\"/\\\"}
-    expected=\"${expected//$'\n'/\\n}\"
+    expected=$(traced "$2")
     if [[ "$got" == *\"... ]]; then
         [[ "$expected" == "${got%\"...}"* ]] || fail "the box says $got, not $expected"
     else
         [ "$got" = "$expected" ] || fail "the box says $got, not $expected"
     fi
+}
+
+# Prints $1 as Wine's traces quote a text: in double quotes, with \n for a line feed and a
+# backslash before a backslash or a double quote.
+traced() {
+    local text=${1//\\/\\\\}
+    text=${text//\"/\\\"}
+    printf '"%s"' "${text//$'\n'/\\n}"
+}
+
+# Checks that the hover hint of the field at $2, $3 in window $1 is $4: rests the mouse
+# there until the hint shows, as Wine's trace of the tooltips it shows tells.
+tip='trace:tooltips:TOOLTIPS_Show Show tooltip [0-9]*, L"'
+hint() {
+    local shown before
+    before=$(grep -c "$tip" "$trace")
+    xdotool mousemove --window "$1" "$2" "$3"
+    for _ in $(seq 30); do
+        shown=$(grep "$tip" "$trace" | sed -n "$((before + 1)){s/^[^\"]*L//;s/, size .*//;p}")
+        [ -n "$shown" ] && break
+        sleep 0.1
+    done
+    xdotool mousemove --window "$1" 0 0
+    [ "$shown" = "$(traced "$4")" ] || fail "the hint of the field at $2,$3 is ${shown:-not shown}, not $(traced "$4")"
 }
 
 # Waits for a message box captioned $1 opened after box number $2, checks its text against
@@ -291,7 +314,7 @@ No records for callsign QX9ZZ.'
 watchdog=$!
 
 cd "$logs" || exit 1
-WINEDEBUG=-all,trace+msgbox wine "$exe" >/dev/null 2>"$trace" </dev/null &
+WINEDEBUG=-all,trace+msgbox,trace+tooltips wine "$exe" >/dev/null 2>"$trace" </dev/null &
 pid=$!
 start=$SECONDS
 
@@ -363,6 +386,7 @@ if directory=$(window '^Directory selection$'); then
     vanishes "$directory" || fail "Select does not hide the window"
     shown=$(field "$main" 320 34)
     [ "$shown" = "$winlogs" ] || fail "the main window's directory field holds '$shown', not '$winlogs'"
+    hint "$main" 320 34 "$winlogs"
 else
     fail "no window captioned \"Directory selection\""
 fi
@@ -437,6 +461,7 @@ if dialog=$(window '^Open$' 20); then
     vanishes "$dialog" || fail "Enter does not close the Open dialog"
     shown=$(field "$main" 320 74)
     [ "$shown" = "${winlist,,}" ] || fail "the list field holds '$shown', not '${winlist,,}'"
+    hint "$main" 320 74 "${winlist,,}"
     list_run batch "talmiro-cli --list"
     shown=$(field "$main" 84 38)
     [ "$shown" = QX9ZZ ] || fail "the call-sign field holds '$shown', not the last listed call QX9ZZ"
