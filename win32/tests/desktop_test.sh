@@ -29,7 +29,7 @@ exe=$build/bin/talmiro.exe
 cli=$build/bin/talmiro-cli.exe
 
 missing=()
-for tool in wine wineserver winepath xvfb-run xauth xdotool xwininfo xprop xclip openbox; do
+for tool in wine wineserver xvfb-run xauth xdotool xwininfo xprop xclip openbox; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -63,7 +63,9 @@ watchdog=
 cleanup() {
     [ -n "$watchdog" ] && kill "$watchdog" 2>/dev/null
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    # Gone for good, so that the next run does not meet a server that is shutting down.
     timeout 20 wineserver -k 2>/dev/null
+    timeout 20 wineserver -w 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
     rm -rf "$scratch"
 }
@@ -78,14 +80,19 @@ cp -r "$logs" "$scratch/batch"
 cp -r "$logs" "$scratch/options"
 chmod -R u+w "$scratch"
 printf 'QX1AB\r\nQX2CD\r\nQX9ZZ\r\n' >"$scratch/calls.txt"
-winlogs=$(winepath -w "$logs" 2>/dev/null)
-winlist=$(winepath -w "$scratch/calls.txt" 2>/dev/null)
+# Wine's drive Z: is the Unix root.
+windows_path() {
+    local path=${1//\//\\}
+    printf 'Z:%s' "$path"
+}
+winlogs=$(windows_path "$logs")
+winlist=$(windows_path "$scratch/calls.txt")
 
-timeout 60 wine "$cli" --dir "$(winepath -w "$scratch/single")" --call QX1AB \
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/single")" --call QX1AB \
     >/dev/null 2>"$scratch/cli.err" </dev/null
-timeout 60 wine "$cli" --dir "$(winepath -w "$scratch/batch")" --list "$winlist" \
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/batch")" --list "$winlist" \
     >/dev/null 2>>"$scratch/cli.err" </dev/null
-timeout 60 wine "$cli" --dir "$(winepath -w "$scratch/options")" --list "$winlist" \
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/options")" --list "$winlist" \
     --order serial --no-annotation >/dev/null 2>>"$scratch/cli.err" </dev/null
 for log in {single,batch,options}/TALMIRO/qx1ab.cbr {batch,options}/TALMIRO/qx2cd.cbr; do
     if [ ! -f "$scratch/$log" ]; then
