@@ -1,42 +1,25 @@
 #include <QApplication>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/clock.h"
-#include "engine/version.h"
 #include "qt/Unit1.h"
 #include "qt/Unit2.h"
 #include "qt/Unit3.h"
 #include "qt/dialogs.h"
 #include "qt/qt_text.h"
 #include "qt/window_look.h"
-
-namespace {
-
-const char kUsage[] =
-    "Usage: talmiro [--help] [--version]\n"
-    "\n"
-    "Rebuilds the check log of a station from the other stations' Cabrillo logs, in\n"
-    "windows: choose the directory of the logs, type the call sign (or choose a list of\n"
-    "call signs) and press Start. The check logs go into the sub-directory TALMIRO of the\n"
-    "directory of the logs. talmiro-cli does the same from the command line.\n"
-    "\n"
-    "  --help     print this text and exit\n"
-    "  --version  print the program's version and exit\n";
-
-}  // namespace
+#include "ui/command_line.h"
 
 int main(int argc, char* argv[]) {
     // Answered before the windows' system is asked for, so they need no display.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("talmiro %s\n", talmiro::kVersion);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
+    const talmiro::DesktopOptions options =
+        talmiro::ParseDesktopArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.Help || options.Version) {
+        std::fputs((options.Help ? talmiro::DesktopUsage() : talmiro::DesktopVersion()).c_str(),
+                   stdout);
+        return 0;
     }
 
     QApplication application(argc, argv);
