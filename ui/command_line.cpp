@@ -16,10 +16,11 @@ DesktopOptions ParseDesktopArguments(const std::vector<std::string>& args) {
 std::string DesktopUsage() {
     return "Usage: talmiro [--help] [--version]\n"
            "\n"
-           "Rebuilds the check log of a station from the other stations' Cabrillo logs, in\n"
-           "windows: choose the directory of the logs, type the call sign (or choose a list of\n"
-           "call signs) and press Start. The check logs go into the sub-directory TALMIRO of\n"
-           "the directory of the logs. talmiro-cli does the same from the command line.\n"
+           "Rebuilds the check log of a station from the other stations' Cabrillo logs,\n"
+           "in windows: choose the directory of the logs, type the call sign (or choose\n"
+           "a list of call signs) and press Start. The check logs go into the\n"
+           "sub-directory TALMIRO of the directory of the logs. talmiro-cli does the\n"
+           "same from the command line.\n"
            "\n"
            "  --help     print this text and exit\n"
            "  --version  print the program's version and exit\n";
