@@ -135,13 +135,14 @@ end() {
     return "$step_failed"
 }
 
-# Prints the id of a visible window whose caption matches the extended regular expression
-# $1, waiting up to $2 seconds (10 by default); prints nothing when none appeared.
-# (xdotool search --sync gives up when a window vanishes during the search, so it polls.)
+# Prints the id of a visible window other than the main window whose caption matches the
+# extended regular expression $1, waiting up to $2 seconds (10 by default); prints nothing
+# when none appeared. (The program's error box shares the main window's caption. xdotool
+# search --sync gives up when a window vanishes during the search, so this polls.)
 window() {
     local deadline=$((SECONDS + ${2:-10})) id
     while [ "$SECONDS" -lt "$deadline" ]; do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "${main:-}" | head -n1)
         [ -n "$id" ] && echo "$id" && return 0
         sleep 0.1
     done
@@ -457,6 +458,21 @@ begin 9 'the check log equals the one talmiro-cli writes'
 cmp -s "$logs/TALMIRO/qx1ab.cbr" "$scratch/single/TALMIRO/qx1ab.cbr" ||
     fail "TALMIRO\\qx1ab.cbr differs from talmiro-cli's: $(diff <(tr -d '\r' <"$logs/TALMIRO/qx1ab.cbr" 2>&1) \
         <(tr -d '\r' <"$scratch/single/TALMIRO/qx1ab.cbr") | head -n 4 | tr '\n' ' ')"
+end
+
+begin 9b 'a check log that cannot be replaced gives the "Talmiro" error box and stays as it was'
+chmod a-w "$logs/TALMIRO/qx1ab.cbr"
+cp -p "$logs/TALMIRO/qx1ab.cbr" "$scratch/kept.cbr"
+click "$main" 84 38
+n=$(boxes)
+xdotool key Return
+# Wine marks a file without write permission read-only, so the program may not replace it.
+answer Talmiro "$n" 'File access denied.'
+cmp -s "$logs/TALMIRO/qx1ab.cbr" "$scratch/kept.cbr" || fail "the check log was changed"
+sleep 0.5
+viewer=$(xdotool search --onlyvisible --name '\\TALMIRO\\QX1AB\.CBR$' 2>/dev/null | head -n1)
+[ -z "$viewer" ] || fail "the viewer was shown after the failed run"
+chmod u+w "$logs/TALMIRO/qx1ab.cbr"
 end
 
 begin 10 'a call-sign list chosen in the "Open" dialog yields one check log per listed station'
