@@ -29,11 +29,11 @@ exe=$build/bin/talmiro.exe
 cli=$build/bin/talmiro-cli.exe
 
 missing=()
-for tool in wine wineserver xvfb-run xauth xdotool xwininfo xprop xclip openbox; do
+for tool in wine wineserver Xvfb xdotool xwininfo xprop xclip openbox; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "desktop test skipped: missing ${missing[*]} (Debian: wine wine64 xvfb xauth xdotool x11-utils xclip openbox)"
+    echo "desktop test skipped: missing ${missing[*]} (Debian: wine wine64 xvfb xdotool x11-utils xclip openbox)"
     exit 77
 fi
 for program in "$exe" "$cli"; do
@@ -43,22 +43,15 @@ for program in "$exe" "$cli"; do
     fi
 done
 
-if [ -z "${TALMIRO_DESKTOP_DISPLAY:-}" ]; then
-    TALMIRO_DESKTOP_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
 export WINEPREFIX=$build/wine-desktop WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=C.UTF-8
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Setting up Wine in $WINEPREFIX (once)" >&2
-    timeout 120 wineboot --init >/dev/null 2>&1
-fi
 
 # Short paths, so that the fields show them whole, not abbreviated.
 scratch=$(mktemp -d /tmp/talmiro-desktop.XXXXXX)
 pid=
 wm=
+xvfb=
 watchdog=
 cleanup() {
     [ -n "$watchdog" ] && kill "$watchdog" 2>/dev/null
@@ -67,10 +60,34 @@ cleanup() {
     timeout 20 wineserver -k 2>/dev/null
     timeout 20 wineserver -w 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
+
+# A virtual X server of the test's own, which it ends with the rest: it writes its display
+# number once it takes clients. Wine binds its desktop to the display it meets first, so
+# every Wine program here runs on it, from the set-up on.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$scratch/display" ]; then
+    echo "desktop test: Xvfb did not start" >&2
+    exit 1
+fi
+export DISPLAY=:$(cat "$scratch/display")
+# A Wine server that an interrupted run left in this installation would keep its display.
+timeout 20 wineserver -k 2>/dev/null
+timeout 20 wineserver -w 2>/dev/null
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Setting up Wine in $WINEPREFIX (once)" >&2
+    timeout 120 wineboot --init >/dev/null 2>&1
+fi
 
 # The logs the program works on, two copies for talmiro-cli's check logs, the call-sign list.
 logs=$scratch/logs
@@ -313,9 +330,10 @@ No records for callsign QX9ZZ.'
 
 # --- The program ---------------------------------------------------------------------------
 
-# Every wait below has its own limit; this one bounds the whole run.
+# Every wait below has its own limit; this one bounds the whole run. Its sleep holds no
+# output open, so that a sleep outliving the ended watchdog keeps no pipe waiting.
 (
-    sleep 100
+    sleep 100 </dev/null >/dev/null 2>&1
     echo "FAIL: the desktop test did not finish within 100 s"
     kill -TERM $$
 ) &
