@@ -249,8 +249,10 @@ void TForm1::ShowProgress(MainControl bar, const ProgressState& state) {
 }
 
 void TForm1::Place(MainControl control, const Bounds& bounds) {
+    // A bar that moves down into the room of the file bar just hidden is drawn afresh there:
+    // bits copied from its old place would leave it blank under the window's background.
     SetWindowPos(Control(control), nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 void TForm1::PumpEvents() { PumpMessages(); }
