@@ -51,6 +51,9 @@ void TForm3::SetCaption(std::string_view caption) { SetWindowTextBytes(Handle(),
 
 void TForm3::ShowInFront() {
     ::ShowWindow(Handle(), IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
+    // An open viewer comes to the front too, over the main window that ran the check log,
+    // even where the window manager refuses to hand it the foreground.
+    BringWindowToTop(Handle());
     SetForegroundWindow(Handle());
     FocusControl(Memo1);
 }
