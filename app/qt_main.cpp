@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/clock.h"
 #include "qt/Unit1.h"
@@ -6,10 +9,22 @@
 #include "qt/Unit3.h"
 #include "qt/dialogs.h"
 #include "qt/qt_text.h"
+#include "qt/window_look.h"
+#include "ui/command_line.h"
 
 int main(int argc, char* argv[]) {
+    // Answered before the windows' system is asked for, so they need no display.
+    const talmiro::DesktopOptions options =
+        talmiro::ParseDesktopArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.Help || options.Version) {
+        std::fputs((options.Help ? talmiro::DesktopUsage() : talmiro::DesktopVersion()).c_str(),
+                   stdout);
+        return 0;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talmiro"));
+    QApplication::setWindowIcon(talmiro::ProgramIcon());
     // The program ends on "Exit" or the main window's close box, and only once a run is over.
     QApplication::setQuitOnLastWindowClosed(false);
 

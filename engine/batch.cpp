@@ -37,18 +37,6 @@ namespace talmiro {
 
 namespace {
 
-// The non-empty lines of a call-sign list, in upper case, as the batch takes them.
-std::vector<std::string> ReadCallList(const std::string& listPath) {
-    std::vector<std::string> calls;
-    TextReader list(listPath);
-    do {
-        std::string call = UpperCase(list.ReadLine());
-        if (!call.empty()) calls.push_back(std::move(call));
-    } while (!list.AtEnd());
-    list.Close();
-    return calls;
-}
-
 // The distinct calls of a list, numbered in the order first listed, found by a received call
 // in a table of open addressing: every QSO line of the contest asks it once.
 class CallIndex {
@@ -334,7 +322,7 @@ bool IsTooManyOpenFiles(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const FileError& e) {
-        return std::string_view(e.what()) == "Too many open files";
+        return e.Kind() == FileErrorKind::TooManyOpenFiles;
     } catch (...) {
         return false;
     }
@@ -342,9 +330,25 @@ bool IsTooManyOpenFiles(const std::exception_ptr& failure) {
 
 }  // namespace
 
+std::vector<std::string> ReadCallList(const std::string& listPath) {
+    std::vector<std::string> calls;
+    TextReader list(listPath);
+    do {
+        std::string call = UpperCase(list.ReadLine());
+        if (!call.empty()) calls.push_back(std::move(call));
+    } while (!list.AtEnd());
+    list.Close();
+    return calls;
+}
+
 void Generator::RunCallListSingleScan(const std::string& listPath, const RunSettings& settings) {
     CheckOrderable(settings.Order, settings.Exchange);
-    const std::vector<std::string> calls = ReadCallList(listPath);
+    RunCallsSingleScan(ReadCallList(listPath), settings);
+}
+
+void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
+                                   const RunSettings& settings) {
+    CheckOrderable(settings.Order, settings.Exchange);
     const std::size_t count = calls.size();
     sink_.ListProgressRange(static_cast<int>(count));
     sink_.ListProgressVisible(true);
@@ -389,7 +393,7 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
     // here they are put in place in list order, so a failure stops the batch exactly where
     // one call after the other would have stopped, and the later ones are thrown away.
     const std::string date = clock_.ShortDate();
-    const std::string outputDir = SourceDir + kPathSeparator + "TALMIRO";
+    const std::string outputDir = CheckLogDirectory(settings);
     std::vector<Prepared> prepared(count);
     std::mutex mutex;
     std::condition_variable ready;
@@ -416,14 +420,14 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
             } else {
                 {
                     std::lock_guard lock(dirMutex);
-                    if (!outputDirChecked && !DirectoryExists(outputDir))
-                        CreateDirectoryLevel(outputDir);
+                    if (!outputDirChecked) MakeCheckLogDirectory(outputDir);
                     outputDirChecked = true;
                 }
                 sorted.clear();
                 for (std::size_t k : SortedOrder(records, settings.Order, settings.Exchange))
                     sorted.push_back(records[k]);
-                result.temporary = WriteCheckLogBeside(CheckLogPath(SourceDir, calls[j]), calls[j],
+                result.temporary = WriteCheckLogBeside(CheckLogPathIn(outputDir, calls[j]),
+                                                       calls[j],
                                                        settings.Order, date, sorted, {}, &buffer);
             }
         } catch (...) {
@@ -482,7 +486,7 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
                 continue;
             }
             sink_.SetStatus("Saving log of callsign " + calls[j]);
-            OutputPath = CheckLogPath(SourceDir, calls[j]);
+            OutputPath = CheckLogPathIn(outputDir, calls[j]);
             if (result.failure) std::rethrow_exception(result.failure);
             // Only this thread touches the check logs themselves, one after the other: a worker
             // that looked at one while it is replaced would make the replacing fail on Windows.

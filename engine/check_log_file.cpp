@@ -20,9 +20,20 @@ bool IsDeviceName(std::string_view fileName) {
 
 }  // namespace
 
+void MakeCheckLogDirectory(const std::string& directory) {
+    if (DirectoryExists(directory)) return;
+    // A failure is reported as the file created in the missing directory would report it, with
+    // the reason the directory is missing: a read-only medium, no right to write, a file in
+    // the way.
+    const int error = CreateDirectoryLevel(directory);
+    if (error != 0 && !DirectoryExists(directory))
+        throw FileError(FileErrorKind::InvalidName, FileOperation::MakeDirectory, directory, error);
+}
+
 void CheckCheckLogPath(const std::string& path) {
     if (IsDeviceName(path.substr(path.find_last_of(kPathSeparator) + 1)))
-        throw FileError("Invalid filename");
+        throw FileError(FileErrorKind::InvalidName, FileOperation::Create, path,
+                        "Windows keeps the name for a device");
     CheckWritable(path);
 }
 

@@ -9,6 +9,11 @@
 
 namespace talmiro {
 
+/// Creates directory (one level) for check logs when it is missing. Throws FileError
+/// ("Invalid filename", as for a file in a missing directory, with the system's cause) when it
+/// can't be created.
+void MakeCheckLogDirectory(const std::string& directory);
+
 /// Throws FileError when no check log may be put at path: "Invalid filename" for a name that
 /// Windows takes for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with any
 /// extension) on every system, the file error when a file there can't be written, so a

@@ -5,20 +5,91 @@
 
 namespace talmiro {
 
-/// A failed open, read, write or close of a file; what() is the text the user sees.
-class FileError : public std::runtime_error {
-public:
-    explicit FileError(const std::string& message) : std::runtime_error(message) {}
+/// What went wrong with a file, as far as a program needs to tell: each kind has its own text
+/// for the user, and code that handles a failure branches on it.
+enum class FileErrorKind {
+    NotFound,          ///< "File not found": the file is missing
+    InvalidName,       ///< "Invalid filename": a directory on the way is missing, or a bad name
+    TooManyOpenFiles,  ///< "Too many open files": the process has no file descriptor left
+    AccessDenied,      ///< "File access denied": the system refused the access
+    Other,             ///< "I/O error %d" with the system's number (a full disk, ...)
 };
 
-/// Returns the user's text for a system error number (errno; GetLastError's number on
-/// Windows): "File not found", "Invalid filename", "Too many open files", "File access denied"
-/// or "I/O error %d".
+/// The operation that failed on a file.
+enum class FileOperation {
+    Unknown,
+    Open,             ///< opening an existing file
+    Create,           ///< creating a new file
+    Read,
+    Write,
+    Close,
+    Replace,          ///< putting a new version in place of a file
+    List,             ///< listing a directory
+    MakeDirectory,    ///< creating a directory
+};
+
+/// A failed open, read, write or close of a file. what() is the text the user sees in the
+/// windows ("File not found", "I/O error 112", ...); the failure's path, operation and the
+/// system's error number come with it for a fuller report.
+class FileError : public std::runtime_error {
+public:
+    /// A failure that is no system error, with message as its text; its kind is Other.
+    explicit FileError(const std::string& message);
+
+    /// A failure of operation on path with the system's error number (0 for none); the cause
+    /// is the system's text for that number.
+    FileError(FileErrorKind kind, FileOperation operation, std::string path, int systemError);
+
+    /// A failure of operation on path that the system did not report: cause says why.
+    FileError(FileErrorKind kind, FileOperation operation, std::string path, std::string cause);
+
+    /// Returns the kind of failure.
+    FileErrorKind Kind() const noexcept { return kind_; }
+    /// Returns the operation that failed.
+    FileOperation Operation() const noexcept { return operation_; }
+    /// Returns the path of the file or directory, empty when unknown.
+    const std::string& Path() const noexcept { return path_; }
+    /// Returns the system's error number (errno; GetLastError's number on Windows), 0 for none.
+    int SystemError() const noexcept { return systemError_; }
+    /// Returns why it failed in the system's words ("Read-only file system"), empty when unknown.
+    const std::string& Cause() const noexcept { return cause_; }
+
+    /// Returns the same failure at another path: a file written under a temporary name is
+    /// reported under the name it was written for.
+    FileError At(std::string path) const;
+
+    /// Returns the failure as a command line reports it: the path, the operation, the cause
+    /// and what(): "/media/cd/TALMIRO/qx1ab.cbr: cannot create: Read-only file system (I/O
+    /// error 30)". Parts that are unknown are left out; never fails.
+    std::string Describe() const;
+
+private:
+    FileErrorKind kind_ = FileErrorKind::Other;
+    FileOperation operation_ = FileOperation::Unknown;
+    std::string path_;
+    int systemError_ = 0;
+    std::string cause_;
+};
+
+/// Returns the kind of failure for a system error number (errno; GetLastError's number on
+/// Windows).
+FileErrorKind FileErrorKindOf(int systemError);
+
+/// Returns the user's text for a kind of failure: "File not found", "Invalid filename",
+/// "Too many open files", "File access denied" or, for Other, "I/O error %d" with systemError.
+std::string FileErrorText(FileErrorKind kind, int systemError);
+
+/// Returns the user's text for a system error number: FileErrorText of its kind.
 std::string FileErrorMessage(int systemError);
+
+/// Returns the system's own words for an error number ("No such file or directory"), without
+/// a full stop at the end; "system error %d" when the system has none.
+std::string SystemErrorText(int systemError);
 
 /// Throws the FileError for the last system error of an operation on path; the path tells
 /// a missing file ("File not found") from a missing directory on its way ("Invalid filename").
-[[noreturn]] void ThrowFileError(int systemError, const std::string& path);
+[[noreturn]] void ThrowFileError(int systemError, const std::string& path,
+                                 FileOperation operation = FileOperation::Unknown);
 
 /// Returns message as the error box shows it: a full stop is added when the message is not
 /// empty and its last character has a code above that of the full stop.

@@ -30,6 +30,21 @@ std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign) 
     return path;
 }
 
+std::string CheckLogDirectory(const RunSettings& settings) {
+    if (!settings.OutputDir.empty()) return settings.OutputDir;
+    return settings.Sources.Directory + kPathSeparator + kOutputDirName;
+}
+
+std::string CheckLogPathIn(std::string_view directory, std::string_view callSign) {
+    std::string path(directory);
+    // A root such as "/" or "C:\" ends with its separator already.
+    const bool endsWithSeparator = !path.empty() && (path.back() == kPathSeparator || path.back() == '/');
+    if (!endsWithSeparator) path += kPathSeparator;
+    path += LowerCase(callSign);
+    path += ".cbr";
+    return path;
+}
+
 int Generator::ScanSources(const std::string& target, const SourceSelection& sources,
                            bool wholeRecord, const ExchangeLayout& layout) {
     const int fileCount = static_cast<int>(sources.FileNames.size());
@@ -88,10 +103,10 @@ void Generator::WriteCheckLogFile(const std::string& callSign, RecordOrder order
     PutCheckLogInPlace(temporary, OutputPath);
 }
 
-void Generator::PrepareOutput(const std::string& callSign) {
-    const std::string outputDir = SourceDir + kPathSeparator + kOutputDirName;
-    if (!DirectoryExists(outputDir)) CreateDirectoryLevel(outputDir);
-    OutputPath = CheckLogPath(SourceDir, callSign);
+void Generator::PrepareOutput(const std::string& callSign, const RunSettings& settings) {
+    const std::string outputDir = CheckLogDirectory(settings);
+    OutputPath = CheckLogPathIn(outputDir, callSign);
+    MakeCheckLogDirectory(outputDir);
 }
 
 bool Generator::GenerateLog(const std::string& callSign, const RunSettings& settings) {
@@ -115,7 +130,7 @@ bool Generator::GenerateLog(const std::string& callSign, const RunSettings& sett
 
     sink_.FileProgressPosition(0);
     sink_.SetStatus("Saving log of callsign " + callSign);
-    PrepareOutput(callSign);
+    PrepareOutput(callSign, settings);
     WriteCheckLog(callSign, settings.Order, lastIndex);
     sink_.CheckLogWritten(callSign, OutputPath, lastIndex + 1);
 

@@ -63,12 +63,27 @@ struct RunSettings {
     SourceSelection Sources;
     bool WholeRecord = true;  ///< keep the cross-check annotation in each record
     RecordOrder Order = RecordOrder::ByDateTime;
+    /// Where the check logs go, as a full path without a trailing separator except at a root;
+    /// empty for the sub-directory TALMIRO of the source directory.
+    std::string OutputDir;
     ExchangeLayout Exchange;  ///< how the QSO lines' exchange reads; "rst serial" unless told
 };
 
 /// Returns the full path of the check log of callSign for a source directory: the directory,
 /// a separator, "TALMIRO", a separator, the call sign in lower case and ".cbr".
 std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign);
+
+/// Returns the directory that a run's check logs go to: OutputDir when it is given, else the
+/// source directory, a separator and "TALMIRO".
+std::string CheckLogDirectory(const RunSettings& settings);
+
+/// Returns the full path of the check log of callSign in directory: the directory, a separator
+/// unless it ends with one, the call sign in lower case and ".cbr".
+std::string CheckLogPathIn(std::string_view directory, std::string_view callSign);
+
+/// Returns the non-empty lines of the call-sign list at listPath in upper case, as a batch
+/// takes them (not trimmed). Throws FileError when the list can't be read.
+std::vector<std::string> ReadCallList(const std::string& listPath);
 
 /// The check-log generator with its working state, which lives as long as the program and
 /// is reused by every run.
@@ -105,6 +120,11 @@ public:
     /// std::invalid_argument as GenerateLog does, before anything is done.
     void RunCallListSingleScan(const std::string& listPath, const RunSettings& settings);
 
+    /// Runs the check logs of calls (upper case, non-empty) as RunCallListSingleScan runs those
+    /// of a list's lines. Throws FileError, and std::invalid_argument as GenerateLog does,
+    /// before anything is done.
+    void RunCallsSingleScan(const std::vector<std::string>& calls, const RunSettings& settings);
+
     /// Writes the check-log file at OutputPath from Records[0..lastIndex]. Throws FileError.
     void WriteCheckLog(const std::string& callSign, RecordOrder order, int lastIndex);
 
@@ -117,8 +137,9 @@ public:
     std::string OutputPath;            ///< the check log last written, empty before the first
 
 private:
-    // Creates TALMIRO when it is missing and sets OutputPath to the check log of callSign.
-    void PrepareOutput(const std::string& callSign);
+    // Sets OutputPath to the check log of callSign and creates its directory when it is
+    // missing; throws FileError when it can't.
+    void PrepareOutput(const std::string& callSign, const RunSettings& settings);
     // Writes the check log at OutputPath with these records, through a temporary file that
     // replaces it only once complete.
     void WriteCheckLogFile(const std::string& callSign, RecordOrder order,

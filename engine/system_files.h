@@ -64,9 +64,9 @@ bool PathExists(const std::string& path);
 /// Returns true when path names an existing directory.
 bool DirectoryExists(const std::string& path);
 
-/// Creates one directory level; the outcome is not reported (a failure shows later when a
-/// file is created in it).
-void CreateDirectoryLevel(const std::string& path);
+/// Creates one directory level; returns 0, or the system's error number when it could not be
+/// created (one that exists already gives the system's number for that). Never throws.
+int CreateDirectoryLevel(const std::string& path);
 
 /// Throws FileError when path can't be opened for writing without changing it; does nothing
 /// when it does not exist. Tells a read-only file before a new version is put in its place.

@@ -19,18 +19,22 @@ namespace {
 
 using detail::HasForbiddenByte;
 
-int OpenChecked(const std::string& path, int flags, int mode = 0) {
-    if (HasForbiddenByte(path)) throw FileError("Invalid filename");
+// The cause given for a name that the system would read only up to its NUL byte.
+const char* const kNulInName = "the name holds a NUL character";
+
+int OpenChecked(const std::string& path, FileOperation operation, int flags, int mode = 0) {
+    if (HasForbiddenByte(path))
+        throw FileError(FileErrorKind::InvalidName, operation, path, kNulInName);
     int fd;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) ThrowFileError(errno, path);
+    if (fd < 0) ThrowFileError(errno, path, operation);
     return fd;
 }
 
 void CloseChecked(int fd, const std::string& path) {
-    if (::close(fd) != 0 && errno != EINTR) ThrowFileError(errno, path);
+    if (::close(fd) != 0 && errno != EINTR) ThrowFileError(errno, path, FileOperation::Close);
 }
 
 int ErrorNumber(const std::error_code& error) {
@@ -63,11 +67,12 @@ void AppendUtf8(std::string& out, unsigned code) {
 // SystemFile
 
 SystemFile SystemFile::OpenForReading(const std::string& path) {
-    return SystemFile(OpenChecked(path, O_RDONLY), path);
+    return SystemFile(OpenChecked(path, FileOperation::Open, O_RDONLY), path);
 }
 
 SystemFile SystemFile::CreateNew(const std::string& path) {
-    return SystemFile(OpenChecked(path, O_WRONLY | O_CREAT | O_EXCL, 0666), path);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL;
+    return SystemFile(OpenChecked(path, FileOperation::Create, flags, 0666), path);
 }
 
 SystemFile::~SystemFile() {
@@ -78,7 +83,7 @@ std::size_t SystemFile::Read(char* buffer, std::size_t size) {
     for (;;) {
         const auto got = ::read(handle_, buffer, size);
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) ThrowFileError(errno, path_);
+        if (errno != EINTR) ThrowFileError(errno, path_, FileOperation::Read);
     }
 }
 
@@ -88,7 +93,7 @@ void SystemFile::Write(const char* data, std::size_t size) {
         const auto wrote = ::write(handle_, data + done, size - done);
         if (wrote < 0) {
             if (errno == EINTR) continue;
-            ThrowFileError(errno, path_);
+            ThrowFileError(errno, path_, FileOperation::Write);
         }
         done += static_cast<std::size_t>(wrote);
     }
@@ -113,20 +118,22 @@ bool DirectoryExists(const std::string& path) {
     return !HasForbiddenByte(path) && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void CreateDirectoryLevel(const std::string& path) {
-    if (HasForbiddenByte(path)) return;
-    ::mkdir(path.c_str(), 0777);
+int CreateDirectoryLevel(const std::string& path) {
+    if (HasForbiddenByte(path)) return EINVAL;
+    return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
 }
 
 void CheckWritable(const std::string& path) {
-    if (HasForbiddenByte(path)) throw FileError("Invalid filename");
+    if (HasForbiddenByte(path))
+        throw FileError(FileErrorKind::InvalidName, FileOperation::Replace, path, kNulInName);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return;
-    CloseChecked(OpenChecked(path, O_WRONLY), path);
+    CloseChecked(OpenChecked(path, FileOperation::Replace, O_WRONLY), path);
 }
 
 void ReplaceFile(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) != 0) ThrowFileError(errno, to);
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        ThrowFileError(errno, to, FileOperation::Replace);
 }
 
 void RemoveFileQuietly(const std::string& path) noexcept { std::remove(path.c_str()); }
@@ -140,8 +147,9 @@ std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryK
     if (error) {
         // A directory that is missing or not a directory is a bad path to list files under.
         const int number = ErrorNumber(error);
-        if (number == ENOENT || number == ENOTDIR) throw FileError("Invalid filename");
-        ThrowFileError(number, directory);
+        if (number == ENOENT || number == ENOTDIR)
+            throw FileError(FileErrorKind::InvalidName, FileOperation::List, directory, number);
+        ThrowFileError(number, directory, FileOperation::List);
     }
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
@@ -150,7 +158,7 @@ std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryK
         const bool wanted = directories ? it->is_directory(statError) : it->is_regular_file(statError);
         if (wanted) names.push_back(std::move(name));  // follows links
     }
-    if (error) ThrowFileError(ErrorNumber(error), directory);
+    if (error) ThrowFileError(ErrorNumber(error), directory, FileOperation::List);
     return names;
 }
 

@@ -16,22 +16,27 @@ namespace {
 
 using detail::HasForbiddenByte;
 
-[[noreturn]] void ThrowLastError(const std::string& path) {
-    ThrowFileError(static_cast<int>(::GetLastError()), path);
+[[noreturn]] void ThrowLastError(const std::string& path, FileOperation operation) {
+    ThrowFileError(static_cast<int>(::GetLastError()), path, operation);
 }
 
-HANDLE OpenChecked(const std::string& path, DWORD access, DWORD disposition) {
-    if (HasForbiddenByte(path)) throw FileError("Invalid filename");
+// The cause given for a name that the system would read only up to its NUL byte.
+const char* const kNulInName = "the name holds a NUL character";
+
+HANDLE OpenChecked(const std::string& path, FileOperation operation, DWORD access,
+                   DWORD disposition) {
+    if (HasForbiddenByte(path))
+        throw FileError(FileErrorKind::InvalidName, operation, path, kNulInName);
     // Others may go on reading and writing a log while it is read here.
     const HANDLE handle =
         ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) ThrowLastError(path);
+    if (handle == INVALID_HANDLE_VALUE) ThrowLastError(path, operation);
     return handle;
 }
 
 void CloseChecked(HANDLE handle, const std::string& path) {
-    if (!::CloseHandle(handle)) ThrowLastError(path);
+    if (!::CloseHandle(handle)) ThrowLastError(path, FileOperation::Close);
 }
 
 // The largest block one call reads or writes.
@@ -43,11 +48,11 @@ constexpr std::size_t kMaxBlock = 1u << 30;
 // SystemFile
 
 SystemFile SystemFile::OpenForReading(const std::string& path) {
-    return SystemFile(OpenChecked(path, GENERIC_READ, OPEN_EXISTING), path);
+    return SystemFile(OpenChecked(path, FileOperation::Open, GENERIC_READ, OPEN_EXISTING), path);
 }
 
 SystemFile SystemFile::CreateNew(const std::string& path) {
-    return SystemFile(OpenChecked(path, GENERIC_WRITE, CREATE_NEW), path);
+    return SystemFile(OpenChecked(path, FileOperation::Create, GENERIC_WRITE, CREATE_NEW), path);
 }
 
 SystemFile::~SystemFile() {
@@ -57,7 +62,7 @@ SystemFile::~SystemFile() {
 std::size_t SystemFile::Read(char* buffer, std::size_t size) {
     DWORD got = 0;
     if (!::ReadFile(handle_, buffer, static_cast<DWORD>(std::min(size, kMaxBlock)), &got, nullptr))
-        ThrowLastError(path_);
+        ThrowLastError(path_, FileOperation::Read);
     return got;
 }
 
@@ -66,9 +71,10 @@ void SystemFile::Write(const char* data, std::size_t size) {
     while (done < size) {
         DWORD wrote = 0;
         const auto block = static_cast<DWORD>(std::min(size - done, kMaxBlock));
-        if (!::WriteFile(handle_, data + done, block, &wrote, nullptr)) ThrowLastError(path_);
+        if (!::WriteFile(handle_, data + done, block, &wrote, nullptr))
+            ThrowLastError(path_, FileOperation::Write);
         // A write that takes nothing and says nothing is a disk that has no room left.
-        if (wrote == 0) ThrowFileError(ERROR_DISK_FULL, path_);
+        if (wrote == 0) ThrowFileError(ERROR_DISK_FULL, path_, FileOperation::Write);
         done += wrote;
     }
 }
@@ -92,30 +98,34 @@ bool DirectoryExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-void CreateDirectoryLevel(const std::string& path) {
-    if (HasForbiddenByte(path)) return;
-    ::CreateDirectoryA(path.c_str(), nullptr);
+int CreateDirectoryLevel(const std::string& path) {
+    if (HasForbiddenByte(path)) return ERROR_INVALID_NAME;
+    return ::CreateDirectoryA(path.c_str(), nullptr) ? 0 : static_cast<int>(::GetLastError());
 }
 
 void CheckWritable(const std::string& path) {
-    if (HasForbiddenByte(path)) throw FileError("Invalid filename");
+    if (HasForbiddenByte(path))
+        throw FileError(FileErrorKind::InvalidName, FileOperation::Replace, path, kNulInName);
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
     // The read-only attribute is the user's protection of a file; it is honoured even where
     // the system would let its owner write (Wine run by the super-user).
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) ThrowFileError(ERROR_ACCESS_DENIED, path);
-    CloseChecked(OpenChecked(path, GENERIC_WRITE, OPEN_EXISTING), path);
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        ThrowFileError(ERROR_ACCESS_DENIED, path, FileOperation::Replace);
+    CloseChecked(OpenChecked(path, FileOperation::Replace, GENERIC_WRITE, OPEN_EXISTING), path);
 }
 
 void ReplaceFile(const std::string& from, const std::string& to) {
-    if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) ThrowLastError(to);
+    if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        ThrowLastError(to, FileOperation::Replace);
 }
 
 void RemoveFileQuietly(const std::string& path) noexcept { ::DeleteFileA(path.c_str()); }
 
 std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryKind kind) {
     const bool directories = kind == EntryKind::Directory;
-    if (HasForbiddenByte(directory)) throw FileError("Invalid filename");
+    if (HasForbiddenByte(directory))
+        throw FileError(FileErrorKind::InvalidName, FileOperation::List, directory, kNulInName);
     std::string pattern = directory;
     // A drive root ("C:\") already ends with its separator.
     if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/')) pattern += '\\';
@@ -128,8 +138,10 @@ std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryK
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) return names;  // a drive root without any entry
         // A file named as the directory is as bad a path to list under as a missing one.
-        if (error == ERROR_DIRECTORY) throw FileError("Invalid filename");
-        ThrowFileError(static_cast<int>(error), directory);
+        if (error == ERROR_DIRECTORY)
+            throw FileError(FileErrorKind::InvalidName, FileOperation::List, directory,
+                            static_cast<int>(error));
+        ThrowFileError(static_cast<int>(error), directory, FileOperation::List);
     }
     constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
     do {
@@ -141,7 +153,8 @@ std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryK
     } while (::FindNextFileA(search, &entry));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
-    if (error != ERROR_NO_MORE_FILES) ThrowFileError(static_cast<int>(error), directory);
+    if (error != ERROR_NO_MORE_FILES)
+        ThrowFileError(static_cast<int>(error), directory, FileOperation::List);
     return names;
 }
 

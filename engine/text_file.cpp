@@ -12,6 +12,8 @@
 #define TALMIRO_GETPID getpid
 #endif
 
+#include "engine/file_error.h"
+
 namespace talmiro {
 
 namespace {
@@ -219,6 +221,10 @@ std::string WriteTextBeside(const std::string& path, const std::function<void(Te
         TextWriter file(temporary, buffer);
         write(file);
         file.Close();
+    } catch (const FileError& e) {
+        // The temporary name is the program's own business: the failure is the file's.
+        RemoveFileQuietly(temporary);
+        throw e.At(path);
     } catch (...) {
         RemoveFileQuietly(temporary);
         throw;

@@ -56,6 +56,7 @@ TForm1::TForm1(Dialogs& dialogs, const Clock& clock, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       behaviour_(*this, dialogs, clock) {
     setWindowTitle(QStringLiteral("Talmiro"));
+    setWindowIcon(ProgramIcon());
     setFixedSize(MainWindow::kClientWidth, MainWindow::kClientHeight);
     move(218, 180);
     setFont(WindowFont(QStringLiteral("MS Sans Serif"), 11));

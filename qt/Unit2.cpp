@@ -2,8 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QTimer>
 
 #include "qt/qt_text.h"
 #include "qt/window_look.h"
@@ -77,12 +76,12 @@ void TForm2::SetFileNames(const std::vector<std::string>& names) {
 }
 
 void TForm2::ShowWindow(bool centred) {
-    if (centred) {
-        const QRect desktop = (screen() != nullptr ? screen() : QGuiApplication::primaryScreen())
-                                  ->availableGeometry();
-        move(desktop.center() - rect().center());
-    }
     show();
+    if (centred) {
+        // Centred by its frame, which the window system puts around it once it is shown.
+        CentreFrame(this);
+        QTimer::singleShot(100, this, [this] { CentreFrame(this); });
+    }
     raise();
     activateWindow();
 }

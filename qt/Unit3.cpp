@@ -1,6 +1,8 @@
 #include "qt/Unit3.h"
 
+#include <QFontDatabase>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "qt/qt_text.h"
@@ -8,10 +10,28 @@
 
 namespace talmiro {
 
+namespace {
+
+// The viewer's frame, title bar and border included.
+constexpr Bounds kViewerFrame{228, 158, 870, 640};
+
+}  // namespace
+
 TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window), behaviour_(*this) {
-    move(228, 158);
-    resize(870, 640);
-    setFont(WindowFont(QStringLiteral("MS Sans Serif"), 11));
+    move(kViewerFrame.Left, kViewerFrame.Top);
+    resize(kViewerFrame.Width, kViewerFrame.Height);
+    // A check log is read by its columns: where the window font is missing, a monospaced one
+    // keeps them lined up as they are in the file.
+    if (HasFontFamily(QStringLiteral("MS Sans Serif"))) {
+        setFont(WindowFont(QStringLiteral("MS Sans Serif"), 11));
+    } else {
+        QFont fixed = HasFontFamily(QStringLiteral("Liberation Mono"))
+                          ? QFont(QStringLiteral("Liberation Mono"))
+                          : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setStyleHint(QFont::Monospace);
+        fixed.setPixelSize(12);
+        setFont(fixed);
+    }
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -30,6 +50,13 @@ void TForm3::SetCaption(std::string_view caption) { setWindowTitle(ToQString(cap
 
 void TForm3::ShowInFront() {
     show();
+    if (!placed_) {
+        // The frame is known once the window system has put one around the window, which
+        // may take a moment after it is first shown.
+        placed_ = true;
+        PlaceFrame(this, kViewerFrame);
+        QTimer::singleShot(100, this, [this] { PlaceFrame(this, kViewerFrame); });
+    }
     raise();
     activateWindow();
     Memo1->setFocus();

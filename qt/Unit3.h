@@ -35,6 +35,7 @@ protected:
 
 private:
     ViewerWindow behaviour_;
+    bool placed_ = false;  // the frame was put at its first place
 };
 
 }  // namespace talmiro

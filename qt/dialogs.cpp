@@ -33,7 +33,9 @@ std::optional<std::string> QtDialogs::OpenFileName(DialogOwner owner,
                                                    const std::vector<FileFilter>& filters) {
     // No title, start directory or default extension of its own; a name that does not exist
     // is accepted, its failure comes when the file is opened.
+    // Qt's own dialog, which takes such names on every desktop where a platform's may not.
     QFileDialog dialog(Owner(owner));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     const QStringList names = QtFilters(filters);

@@ -1,11 +1,45 @@
 #include "qt/window_look.h"
 
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QWindow>
+
+// The program's picture sits in this static library's resources, which a program linking it
+// must register by name, from outside any namespace.
+static void RegisterResources() { Q_INIT_RESOURCE(talmiro); }
 
 namespace talmiro {
+namespace {
+
+Bounds ScreenArea(const QWidget* window, const QPoint& at) {
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (screen == nullptr) screen = window->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    return {area.left(), area.top(), area.width(), area.height()};
+}
+
+// Returns the room the window system's frame takes around the client area; nothing before
+// the window has one.
+QMargins FrameMargins(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+}  // namespace
+
+bool HasFontFamily(const QString& family) {
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
 
 QFont WindowFont(const QString& family, int pixelHeight, bool bold) {
-    QFont font(family);
+    QFont font(HasFontFamily(family) || !HasFontFamily(QStringLiteral("Liberation Sans"))
+                   ? family
+                   : QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
@@ -22,6 +56,39 @@ QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top) {
 void SetLabelText(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();
+}
+
+QIcon ProgramIcon() {
+    RegisterResources();
+    QSvgRenderer picture(QStringLiteral(":/talmiro.svg"));
+    QIcon icon;
+    if (!picture.isValid()) return icon;
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        picture.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void PlaceFrame(QWidget* window, const Bounds& frame) {
+    const QMargins margins = FrameMargins(window);
+    const Bounds fitted = FitOnScreen(frame, ScreenArea(window, QPoint(frame.Left, frame.Top)));
+    // A window's position is its frame's; its size is the client area's.
+    window->move(fitted.Left, fitted.Top);
+    window->resize(fitted.Width - margins.left() - margins.right(),
+                   fitted.Height - margins.top() - margins.bottom());
+}
+
+void CentreFrame(QWidget* window) {
+    const QMargins margins = FrameMargins(window);
+    const QSize outer = window->size().grownBy(margins);
+    const Bounds frame = CentreOnScreen(outer.width(), outer.height(),
+                                        ScreenArea(window, window->geometry().center()));
+    window->move(frame.Left, frame.Top);
 }
 
 }  // namespace talmiro

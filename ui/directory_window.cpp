@@ -141,6 +141,7 @@ void DirectoryWindow::DirectoryListBox1Change() {
     ListFiles(directory_);
     pathField_ = directory_;
     view_.SetPathField(pathField_);
+    if (OnDirectoryChange) OnDirectoryChange(pathField_);
 }
 
 void DirectoryWindow::SetDrive(const std::string& root) {

@@ -62,6 +62,10 @@ public:
     /// Called with the path field when "Select" is pressed.
     std::function<void(std::string_view)> OnSelect;
 
+    /// Called with the new directory whenever the directory list enters one: the directory
+    /// that the next run reads.
+    std::function<void(std::string_view)> OnDirectoryChange;
+
     /// Shows the window (not modal). The first time it fills the drive selector and enters the
     /// start directory; a failure to read it is reported and the window shows nonetheless.
     void ShowWindow();

@@ -32,7 +32,10 @@ MainWindow::MainWindow(MainWindowView& view, Dialogs& dialogs, const Clock& cloc
 void MainWindow::AttachWindows(DirectoryWindow& directoryWindow, ViewerWindow& viewer) {
     directoryWindow_ = &directoryWindow;
     viewer_ = &viewer;
+    // The directory field shows what the next run reads: the directory window's directory,
+    // from the moment it is entered, and again when "Select" hands it over.
     directoryWindow_->OnSelect = [this](std::string_view path) { DirectorySelected(path); };
+    directoryWindow_->OnDirectoryChange = directoryWindow_->OnSelect;
 }
 
 const ProgressState& MainWindow::Progress(MainControl bar) const {
@@ -103,10 +106,11 @@ void MainWindow::Start() {
     view_.SetText(MainControl::Label4, "0");
 
     const RunScope run(running_);
+    written_ = 0;
+    nothingFound_.clear();
     if (batch) {
         generator_.RunCallList(listPath, settings);
-        dialogs_.ShowMessage(DialogOwner::MainWindow,
-                             "End of logs generation!\nData were saved in TALMIRO directory.",
+        dialogs_.ShowMessage(DialogOwner::MainWindow, ListRunText(written_, nothingFound_),
                              "Information", MessageIcon::Information);
         return;
     }
@@ -143,7 +147,13 @@ void MainWindow::Button4Click() {
 
 void MainWindow::Button5Click() {
     RunHandler(dialogs_, DialogOwner::MainWindow, [this] {
-        const std::vector<FileFilter> filters = {{"Text files", "*.txt"}, {"All files", "*.*"}};
+        // "All files" are all names, with a dot or without: "*.*" on Windows, "*" elsewhere.
+#ifdef _WIN32
+        const char* const allFiles = "*.*";
+#else
+        const char* const allFiles = "*";
+#endif
+        const std::vector<FileFilter> filters = {{"Text files", "*.txt"}, {"All files", allFiles}};
         if (std::optional<std::string> chosen =
                 dialogs_.OpenFileName(DialogOwner::MainWindow, filters))
             listPath_ = *chosen;
@@ -208,6 +218,26 @@ void MainWindow::ListProgressVisible(bool on) { SetVisible(MainControl::Progress
 void MainWindow::RefreshSourceList() { directoryWindow_->RefreshFileList(); }
 
 void MainWindow::PumpEvents() { view_.PumpEvents(); }
+
+void MainWindow::CheckLogWritten(const std::string&, const std::string&, int) { ++written_; }
+
+void MainWindow::NothingFound(const std::string& callSign) { nothingFound_.push_back(callSign); }
+
+std::string MainWindow::ListRunText(int written, const std::vector<std::string>& empty) {
+    // Data were saved only when some were: a list none of whose calls was found says so,
+    // as a single run does, and the calls that found nothing are named.
+    if (written == 0) return "No records for any callsign of the list.";
+    std::string text = "End of logs generation!\nData were saved in TALMIRO directory.";
+    if (empty.empty()) return text;
+    constexpr std::size_t kNamed = 10;
+    text += empty.size() == 1 ? "\nNo records for callsign " : "\nNo records for callsigns ";
+    for (std::size_t i = 0; i < empty.size() && i < kNamed; ++i) {
+        if (i > 0) text += ", ";
+        text += empty[i];
+    }
+    if (empty.size() > kNamed) text += " and " + std::to_string(empty.size() - kNamed) + " more";
+    return text + ".";
+}
 
 void MainWindow::SetRange(MainControl bar, int min, int max) {
     // A position outside the new range moves to its nearer end, as a classic bar keeps it.

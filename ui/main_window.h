@@ -2,10 +2,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/clock.h"
 #include "engine/generator.h"
 #include "ui/dialogs.h"
+#include "ui/window_placement.h"
 
 namespace talmiro {
 
@@ -23,15 +25,6 @@ enum class MainControl {
     Label5,        ///< the status line
     ProgressBar1,  ///< the file progress bar
     ProgressBar2,  ///< the call-sign list bar
-};
-
-/// A place in a window's client area, in pixels.
-struct Bounds {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-    friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
 /// What a progress bar shows: its range and the position inside it.
@@ -140,6 +133,13 @@ public:
     void ListProgressVisible(bool on) override;
     void RefreshSourceList() override;
     void PumpEvents() override;
+    void CheckLogWritten(const std::string& callSign, const std::string& path,
+                         int records) override;
+    void NothingFound(const std::string& callSign) override;
+
+    /// Returns the closing message of a list run that wrote written check logs and found
+    /// nothing for the calls in empty.
+    static std::string ListRunText(int written, const std::vector<std::string>& empty);
 
 private:
     void Start();
@@ -155,6 +155,8 @@ private:
     DirectoryWindow* directoryWindow_ = nullptr;
     ViewerWindow* viewer_ = nullptr;
     std::string listPath_;        // the call-sign list as the file dialog returned it
+    int written_ = 0;             // check logs the run wrote
+    std::vector<std::string> nothingFound_;  // calls of the run that no QSO line names
     ProgressState fileBar_;       // ProgressBar1
     ProgressState listBar_;       // ProgressBar2
     bool running_ = false;        // a run is in progress; no second one may begin

@@ -25,9 +25,6 @@ struct Result {
     std::string err;
 };
 
-// How CLI11 ends the message of a usage error.
-const std::string kHelp = "\nRun with --help for more information.\n";
-
 std::string Quoted(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -96,69 +93,214 @@ TEST_F(CliTest, AListPrintsEveryCheckLogAndNamesTheCallsThatFoundNothing) {
 
 TEST_F(CliTest, ExitStatusTellsFileFailuresFromWrongUsage) {
     WriteLogs();
+    fs::create_directory(dir / "empty");
+    WriteBytes(dir / "empty" + "/notes.txt", "not a log\r\n");
     struct Case {
         std::vector<std::string> args;
         int status;
-        std::string err;  // exact text, or empty to check only that something was said
+        std::string err;  // exact text after "talmiro-cli: "
     };
+    const std::string nowhere = dir / "nowhere";
+    const std::string empty = dir / "empty";
+    const std::string noLogs = empty + ": no logs in this directory (no *.cbr or *.log files)";
+    const std::string noDirectory =
+        nowhere + ": cannot read the directory: No such file or directory (Invalid filename)";
     const Case cases[] = {
-        {{"--dir", logs, "--call", "QX9ZZ"}, 0, "No QSO line names QX9ZZ: no check log written.\n"},
-        {{"--dir", logs, "--list", dir / "missing.txt"}, 1, "File not found.\n"},
-        {{"--dir", dir / "nowhere", "--call", "QX1AB"}, 1, "Invalid filename.\n"},
-        {{"--dir", logs}, 2, ""},
-        {{"--dir", logs, "--call", ""}, 2, ""},
-        {{"--dir", logs, "--call", "A", "--list", "x"}, 2, ""},
-        {{"--dir", logs, "--call", "A", "--order", "time"}, 2, ""},
-        {{"--bogus"}, 2, ""},
-        {{"--dir", dir / "nowhere", "--missing"}, 1, "Invalid filename.\n"},
-        {{"--dir", logs, "--missing", "--write-list", dir / "nowhere" + "/calls.txt"}, 1, "Invalid filename.\n"},
-        {{"--dir", logs, "--missing", "--min", "0"}, 2, ""},
-        {{"--dir", logs, "--missing", "--write-list", ""}, 2, ""},
-        {{"--dir", logs, "--missing", "--call", "QX1AB"}, 2, ""},
-        {{"--dir", logs, "--missing", "--order", "serial"}, 2, ""},
-        {{"--dir", logs, "--tsv"}, 2, ""},  // an option of --missing alone
-        {{"--dir", logs, "--call", "QX1AB", "--min", "1"}, 2, ""},
-        // A wrong exchange layout, and one without the serial that the order needs.
+        // File failures name the path, the operation and the cause, then the windows' text.
+        {{"--dir", logs, "--list", dir / "missing.txt"}, 1,
+         dir / "missing.txt" + ": cannot open: No such file or directory (File not found)"},
+        {{"--dir", nowhere, "--call", "QX1AB"}, 1, noDirectory},
+        {{"--dir", nowhere, "--missing"}, 1, noDirectory},
+        {{"--dir", logs, "--missing", "--write-list", nowhere + "/calls.txt"}, 1,
+         nowhere + "/calls.txt: cannot create: No such file or directory (Invalid filename)"},
+        {{"--dir", logs, "--call", "QX1AB", "--output", nowhere + "/out"}, 1,
+         nowhere + "/out: cannot create the directory: No such file or directory (Invalid filename)"},
+        // A mistyped directory is no contest in which nobody worked the call.
+        {{"--dir", empty, "--call", "QX1AB"}, 1, noLogs},
+        {{"--dir", empty, "--list", dir / "missing.txt"}, 1, noLogs},
+        {{"--dir", empty, "--missing"}, 1, noLogs},
+        // Wrong usage, in sentences.
+        {{"--dir", logs}, 2, "give --call CALL, --list FILE or --missing; talmiro-cli --help tells more"},
+        {{"--dir", logs, "--call", ""}, 2, "--call must be a call sign, not \"\""},
+        {{"--dir", logs, "--call", " /QRP"}, 2, "--call must be a call sign, not \" /QRP\""},
+        {{"--dir", logs, "--call"}, 2, "--call needs a value"},
+        {{"--dir", logs, "--call", "--order", "date"}, 2, "--call needs a value"},
+        {{"--dir", logs, "--call=", "--missing"}, 2, "--call needs a value"},
+        {{"--dir", logs, "--call", "A", "--call=B"}, 2, "--call is given more than once"},
+        {{"--dir", logs, "--missing=yes"}, 2, "--missing takes no value"},
+        {{"--dir", logs, "--call", "A", "--list", "x"}, 2, "give either --call or --list, not both"},
+        {{"--dir", logs, "--call", "A", "--order", "time"}, 2,
+         "--order must be \"date\" or \"serial\", not \"time\""},
+        {{"--dir", logs, "--call", "A", "--order=foo"}, 2,
+         "--order must be \"date\" or \"serial\", not \"foo\""},
+        {{"--bogus"}, 2, "unknown option \"--bogus\""},
+        {{"--dir", logs, "--call", "A", "B"}, 2,
+         "unexpected argument \"B\": each option takes one value (for several call signs, use --list)"},
+        {{"--dir", logs, "--missing", "--min", "0"}, 2,
+         "--min must be a whole number of 1 or more, not \"0\""},
+        {{"--dir", logs, "--missing", "--min", "2x"}, 2,
+         "--min must be a whole number of 1 or more, not \"2x\""},
+        {{"--dir", logs, "--missing", "--write-list", ""}, 2, "--write-list must name a file, not \"\""},
+        {{"--dir", logs, "--call", "A", "--output", ""}, 2, "--output must name a directory, not \"\""},
+        {{"--dir", logs, "--call", "A", "--output", logs + "/"}, 2,
+         "--output must not be the directory of the logs: its check logs would be read as logs"},
+        {{"--dir", logs, "--missing", "--call", "QX1AB"}, 2,
+         "--call is for check logs and does not go with --missing"},
+        {{"--dir", logs, "--missing", "--order", "serial"}, 2,
+         "--order is for check logs and does not go with --missing"},
+        {{"--dir", logs, "--missing", "--output", dir / "checks"}, 2,
+         "--output is for check logs and does not go with --missing"},
+        {{"--dir", logs, "--tsv"}, 2, "--tsv goes only with --missing"},
+        {{"--dir", logs, "--call", "QX1AB", "--min", "1"}, 2, "--min goes only with --missing"},
+        // A wrong exchange layout, one without the serial that the order needs, and options
+        // that do not go with telling the layout.
         {{"--dir", logs, "--call", "QX1AB", "--exchange", ""}, 2,
-         "--exchange: the exchange layout is empty: give the words of its fields, such as \"rst serial\"" + kHelp},
+         "--exchange: the exchange layout is empty: give the words of its fields, such as \"rst serial\""},
         {{"--dir", logs, "--call", "QX1AB", "--exchange", "rst,zone"}, 2,
          "--exchange: \"rst,zone\" is not a word of an exchange layout: its words are rst, serial, or - (or "
-         "any other word of letters and digits) for a plain field, separated by blanks" + kHelp},
+         "any other word of letters and digits) for a plain field, separated by blanks"},
         {{"--dir", logs, "--missing", "--exchange", "serial - serial"}, 2,
-         "--exchange: an exchange layout has one serial field at most; \"serial - serial\" has more" + kHelp},
+         "--exchange: an exchange layout has one serial field at most; \"serial - serial\" has more"},
         {{"--dir", logs, "--call", "QX1AB", "--exchange", "1 2 3 4 5 6 7 8 9"}, 2,
-         "--exchange: an exchange layout has at most 8 fields; \"1 2 3 4 5 6 7 8 9\" has 9" + kHelp},
+         "--exchange: an exchange layout has at most 8 fields; \"1 2 3 4 5 6 7 8 9\" has 9"},
         {{"--dir", logs, "--call", "QX1AB", "--exchange", "rst - -", "--order", "serial"}, 2,
          "--order serial: the exchange layout \"rst - -\" has no serial field, so the records can't be "
-         "ordered by serial sent" + kHelp},
+         "ordered by serial sent"},
         {{"--dir", logs, "--list", dir / "calls.txt", "--exchange", "rst zone state", "--order", "serial"}, 2,
          "--order serial: the exchange layout \"rst - -\" has no serial field, so the records can't be "
-         "ordered by serial sent" + kHelp},
-        {{"--dir", logs, "--call", "QX1AB", "--exchange"}, 2, ""},
-        {{"--dir", logs, "--detect-exchange", "--call", "QX1AB"}, 2, ""},
-        {{"--dir", logs, "--detect-exchange", "--exchange", "rst - -"}, 2, ""},
-        {{"--dir", logs, "--detect-exchange", "--missing"}, 2, ""},
-        {{"--dir", logs, "--detect-exchange", "--order", "serial"}, 2, ""},
+         "ordered by serial sent"},
+        {{"--dir", logs, "--call", "QX1AB", "--exchange"}, 2, "--exchange needs a value"},
+        {{"--dir", logs, "--detect-exchange", "--call", "QX1AB"}, 2, "--call does not go with --detect-exchange"},
+        {{"--dir", logs, "--detect-exchange", "--exchange", "rst - -"}, 2,
+         "--exchange does not go with --detect-exchange"},
+        {{"--dir", logs, "--detect-exchange", "--missing"}, 2, "--missing does not go with --detect-exchange"},
+        {{"--dir", logs, "--detect-exchange", "--order", "serial"}, 2, "--order does not go with --detect-exchange"},
+        {{"--dir", logs, "--detect-exchange=yes"}, 2, "--detect-exchange takes no value"},
+        {{"--dir", empty, "--detect-exchange"}, 1, noLogs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const Result r = Run(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
-        if (c.err.empty())
-            EXPECT_FALSE(r.err.empty());
-        else
-            EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.err, "talmiro-cli: " + c.err + "\n");
     }
+    const Result nothing = Run({"--dir", logs, "--call", "QX9ZZ"});
+    EXPECT_EQ(nothing.status, 0);
+    EXPECT_EQ(nothing.err, "No QSO line names QX9ZZ: no check log written.\n");
     EXPECT_FALSE(fs::exists(logs + "/TALMIRO"));
+    EXPECT_FALSE(fs::exists(dir / "checks"));
 }
 
-TEST_F(CliTest, HelpExplainsEveryOption) {
+// Call signs are taken as the logs' received calls are, so a portable call can be given as it
+// is written: in any case, with blanks around it, with "/" or "\" and a power suffix.
+TEST_F(CliTest, CallSignsAreTakenAsTheLogsReceivedCallsAre) {
+    fs::create_directory(logs);
+    WriteBytes(logs + "/a.log",
+               "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB/P 599 007\r\n"
+               "QSO: 14000 CW 2006-03-12 0816 QX2CD 599 013 QX1AB 599 008\r\n");
+    const std::string portable = logs + "/TALMIRO/qx1ab_p.cbr";
+    const std::string plain = logs + "/TALMIRO/qx1ab.cbr";
+    const struct {
+        std::string call;
+        std::string written;
+    } cases[] = {
+        {"QX1AB_P", portable},     {"qx1ab/p", portable},  {" QX1AB\\P\t", portable},
+        {"QX1AB/P/QRP", portable}, {"qx1ab/qrp", plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        fs::remove_all(logs + "/TALMIRO");
+        const Result r = Run({"--dir", logs, "--call", c.call});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.written + "\n");
+        const auto lines = talmiro::test::SplitCrLf(ReadBytes(c.written));
+        ASSERT_EQ(lines.size(), 11u + 1 + 1);
+        EXPECT_EQ(lines[1], "CALLSIGN: " + std::string(c.written == plain ? "QX1AB" : "QX1AB_P"));
+    }
+
+    // The lines of a list alike; a line of blanks or a bare power suffix names nobody.
+    WriteBytes(dir / "calls.txt", " qx1ab/p \r\n   \r\n/QRP\r\nQX1AB/QRP\r\n");
+    fs::remove_all(logs + "/TALMIRO");
+    const Result r = Run({"--dir", logs, "--list", dir / "calls.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, portable + "\n" + plain + "\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, OutputTakesTheCheckLogsAndTheirTemporaryFiles) {
+    WriteLogs();
+    WriteBytes(dir / "calls.txt", "QX1AB\r\nQX9ZZ\r\n");
+    const std::string out = dir / "checks";  // created by the run
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--call", "QX1AB"}, ""},
+        {{"--list", dir / "calls.txt"}, "No QSO line names QX9ZZ: no check log written.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        fs::remove_all(out);
+        std::vector<std::string> args{"--dir", logs, "--output", out + "/"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, out + "/qx1ab.cbr\n");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(talmiro::test::EntryNames(out), std::vector<std::string>{"qx1ab.cbr"});
+        EXPECT_EQ(talmiro::test::SplitCrLf(ReadBytes(out + "/qx1ab.cbr")).size(), 11u + 3 + 1);
+        EXPECT_FALSE(fs::exists(logs + "/TALMIRO"));
+    }
+}
+
+// Logs on a read-only medium: without --output the failure says why, with it the check logs
+// go elsewhere.
+TEST_F(CliTest, LogsOnAReadOnlyMediumNeedAnOutputDirectory) {
+    talmiro::test::SmallDisk disk;
+    if (!disk.Failure().empty()) GTEST_SKIP() << disk.Failure();
+    const std::string cd = disk.Path() + "/cd";
+    fs::create_directories(cd + "/kept/TALMIRO");
+    const std::string log = "QSO: 7000 CW 2006-03-12 0900 QX3EF 599 001 QX1AB 599 008\r\n";
+    WriteBytes(cd + "/a.log", log);
+    WriteBytes(cd + "/kept/a.log", log);
+    if (!disk.MakeReadOnly()) GTEST_SKIP() << "cannot mount the small file system read-only";
+
+    const Result fresh = Run({"--dir", cd, "--call", "QX1AB"});
+    EXPECT_EQ(fresh.status, 1);
+    EXPECT_EQ(fresh.err, "talmiro-cli: " + cd +
+                             "/TALMIRO: cannot create the directory: Read-only file system "
+                             "(Invalid filename)\n");
+    const Result kept = Run({"--dir", cd + "/kept", "--call", "QX1AB"});
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_EQ(kept.err, "talmiro-cli: " + cd +
+                            "/kept/TALMIRO/qx1ab.cbr: cannot create: Read-only file system "
+                            "(I/O error 30)\n");
+
+    const Result elsewhere = Run({"--dir", cd, "--call", "QX1AB", "--output", dir / "checks"});
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+    EXPECT_EQ(elsewhere.out, dir / "checks" + "/qx1ab.cbr\n");
+}
+
+TEST_F(CliTest, HelpStartsWithTheUsageAndFitsEightyColumns) {
     const Result r = Run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--dir", "--call", "--list", "--order", "--no-annotation", "--missing", "--min",
-                               "--write-list", "--tsv", "--version"})
-        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_TRUE(r.out.starts_with("Usage: talmiro-cli ")) << r.out;
+    std::string optionLines;  // the lines that start with an option's names
+    std::size_t at = 0;
+    for (std::size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = r.out.substr(at, end - at);
+        if (line.starts_with("  -")) optionLines += line + "\n";
+        EXPECT_LE(line.size(), 80u) << line;
+        // Which options go together is told in the text, not on the options' lines.
+        for (const char* word : {"Excludes", "Needs", "TEXT", "INT", "REQUIRED"})
+            EXPECT_EQ(line.find(word), std::string::npos) << line;
+    }
+    for (const char* option : {"--dir ", "--call ", "--list ", "--output ", "--order ", "--no-annotation ",
+                               "--missing ", "--min ", "--write-list ", "--tsv ", "-h, --help ", "--version "})
+        EXPECT_NE(optionLines.find("  " + std::string(option)), std::string::npos) << option;
+    EXPECT_NE(r.out.find("Give either --call or --list, or --missing"), std::string::npos);
+    EXPECT_EQ(Run({"-h"}).out, r.out);
 }
 
 TEST_F(CliTest, MissingPrintsTheWorkedStationsWithoutALog) {
@@ -233,6 +375,15 @@ TEST_F(CliTest, RebuildsARealContestLogFromTheOthers) {
     const Result list = Run({"--dir", xmas, "--list", dir / "list.txt"});
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.out, xmas + "/TALMIRO/lz3pz.cbr\n" + xmas + "/TALMIRO/lz5o_p.cbr\n");
+
+    // The portable call as the logs write it finds what the list's LZ5O_P found.
+    const std::string portable = ReadBytes(xmas + "/TALMIRO/lz5o_p.cbr");
+    fs::remove(xmas + "/TALMIRO/lz5o_p.cbr");
+    const Result call = Run({"--dir", xmas, "--call", "LZ5O/P"});
+    EXPECT_EQ(call.status, 0) << call.err;
+    EXPECT_EQ(call.out, xmas + "/TALMIRO/lz5o_p.cbr\n");
+    EXPECT_EQ(ReadBytes(xmas + "/TALMIRO/lz5o_p.cbr"), portable);
+    EXPECT_NE(portable.find("\r\nCALLSIGN: LZ5O_P\r\n"), std::string::npos);
 }
 
 }  // namespace
@@ -328,7 +479,9 @@ TEST_F(CliTest, DetectExchangeFailsWhereNoLayoutFits) {
               "1 QSO line in 1 log. Fields after \"QSO:\": 6 in 1 line.\n"
               "The most have 6 fields: too few for an exchange (a layout of N fields has 6 + 2N, or 7 + 2N "
               "with a transmitter field).\n");
-    EXPECT_EQ(Run({"--dir", dir / "nowhere", "--detect-exchange"}).err, "Invalid filename.\n");
+    EXPECT_EQ(Run({"--dir", dir / "nowhere", "--detect-exchange"}).err,
+              "talmiro-cli: " + dir / "nowhere" +
+                  ": cannot read the directory: No such file or directory (Invalid filename)\n");
 }
 
 }  // namespace

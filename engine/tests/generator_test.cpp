@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,43 @@ TEST_F(GeneratorTest, ACheckLogPathAtAFileSystemRootDoublesTheSeparator) {
     EXPECT_EQ(CheckLogPath(root, "QX1AB"), root + root + "TALMIRO" + root + "qx1ab.cbr");
     EXPECT_EQ(CheckLogPath("C:\\", "QX1AB_P").substr(3), std::string(1, kPathSeparator) + "TALMIRO" +
                                                            kPathSeparator + "qx1ab_p.cbr");
+}
+
+TEST_F(GeneratorTest, AnOutputDirectoryTakesTheCheckLogsInPlaceOfTalmiro) {
+    const std::string calls = dir / "calls.txt";
+    test::WriteBytes(calls, "QX1AB\r\nQX9ZZ\r\nQX3EF\r\n");
+    const std::string out = dir / "out";  // created by the first check log
+    RunSettings settings = test::SettingsFor(dir.Path());
+    settings.OutputDir = out;
+    const std::string qx1ab = out + kPathSeparator + "qx1ab.cbr";
+    const std::string qx3ef = out + kPathSeparator + "qx3ef.cbr";
+    const struct {
+        const char* way;
+        std::function<void()> run;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"GenerateLog", [&] { generator.GenerateLog("QX1AB", settings); }, {qx1ab}},
+        {"RunCallList", [&] { generator.RunCallList(calls, settings); }, {qx1ab, qx3ef}},
+        {"RunCallListSingleScan", [&] { generator.RunCallListSingleScan(calls, settings); },
+         {qx1ab, qx3ef}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        fs::remove_all(out);
+        sink.Events.clear();
+        c.run();
+        std::vector<std::string> names;
+        for (const auto& path : c.written) names.push_back(path.substr(out.size() + 1));
+        EXPECT_EQ(test::EntryNames(out), names) << "a temporary file was left behind";
+        EXPECT_EQ(test::SplitCrLf(test::ReadBytes(qx1ab)).size(), 11u + 3 + 1);
+        EXPECT_EQ(generator.OutputPath, c.written.back());
+        EXPECT_EQ(sink.Events.front(), "CheckLogWritten(QX1AB " + qx1ab + " 3)");
+        EXPECT_FALSE(fs::exists(dir / "TALMIRO"));
+    }
+    // A root ends with its separator: no second one.
+    const std::string root(1, kPathSeparator);
+    EXPECT_EQ(CheckLogPathIn(root, "QX1AB_P"), root + "qx1ab_p.cbr");
+    EXPECT_EQ(CheckLogPathIn("out", "QX1AB"), "out" + root + "qx1ab.cbr");
 }
 
 TEST_F(GeneratorTest, ASourceLogGoneSinceTheListingEndsTheRun) {

@@ -75,6 +75,11 @@ void SmallDisk::FillLeaving(std::uintmax_t freeBytes) {
     fs::resize_file(filler, fs::file_size(filler) - freeBytes);
 }
 
+bool SmallDisk::MakeReadOnly() {
+    const unsigned long flags = MS_REMOUNT | MS_RDONLY;
+    return failure_.empty() && ::mount("tmpfs", path_.c_str(), "tmpfs", flags, "size=512k,nr_inodes=64") == 0;
+}
+
 void SmallDisk::FillEntries() {
     for (int i = 0;; ++i) {
         const std::string path = path_ + "/entry" + std::to_string(i);

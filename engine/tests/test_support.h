@@ -46,6 +46,9 @@ public:
     void FillLeaving(std::uintmax_t freeBytes);
     /// Creates empty files until the file system takes no more files.
     void FillEntries();
+    /// Mounts the file system again read-only, as a CD or a write-protected stick is; returns
+    /// false when the system refuses.
+    bool MakeReadOnly();
 
 private:
     TempDir dir_;

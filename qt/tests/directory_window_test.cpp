@@ -175,10 +175,12 @@ void DirectoryWindowTest::selectAndCancel() {
     list->setCurrentRow(static_cast<int>(Lines(list).indexOf(QStringLiteral("beta"))));
     QTest::keyClick(list, Qt::Key_Return);
 
-    // Cancel leaves the main window's field, but the next run's source is the list's.
+    // The main window's field follows the directory entered, which the next run reads;
+    // Cancel keeps it.
+    QCOMPARE(program.Form1.Edit2->toolTip(), beta);
     QTest::mouseClick(program.Form2.Button2, Qt::LeftButton);
     QVERIFY(!program.Form2.isVisible());
-    QCOMPARE(program.Form1.Edit2->toolTip(), logs);
+    QCOMPARE(program.Form1.Edit2->toolTip(), beta);
     QCOMPARE(program.Form2.SourceDirectory(), talmiro::ToBytes(beta));
 
     // Browse again copies the path field at once; Select hands it over again.

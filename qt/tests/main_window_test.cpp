@@ -302,7 +302,7 @@ void MainWindowTest::batchRunsTheWholeList() {
     for (size_t i = 0; i < expected.size(); ++i) QCOMPARE(shown[i], expected[i]);
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     const Message& box = program.Dialogs.Messages.front();
-    QCOMPARE(box.Text, kBatchText);
+    QCOMPARE(box.Text, kBatchText + QStringLiteral("\nNo records for callsign QX9ZZ."));
     QCOMPARE(box.Caption, QStringLiteral("Information"));
     QCOMPARE(box.Icon, MessageIcon::Information);
     QVERIFY(listBarHiddenAtMessage);
@@ -320,7 +320,7 @@ void MainWindowTest::listBrowseKeepsChoiceWhenCancelled() {
     program.Form1.Button5->click();  // cancelled before anything was chosen
     QCOMPARE(program.Form1.Edit3->text(), QString());
     QCOMPARE(program.Dialogs.LastFilters, QStringList({QStringLiteral("Text files (*.txt)"),
-                                                       QStringLiteral("All files (*.*)")}));
+                                                       QStringLiteral("All files (*)")}));
 
     const QString longPath =
         dir_->path() +
@@ -618,6 +618,7 @@ void MainWindowTest::versionLabelShowsTheProjectVersion() {
     Program program;
     // The version kept in CMakeLists.txt, which talmiro-cli --version shows too.
     QCOMPARE(program.Form1.Label7->text(), QStringLiteral("Version " TALMIRO_PROJECT_VERSION));
+    QVERIFY(!program.Form1.windowIcon().isNull());  // shown in the title bar
 }
 
 QTEST_MAIN(MainWindowTest)

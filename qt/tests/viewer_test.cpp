@@ -1,11 +1,13 @@
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 
 #include "engine/file_error.h"
 #include "test_support.h"
 #include "qt/Unit3.h"
 #include "qt/qt_text.h"
+#include "qt/window_look.h"
 
 using talmiro::FileError;
 using talmiro::TForm3;
@@ -59,8 +61,16 @@ void ViewerTest::showsUpperCasePathInFront() {
     QVERIFY(QTest::qWaitForWindowActive(&form3));
     QCOMPARE(QApplication::focusWidget(), form3.Memo1);
     QCOMPARE(form3.Memo1->geometry(), form3.rect());
+    // The viewer's place and outer size where the screen has room (offscreen: no frame).
+    const QRect area = form3.screen()->availableGeometry();
+    const talmiro::Bounds frame = talmiro::FitOnScreen(
+        {228, 158, 870, 640}, {area.left(), area.top(), area.width(), area.height()});
+    QCOMPARE(form3.frameGeometry(), QRect(frame.Left, frame.Top, frame.Width, frame.Height));
     form3.resize(400, 300);
     QCOMPARE(form3.Memo1->geometry(), form3.rect());
+    // Without the window font the columns of a check log line up in a monospaced one.
+    if (!talmiro::HasFontFamily(QStringLiteral("MS Sans Serif")))
+        QVERIFY(QFontInfo(form3.Memo1->font()).fixedPitch());
 }
 
 void ViewerTest::closesOnEscRelease() {

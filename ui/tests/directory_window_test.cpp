@@ -101,18 +101,22 @@ TEST_F(DirectoryWindowTest, EntersDirectoriesDownAndUp) {
     EXPECT_EQ(program_.Directory.SourceDirectory(), Logs());
 }
 
-TEST_F(DirectoryWindowTest, SelectHandsOverCancelDoesNot) {
+TEST_F(DirectoryWindowTest, TheMainWindowShowsTheDirectoryThatTheNextRunReads) {
     program_.Browse();
     const std::string beta = Join(Logs(), "beta");
+    // Entering a directory, without "Select", changes the next run's source; the main
+    // window's field follows at once.
     Enter("beta");
-    // Cancel leaves the main window's field, but the next run's source is the list's.
+    EXPECT_EQ(program_.Directory.SourceDirectory(), beta);
+    EXPECT_EQ(program_.MainView.Hints[MainControl::Edit2], beta);
+    EXPECT_EQ(program_.MainView.Text(MainControl::Edit2), ShortenPath(beta, kPathFieldLength));
     program_.Main.Button4Click();
-    program_.Directory.Button2Click();
+    program_.Directory.Button2Click();  // Cancel hides and keeps the directory
     EXPECT_FALSE(program_.DirectoryView.Visible);
     EXPECT_EQ(program_.Directory.SourceDirectory(), beta);
-
-    program_.Main.Button4Click();  // Browse again copies the path field at once
     EXPECT_EQ(program_.MainView.Hints[MainControl::Edit2], beta);
+
+    program_.Main.Button4Click();
     Enter("deep");
     program_.Directory.Button1Click();
     EXPECT_FALSE(program_.DirectoryView.Visible);
@@ -125,6 +129,15 @@ TEST_F(DirectoryWindowTest, SelectHandsOverCancelDoesNot) {
     program_.Directory.FormClose();
     EXPECT_FALSE(program_.DirectoryView.Visible);
     EXPECT_EQ(program_.Directory.SourceDirectory(), Join(beta, "deep"));
+
+    // A run reads what the field shows.
+    WriteBytes(Join(Join(beta, "deep"), "c.log"),
+               "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB 599 007\r\n");
+    program_.MainView.Type("QX1AB");
+    program_.Main.Button1Click();
+    ASSERT_EQ(program_.Dialogs.Messages.size(), 1u);
+    EXPECT_NE(program_.Dialogs.Messages.front().Text.find(Join(Join(beta, "deep"), "TALMIRO")),
+              std::string::npos);
 }
 
 TEST_F(DirectoryWindowTest, DirectoryThatCannotBeEnteredChangesNothing) {

@@ -198,13 +198,40 @@ TEST_F(MainWindowTest, BatchRunsTheWholeList) {
         EXPECT_EQ(bar.Max, 4);
     }
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages().front().Text, kBatchText);
+    EXPECT_EQ(Messages().front().Text, std::string(kBatchText) + "\nNo records for callsign QX9ZZ.");
     EXPECT_EQ(Messages().front().Caption, "Information");
     EXPECT_TRUE(listBarHiddenAtMessage);
     EXPECT_FALSE(program_.ViewerView.Visible);
     EXPECT_TRUE(PathExists(CheckLog("qx1ab.cbr")));
     EXPECT_TRUE(PathExists(CheckLog("qx3ef.cbr")));
     EXPECT_FALSE(PathExists(CheckLog("qx9zz.cbr")));
+}
+
+TEST(ListRunTextTest, SaysWhatTheListRunWroteAndWhatFoundNothing) {
+    const std::vector<std::string> twelve = {"A1", "A2", "A3", "A4", "A5", "A6",
+                                             "A7", "A8", "A9", "A10", "A11", "A12"};
+    struct Case {
+        const char* name;
+        int written;
+        std::vector<std::string> empty;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"every call found", 3, {}, kBatchText},
+        {"one found nothing", 2, {"QX9ZZ"}, std::string(kBatchText) + "\nNo records for callsign QX9ZZ."},
+        {"ten named", 1, {twelve.begin(), twelve.begin() + 10},
+         std::string(kBatchText) + "\nNo records for callsigns A1, A2, A3, A4, A5, A6, A7, A8, A9, A10."},
+        {"then how many more", 1, twelve,
+         std::string(kBatchText) +
+             "\nNo records for callsigns A1, A2, A3, A4, A5, A6, A7, A8, A9, A10 and 2 more."},
+        // nothing was saved, so the message must not say it was
+        {"none found anything", 0, {"QX9ZZ", "QX8YY"}, "No records for any callsign of the list."},
+        {"an empty list", 0, {}, "No records for any callsign of the list."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MainWindow::ListRunText(c.written, c.empty), c.text);
+    }
 }
 
 TEST_F(MainWindowTest, ListBrowseKeepsChoiceWhenCancelled) {
@@ -214,7 +241,11 @@ TEST_F(MainWindowTest, ListBrowseKeepsChoiceWhenCancelled) {
     EXPECT_EQ(program_.Dialogs.LastFilters[0].Description, "Text files");
     EXPECT_EQ(program_.Dialogs.LastFilters[0].Pattern, "*.txt");
     EXPECT_EQ(program_.Dialogs.LastFilters[1].Description, "All files");
+#ifdef _WIN32
     EXPECT_EQ(program_.Dialogs.LastFilters[1].Pattern, "*.*");
+#else
+    EXPECT_EQ(program_.Dialogs.LastFilters[1].Pattern, "*");  // names without a dot too
+#endif
 
     const std::string longPath = Join(
         Join(Join(Join(dir_ / "Committee", "Contest 2006"), "Received logs"), "Lists"),

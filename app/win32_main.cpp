@@ -1,0 +1,59 @@
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/file_error.h"
+#include "ui/command_line.h"
+#include "win32/Unit1.h"
+#include "win32/Unit2.h"
+#include "win32/Unit3.h"
+#include "win32/dialogs.h"
+#include "win32/message_loop.h"
+
+namespace {
+
+// The application's title, the caption of its error box.
+constexpr char kTitle[] = "Talmiro";
+
+// Prints text where the program was started from: the standard output it was given, or the
+// console of the command prompt that started it; a box when there is neither.
+void Answer(const std::string& text) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS))
+        out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD written = 0;
+    if (out == nullptr || out == INVALID_HANDLE_VALUE ||
+        !WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
+        MessageBoxA(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    const talmiro::DesktopOptions options =
+        talmiro::ParseDesktopArguments(std::vector<std::string>(__argv + 1, __argv + __argc));
+    if (options.Help || options.Version) {
+        Answer(options.Help ? talmiro::DesktopUsage() : talmiro::DesktopVersion());
+        return 0;
+    }
+    try {
+        talmiro::Win32Dialogs dialogs;
+        talmiro::SystemClock clock;
+        talmiro::TForm1 Form1(dialogs, clock);
+        talmiro::TForm2 Form2(dialogs, Form1.Text(talmiro::MainControl::Edit2), Form1.Handle());
+        talmiro::TForm3 Form3;
+        dialogs.SetOwners(Form1.Handle(), Form2.Handle(), Form3.Handle());
+        Form1.AttachWindows(Form2, Form3);
+
+        Form1.Show();
+        return talmiro::RunMessageLoop();
+    } catch (const std::exception& error) {
+        // The handlers report file failures themselves; anything else ends the program.
+        MessageBoxA(nullptr, talmiro::WithFullStop(error.what()).c_str(), kTitle,
+                    MB_OK | MB_ICONERROR);
+        return 1;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace talmiro {
+
+/// What the desktop program's command line asks for. Arguments it does not know are left
+/// to the window system (Qt takes some of its own).
+struct DesktopOptions {
+    bool Help = false;     ///< --help or -h: print the usage and end
+    bool Version = false;  ///< --version: print the version and end
+};
+
+/// Returns what args (without the program's name) ask for. Never fails.
+DesktopOptions ParseDesktopArguments(const std::vector<std::string>& args);
+
+/// Returns the text that --help prints.
+std::string DesktopUsage();
+
+/// Returns the line that --version prints: "talmiro 1.30".
+std::string DesktopVersion();
+
+}  // namespace talmiro

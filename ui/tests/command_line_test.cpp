@@ -1,0 +1,43 @@
+#include "ui/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/version.h"
+
+namespace talmiro {
+namespace {
+
+TEST(DesktopCommandLineTest, AsksForHelpOrVersionAndLeavesTheRestToTheWindows) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool help;
+        bool version;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, false},
+        {"--help", {"--help"}, true, false},
+        {"-h", {"-h"}, true, false},
+        {"--version", {"--version"}, false, true},
+        // the window system's own options are not ours to refuse
+        {"Qt's options", {"-platform", "offscreen", "--version"}, false, true},
+        {"a near miss", {"--versions", "-help"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DesktopOptions options = ParseDesktopArguments(c.args);
+        EXPECT_EQ(options.Help, c.help);
+        EXPECT_EQ(options.Version, c.version);
+    }
+    EXPECT_EQ(DesktopVersion(), std::string("talmiro ") + kVersion + "\n");
+    EXPECT_EQ(DesktopUsage().rfind("Usage: talmiro ", 0), 0u);
+    // Every line fits a terminal of 80 columns.
+    const std::string usage = DesktopUsage();
+    for (std::size_t at = 0, end; at < usage.size(); at = end + 1) {
+        end = usage.find('\n', at);
+        EXPECT_LE(end - at, 80u);
+    }
+}
+
+}  // namespace
+}  // namespace talmiro

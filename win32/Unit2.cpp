@@ -1,0 +1,267 @@
+#include "win32/Unit2.h"
+
+#include <utility>
+
+#include "win32/message_loop.h"
+
+namespace talmiro {
+namespace {
+
+const FormLook kLook{"TForm2", "Directory selection", WS_CAPTION | WS_SYSMENU, 0, COLOR_BTNFACE};
+constexpr int kClientWidth = 449;
+constexpr int kClientHeight = 332;
+
+constexpr DWORD kTabStop = WS_TABSTOP | WS_GROUP;
+constexpr int kFirstId = 100;  // the directory list's; no control is IDOK or IDCANCEL
+
+constexpr int kDirectoryLineHeight = 16;
+constexpr int kFileLineHeight = 13;
+constexpr int kDriveSelectorHeight = 19;
+constexpr int kDropDownHeight = 8 * 16;  // the drive selector's open list
+
+// A directory line: its indent per level, the folder drawn before its name, the gap between.
+constexpr int kIndentPerLevel = 8;
+constexpr int kFolderWidth = 16;
+constexpr int kFolderGap = 4;
+
+std::string WorkingDirectory() {
+    const DWORD size = GetCurrentDirectoryA(0, nullptr);
+    std::string path(size, '\0');
+    const DWORD length = GetCurrentDirectoryA(size, path.data());
+    path.resize(length < size ? length : 0);
+    return path;
+}
+
+// Draws a folder into the 16 by 16 pixels at left, top: open for the directories of the
+// chain down to the current one, closed for the sub-directories below it.
+void DrawFolder(HDC dc, int left, int top, bool open) {
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(128, 96, 0));
+    HBRUSH back = CreateSolidBrush(RGB(224, 176, 64));
+    HBRUSH front = CreateSolidBrush(RGB(255, 224, 128));
+    const HGDIOBJ oldPen = SelectObject(dc, pen);
+    const HGDIOBJ oldBrush = SelectObject(dc, open ? back : front);
+    auto polygon = [&](std::initializer_list<POINT> corners) {
+        POINT points[8];
+        int n = 0;
+        for (const POINT& corner : corners) points[n++] = {left + corner.x, top + corner.y};
+        Polygon(dc, points, n);
+    };
+    if (open) {
+        polygon({{1, 3}, {6, 3}, {7, 4}, {13, 4}, {13, 13}, {1, 13}});
+        SelectObject(dc, front);
+        polygon({{1, 13}, {4, 7}, {15, 7}, {12, 13}});
+    } else {
+        polygon({{1, 3}, {6, 3}, {7, 4}, {14, 4}, {14, 13}, {1, 13}});
+    }
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(front);
+    DeleteObject(back);
+    DeleteObject(pen);
+}
+
+// Fills a list box with texts, drawing only once at the end.
+template <typename Items, typename TextOf>
+void FillListBox(HWND list, const Items& items, TextOf textOf) {
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    std::size_t bytes = 0;
+    for (const auto& item : items) bytes += textOf(item).size() + 1;
+    SendMessageA(list, LB_INITSTORAGE, items.size(), static_cast<LPARAM>(bytes));
+    for (const auto& item : items) {
+        const std::string text(textOf(item));
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+}  // namespace
+
+TForm2::TForm2(Dialogs& dialogs, const std::string& pathField, HWND owner, DriveSystem drives)
+    : behaviour_(*this, dialogs, WorkingDirectory(), std::move(drives)) {
+    CreateForm(kLook, OuterBounds(kLook, 0, 0, kClientWidth, kClientHeight), owner);
+    CreateControls();
+    UseDialogKeys(Handle());
+    FocusControl(DirectoryListBox1);
+    behaviour_.FormCreate(pathField);
+}
+
+void TForm2::CreateControls() {
+    HWND window = Handle();
+    const HFONT font = font_.Handle();
+    int id = kFirstId;
+
+    // Created in the tab order, which is the order the dialog keys follow.
+    DirectoryListBox1 = CreateControl(window, "LISTBOX", "",
+                                      kTabStop | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
+                                          LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                                      WS_EX_CLIENTEDGE, {8, 72, 225, 209}, id++, font);
+    DriveComboBox2 =
+        CreateControl(window, "COMBOBOX", "", kTabStop | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
+                      {8, 304, 225, kDriveSelectorHeight + kDropDownHeight}, id++, font);
+    Button1 = CreateControl(window, "BUTTON", "Select", kTabStop | BS_PUSHBUTTON, 0,
+                            {240, 296, 97, 28}, id++, font);
+    Button2 = CreateControl(window, "BUTTON", "Cancel", kTabStop | BS_PUSHBUTTON, 0,
+                            {344, 296, 99, 28}, id++, font);
+    // Display only: disabled, so its names are grey and it takes no focus.
+    FileListBox1 = CreateControl(window, "LISTBOX", "",
+                                 kTabStop | WS_DISABLED | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+                                 WS_EX_CLIENTEDGE, {240, 72, 201, 217}, id++, font);
+    SendMessageA(FileListBox1, LB_SETITEMHEIGHT, 0, kFileLineHeight);
+    Edit1 = CreateControl(window, "EDIT", "", kTabStop | ES_AUTOHSCROLL | ES_READONLY,
+                          WS_EX_CLIENTEDGE, {8, 24, 433, 21}, id++, font);
+
+    Label1 = CreateLabel(window, "Selected directory with Cabrillo files", 8, 8, id++, font);
+    Label2 = CreateLabel(window, "Directory", 8, 56, id++, font);
+    Label3 = CreateLabel(window, "Files", 240, 56, id++, font);
+    Label4 = CreateLabel(window, "Drive", 8, 288, id++, font);
+
+    // The closed drive selector is as high as its place: its selection field gives way. How
+    // the field's height counts its border differs between systems, so a second step
+    // corrects what the first one missed.
+    LRESULT fieldHeight = SendMessageA(DriveComboBox2, CB_GETITEMHEIGHT, WPARAM(-1), 0);
+    for (int step = 0; step < 2 && fieldHeight != CB_ERR; ++step) {
+        RECT shown;
+        GetWindowRect(DriveComboBox2, &shown);
+        const LRESULT excess = (shown.bottom - shown.top) - kDriveSelectorHeight;
+        if (excess == 0) break;
+        fieldHeight -= excess;
+        SendMessageA(DriveComboBox2, CB_SETITEMHEIGHT, WPARAM(-1), fieldHeight);
+    }
+
+    // Enter on a line enters its directory.
+    HookControl(DirectoryListBox1,
+                [this](UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+                    switch (message) {
+                        case WM_GETDLGCODE:
+                            return ClaimEnter(DirectoryListBox1, wParam, lParam);
+                        case WM_KEYDOWN:
+                            if (wParam != VK_RETURN) break;
+                            behaviour_.DirectoryListBox1Enter(static_cast<int>(
+                                SendMessageA(DirectoryListBox1, LB_GETCURSEL, 0, 0)));
+                            return 0;
+                        case WM_CHAR:
+                            if (wParam == '\r') return 0;  // no search for a line beginning with it
+                            break;
+                        default:
+                            break;
+                    }
+                    return std::nullopt;
+                });
+}
+
+void TForm2::SetPathField(std::string_view text) { SetWindowTextBytes(Edit1, text); }
+
+void TForm2::SetDrives(const std::vector<std::string>& texts) {
+    SendMessageA(DriveComboBox2, CB_RESETCONTENT, 0, 0);
+    for (const std::string& text : texts)
+        SendMessageA(DriveComboBox2, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void TForm2::SelectDrive(int index) { SendMessageA(DriveComboBox2, CB_SETCURSEL, index, 0); }
+
+void TForm2::SetDirectoryLines(const std::vector<DirectoryLine>& lines, int selected) {
+    lines_ = lines;
+    currentRow_ = selected;
+    FillListBox(DirectoryListBox1, lines_,
+                [](const DirectoryLine& line) -> const std::string& { return line.Text; });
+    SendMessageA(DirectoryListBox1, LB_SETCURSEL, selected, 0);
+}
+
+void TForm2::SetFileNames(const std::vector<std::string>& names) {
+    FillListBox(FileListBox1, names,
+                [](const std::string& name) -> const std::string& { return name; });
+}
+
+void TForm2::ShowWindow(bool centred) {
+    if (centred) {
+        // By its frame, on the screen its owner is on.
+        RECT frame;
+        GetWindowRect(Handle(), &frame);
+        const int width = frame.right - frame.left;
+        const int height = frame.bottom - frame.top;
+        RECT owner = frame;
+        if (HWND mainWindow = GetWindow(Handle(), GW_OWNER)) GetWindowRect(mainWindow, &owner);
+        const Bounds place =
+            CentreOnScreen(width, height,
+                           ScreenArea({owner.left, owner.top, owner.right - owner.left,
+                                       owner.bottom - owner.top}));
+        SetWindowPos(Handle(), nullptr, place.Left, place.Top, place.Width, place.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ::ShowWindow(Handle(), SW_SHOW);
+    SetForegroundWindow(Handle());
+}
+
+void TForm2::HideWindow() { ::ShowWindow(Handle(), SW_HIDE); }
+
+LRESULT TForm2::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_MEASUREITEM: {
+            // Asked while the directory list is being made, before its handle is known.
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            if (item->CtlType != ODT_LISTBOX || item->CtlID != kFirstId) break;
+            item->itemHeight = kDirectoryLineHeight;
+            return TRUE;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->hwndItem != DirectoryListBox1) break;
+            DrawDirectoryLine(*item);
+            return TRUE;
+        }
+        case WM_COMMAND: {
+            HWND control = reinterpret_cast<HWND>(lParam);
+            const int code = HIWORD(wParam);
+            if (control == nullptr) break;
+            if (control == DirectoryListBox1 && code == LBN_DBLCLK) {
+                behaviour_.DirectoryListBox1Enter(
+                    static_cast<int>(SendMessageA(DirectoryListBox1, LB_GETCURSEL, 0, 0)));
+            } else if (control == DriveComboBox2 && code == CBN_SELCHANGE) {
+                behaviour_.DriveComboBox2Change(
+                    static_cast<int>(SendMessageA(DriveComboBox2, CB_GETCURSEL, 0, 0)));
+            } else if (control == Button1 && code == BN_CLICKED) {
+                behaviour_.Button1Click();
+            } else if (control == Button2 && code == BN_CLICKED) {
+                behaviour_.Button2Click();
+            } else {
+                break;
+            }
+            return 0;
+        }
+        case WM_CLOSE:
+            behaviour_.FormClose();
+            return 0;
+        default:
+            break;
+    }
+    return Form::HandleMessage(message, wParam, lParam);
+}
+
+void TForm2::DrawDirectoryLine(const DRAWITEMSTRUCT& item) const {
+    RECT area = item.rcItem;
+    if (item.itemAction == ODA_FOCUS || item.itemID >= lines_.size()) {
+        DrawFocusRect(item.hDC, &area);
+        return;
+    }
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(item.hDC, &area, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+
+    const DirectoryLine& line = lines_[item.itemID];
+    const int left = area.left + 2 + line.Level * kIndentPerLevel;
+    DrawFolder(item.hDC, left, area.top, static_cast<int>(item.itemID) <= currentRow_);
+
+    const HGDIOBJ oldFont = SelectObject(item.hDC, font_.Handle());
+    TEXTMETRICA metrics;
+    GetTextMetricsA(item.hDC, &metrics);
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    TextOutA(item.hDC, left + kFolderWidth + kFolderGap,
+             area.top + (area.bottom - area.top - metrics.tmHeight) / 2, line.Text.data(),
+             static_cast<int>(line.Text.size()));
+    SelectObject(item.hDC, oldFont);
+    if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &area);
+}
+
+}  // namespace talmiro

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/directory_window.h"
+#include "win32/controls.h"
+#include "win32/form.h"
+
+namespace talmiro {
+
+/// The directory selection window on the system's own controls, over its behaviour.
+class TForm2 : public Form, public DirectoryWindowView {
+public:
+    /// Creates the window hidden, owned by owner (the main window, which it stays in front
+    /// of); pathField is the main window's directory field, which the path field starts
+    /// with. The lists start at the working directory current now.
+    TForm2(Dialogs& dialogs, const std::string& pathField, HWND owner, DriveSystem drives = {});
+
+    /// Returns what the window does.
+    DirectoryWindow& Behaviour() { return behaviour_; }
+
+    // DirectoryWindowView, on the controls below.
+    void SetPathField(std::string_view text) override;
+    void SetDrives(const std::vector<std::string>& texts) override;
+    void SelectDrive(int index) override;
+    void SetDirectoryLines(const std::vector<DirectoryLine>& lines, int selected) override;
+    void SetFileNames(const std::vector<std::string>& names) override;
+    void ShowWindow(bool centred) override;
+    void HideWindow() override;
+
+    HWND Label1 = nullptr;
+    HWND Edit1 = nullptr;
+    HWND Label2 = nullptr;
+    HWND DirectoryListBox1 = nullptr;
+    HWND Label3 = nullptr;
+    HWND FileListBox1 = nullptr;
+    HWND Label4 = nullptr;
+    HWND DriveComboBox2 = nullptr;
+    HWND Button1 = nullptr;
+    HWND Button2 = nullptr;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void CreateControls();
+    void DrawDirectoryLine(const DRAWITEMSTRUCT& item) const;
+
+    Font font_{kWindowFontFace, kWindowFontHeight};
+    DirectoryWindow behaviour_;
+    std::vector<DirectoryLine> lines_;  // what the directory list shows, for drawing
+    int currentRow_ = -1;               // the current directory's line
+};
+
+}  // namespace talmiro

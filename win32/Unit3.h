@@ -1,0 +1,42 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "ui/viewer_window.h"
+#include "win32/controls.h"
+#include "win32/form.h"
+
+namespace talmiro {
+
+/// The log viewer on the system's own controls, over its behaviour.
+class TForm3 : public Form, public ViewerWindowView {
+public:
+    /// Creates the window hidden, at its place.
+    TForm3();
+
+    /// Returns what the window does.
+    ViewerWindow& Behaviour() { return behaviour_; }
+
+    // ViewerWindowView, on the text area.
+    void SetText(std::string_view text) override;
+    void SetCaption(std::string_view caption) override;
+    void ShowInFront() override;
+    void CloseWindow() override;
+
+    HWND Memo1 = nullptr;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    Font font_{kWindowFontFace, kWindowFontHeight};
+    ViewerWindow behaviour_;
+};
+
+/// Returns text with each line feed as a carriage return and line feed, the line end of a
+/// multi-line edit field.
+std::string WithEditLineEnds(std::string_view text);
+
+}  // namespace talmiro

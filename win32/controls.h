@@ -1,0 +1,78 @@
+#pragma once
+
+// The system's own controls as the three windows use them: created with the A functions, so
+// that texts pass as the bytes they are in the system's 8-bit code page.
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/window_placement.h"
+
+namespace talmiro {
+
+/// The face and height of the windows' own font: "MS Sans Serif", 8 points at 96 dots per
+/// inch.
+inline constexpr char kWindowFontFace[] = "MS Sans Serif";
+inline constexpr int kWindowFontHeight = 11;
+
+/// A font of the windows' controls, deleted with its owner.
+class Font {
+public:
+    /// Creates face with characters pixelHeight pixels high (without the leading) in the
+    /// Central European character set; the system picks its nearest when face is missing.
+    Font(const char* face, int pixelHeight, bool bold = false);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    /// Returns the font for the drawing functions.
+    HFONT Handle() const { return handle_; }
+
+private:
+    HFONT handle_;
+};
+
+/// Creates a child control of the system class className at bounds in font, visible and
+/// with the identifier id; returns it. Throws std::runtime_error when the system refuses.
+HWND CreateControl(HWND parent, const char* className, std::string_view text, DWORD style,
+                   DWORD exStyle, const Bounds& bounds, int id, HFONT font);
+
+/// Creates a label at left, top whose size fits its text, as labels size themselves.
+HWND CreateLabel(HWND parent, std::string_view text, int left, int top, int id, HFONT font);
+
+/// Sets a label's text and fits the label to it; its left and top stay.
+void SetLabelText(HWND label, std::string_view text);
+
+/// Returns the size of text in a control's font, in pixels.
+SIZE TextExtent(HWND control, std::string_view text);
+
+/// Returns the text of a window or control.
+std::string WindowText(HWND window);
+
+/// Sets the text of a window or control (a caption, an edit field's text).
+void SetWindowTextBytes(HWND window, std::string_view text);
+
+/// Returns true when window is a control of the system class className ("Button").
+bool IsControlOfClass(HWND window, const char* className);
+
+/// What a hook does with a control's message: a result when it has handled it, nothing to
+/// hand the message on to the control.
+using ControlHook =
+    std::function<std::optional<LRESULT>(UINT message, WPARAM wParam, LPARAM lParam)>;
+
+/// Routes a control's messages through hook before the control's own window procedure, for
+/// as long as the control lives. An exception from hook is kept for the message loop.
+void HookControl(HWND control, ControlHook hook);
+
+/// Hands a message to the control's own window procedure, past its hook; returns its result.
+LRESULT CallControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+
+/// Answers WM_GETDLGCODE for a control that takes Enter itself: returns its dialog code with
+/// every key wanted when the key asked about is Enter, else nothing (the control answers).
+std::optional<LRESULT> ClaimEnter(HWND control, WPARAM wParam, LPARAM lParam);
+
+}  // namespace talmiro

@@ -1,0 +1,537 @@
+#!/usr/bin/env bash
+# Works the real talmiro.exe under Wine on a virtual X server as a committee member would:
+# clicks its buttons, types into its fields, answers its message boxes with Enter, and checks
+# each window by its caption, the files the program writes and the text its fields hold.
+#
+# Usage: win32/tests/desktop_test.sh BUILD_DIR
+# BUILD_DIR is a mingw-w64 build holding bin/talmiro.exe and bin/talmiro-cli.exe. Wine keeps
+# its Windows installation for this test in BUILD_DIR/wine-desktop. Prints one line per step;
+# exits 0 when every step passed, 1 when one failed, 77 when the tools it needs are missing.
+#
+# How the program is read without looking at pixels:
+# - windows by their captions (xdotool search --name), the client size by xwininfo: Wine's
+#   X window of a managed window is its client area, the window manager draws the frame;
+# - the kind of border by the Motif hints that Wine derives from the window's styles;
+# - a message box's text by Wine's own trace of the boxes it opens (the msgbox debug
+#   channel, one line per box, long texts cut after about 300 characters), a field's hover
+#   hint by its trace of the tooltips it shows;
+# - a field's or the viewer's text by selecting it with the keyboard and copying it with
+#   Ctrl+C: Wine hands the Windows clipboard to the X clipboard, where xclip reads it.
+# Keyboard input reaches Wine's windows only under a window manager, so openbox runs too.
+set -uo pipefail
+
+if [ $# -ne 1 ] || [ ! -d "$1" ]; then
+    echo "usage: $0 BUILD_DIR" >&2
+    exit 2
+fi
+build=$(realpath "$1")
+exe=$build/bin/talmiro.exe
+cli=$build/bin/talmiro-cli.exe
+
+missing=()
+for tool in wine wineserver Xvfb xdotool xwininfo xprop xclip openbox; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "desktop test skipped: missing ${missing[*]} (Debian: wine wine64 xvfb xdotool x11-utils xclip openbox)"
+    exit 77
+fi
+for program in "$exe" "$cli"; do
+    if [ ! -f "$program" ]; then
+        echo "desktop test: no $program; build it first" >&2
+        exit 1
+    fi
+done
+
+export WINEPREFIX=$build/wine-desktop WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=C.UTF-8
+
+# Short paths, so that the fields show them whole, not abbreviated.
+scratch=$(mktemp -d /tmp/talmiro-desktop.XXXXXX)
+pid=
+wm=
+xvfb=
+watchdog=
+cleanup() {
+    [ -n "$watchdog" ] && kill "$watchdog" 2>/dev/null
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    # Gone for good, so that the next run does not meet a server that is shutting down.
+    timeout 20 wineserver -k 2>/dev/null
+    timeout 20 wineserver -w 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# A virtual X server of the test's own, which it ends with the rest: it writes its display
+# number once it takes clients. Wine binds its desktop to the display it meets first, so
+# every Wine program here runs on it, from the set-up on.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$scratch/display" ]; then
+    echo "desktop test: Xvfb did not start" >&2
+    exit 1
+fi
+export DISPLAY=:$(cat "$scratch/display")
+# A Wine server that an interrupted run left in this installation would keep its display.
+timeout 20 wineserver -k 2>/dev/null
+timeout 20 wineserver -w 2>/dev/null
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Setting up Wine in $WINEPREFIX (once)" >&2
+    timeout 120 wineboot --init >/dev/null 2>&1
+fi
+
+# The logs the program works on, two copies for talmiro-cli's check logs, the call-sign list.
+logs=$scratch/logs
+cp -r "$(dirname "$0")/../../examples/logs" "$logs"
+cp -r "$logs" "$scratch/single"
+cp -r "$logs" "$scratch/batch"
+cp -r "$logs" "$scratch/options"
+chmod -R u+w "$scratch"
+printf 'QX1AB\r\nQX2CD\r\nQX9ZZ\r\n' >"$scratch/calls.txt"
+# Wine's drive Z: is the Unix root.
+windows_path() {
+    local path=${1//\//\\}
+    printf 'Z:%s' "$path"
+}
+winlogs=$(windows_path "$logs")
+winlist=$(windows_path "$scratch/calls.txt")
+
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/single")" --call QX1AB \
+    >/dev/null 2>"$scratch/cli.err" </dev/null
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/batch")" --list "$winlist" \
+    >/dev/null 2>>"$scratch/cli.err" </dev/null
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/options")" --list "$winlist" \
+    --order serial --no-annotation >/dev/null 2>>"$scratch/cli.err" </dev/null
+for log in {single,batch,options}/TALMIRO/qx1ab.cbr {batch,options}/TALMIRO/qx2cd.cbr; do
+    if [ ! -f "$scratch/$log" ]; then
+        echo "desktop test: talmiro-cli wrote no $log: $(tr -d '\r' <"$scratch/cli.err")" >&2
+        exit 1
+    fi
+done
+
+openbox >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+# --- Helpers -------------------------------------------------------------------------------
+
+step=0
+failed=0
+step_failed=0
+trace=$scratch/msgbox.trace
+
+# Starts step $1 described by $2.
+begin() {
+    step=$1
+    step_failed=0
+    description=$2
+}
+
+# Reports a fault of the current step; the step goes on with its other checks.
+fail() {
+    echo "FAIL $step. $description: $*"
+    step_failed=1
+    failed=1
+}
+
+# Ends the current step with its PASS line when nothing failed.
+end() {
+    [ "$step_failed" -eq 0 ] && echo "PASS $step. $description"
+    return "$step_failed"
+}
+
+# Prints the id of a visible window other than the main window whose caption matches the
+# extended regular expression $1, waiting up to $2 seconds (10 by default); prints nothing
+# when none appeared. (The program's error box shares the main window's caption. xdotool
+# search --sync gives up when a window vanishes during the search, so this polls.)
+window() {
+    local deadline=$((SECONDS + ${2:-10})) id
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "${main:-}" | head -n1)
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Succeeds when window $1 is unmapped or gone within $2 seconds (5 by default).
+vanishes() {
+    local deadline=$((SECONDS + ${2:-5}))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Succeeds when window $1 holds the keyboard focus within $2 seconds (5 by default).
+focused() {
+    local deadline=$((SECONDS + ${2:-5}))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Succeeds when window $1, which the program has just shown in front, takes the keys. When
+# a window maps late on a busy machine, openbox may leave the focus where the user last
+# acted; the window is then activated as a click on its title bar would.
+takes_keys() {
+    focused "$1" 2 && return 0
+    echo "   (step $step: window \"$(xdotool getwindowname "$1" 2>/dev/null)\" activated by the test)"
+    timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null
+    focused "$1" 3
+}
+
+# Prints the width and height of window $1's client area as "WxH".
+size() {
+    xwininfo -id "$1" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# Prints what the frame of window $1 lets the user do, as Wine derives it from the window's
+# styles and tells the window manager in its Motif hints: some of resize, move, minimize,
+# maximize, close.
+frame() {
+    local hints bits names=()
+    hints=$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= *//p')
+    bits=$(($(cut -d, -f2 <<<"${hints:-0,0}")))
+    ((bits & 2)) && names+=(resize)
+    ((bits & 4)) && names+=(move)
+    ((bits & 8)) && names+=(minimize)
+    ((bits & 16)) && names+=(maximize)
+    ((bits & 32)) && names+=(close)
+    echo "${names[*]}"
+}
+
+# Clicks at $2, $3 in the client area of window $1.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.2
+}
+
+# Prints what the keys $@ copy to the clipboard; nothing when they copy nothing.
+copied() {
+    local text
+    # xclip serves its text from the background until another program owns the clipboard:
+    # its output must not hold the pipe of a command substitution open.
+    printf '(nothing copied)' | xclip -selection clipboard -i >/dev/null 2>&1
+    xdotool key "$@"
+    for _ in $(seq 20); do
+        text=$(timeout 2 xclip -o -selection clipboard 2>/dev/null)
+        [ "$text" != "(nothing copied)" ] && printf '%s' "$text" && return
+        sleep 0.1
+    done
+}
+
+# Prints the text of the one-line field at $2, $3 in window $1 (clicks into it first).
+field() {
+    click "$1" "$2" "$3"
+    copied End shift+Home ctrl+c
+    xdotool key End
+}
+
+# Number of message boxes that Wine has opened so far.
+boxes() {
+    grep -c 'trace:msgbox:MSGBOX_OnInit' "$trace" 2>/dev/null
+}
+
+# Prints the text of message box number $1 as Wine traces it: L"..." with \n for a line
+# feed and \\ for a backslash, ending in ... when Wine cut it short.
+box_text() {
+    grep 'trace:msgbox:MSGBOX_OnInit' "$trace" 2>/dev/null | sed -n "$1{s/^[^\"]*L//;p}"
+}
+
+# Checks that message box number $1 says $2; a text that Wine cut short must be the
+# beginning of $2.
+says() {
+    local got expected
+    got=$(box_text "$1")
+    expected=$(traced "$2")
+    if [[ "$got" == *\"... ]]; then
+        [[ "$expected" == "${got%\"...}"* ]] || fail "the box says $got, not $expected"
+    else
+        [ "$got" = "$expected" ] || fail "the box says $got, not $expected"
+    fi
+}
+
+# Prints $1 as Wine's traces quote a text: in double quotes, with \n for a line feed and a
+# backslash before a backslash or a double quote.
+traced() {
+    local text=${1//\\/\\\\}
+    text=${text//\"/\\\"}
+    printf '"%s"' "${text//$'\n'/\\n}"
+}
+
+# Checks that the hover hint of the field at $2, $3 in window $1 is $4: rests the mouse
+# there until the hint shows, as Wine's trace of the tooltips it shows tells.
+tip='trace:tooltips:TOOLTIPS_Show Show tooltip [0-9]*, L"'
+hint() {
+    local shown before
+    before=$(grep -c "$tip" "$trace")
+    xdotool mousemove --window "$1" "$2" "$3"
+    for _ in $(seq 30); do
+        shown=$(grep "$tip" "$trace" | sed -n "$((before + 1)){s/^[^\"]*L//;s/, size .*//;p}")
+        [ -n "$shown" ] && break
+        sleep 0.1
+    done
+    xdotool mousemove --window "$1" 0 0
+    [ "$shown" = "$(traced "$4")" ] || fail "the hint of the field at $2,$3 is ${shown:-not shown}, not $(traced "$4")"
+}
+
+# Waits for a message box captioned $1 opened after box number $2, checks its text against
+# $3 and closes it with Enter; fails naming the latest box when none came.
+answer() {
+    local box
+    if ! box=$(window "^$1\$"); then
+        local latest
+        latest=$(box_text "$(boxes)")
+        fail "no box captioned \"$1\" appeared${latest:+ (the last box said $latest)}"
+        return 1
+    fi
+    [ "$(boxes)" -gt "$2" ] || fail "the \"$1\" box is not a new message box"
+    says $(($2 + 1)) "$3"
+    takes_keys "$box" || fail "the \"$1\" box does not take the keys"
+    xdotool key Return
+    vanishes "$box" || fail "Enter does not close the \"$1\" box"
+}
+
+# Starts a run of the call-sign list with Start, answers its closing box and checks that
+# TALMIRO holds the check logs of QX1AB and QX2CD alone, each equal to the one in the copy $1
+# of the logs, which talmiro-cli wrote as $2.
+list_run() {
+    local n written call
+    rm -f "$logs"/TALMIRO/*
+    n=$(boxes)
+    click "$main" 428 124
+    # QX9ZZ, listed last, sent no log and nobody logged it, so it found nothing.
+    answer Information "$n" 'End of logs generation!
+Data were saved in TALMIRO directory.
+No records for callsign QX9ZZ.'
+    written=$(ls "$logs/TALMIRO" 2>/dev/null | tr '\n' ' ')
+    [ "$written" = "qx1ab.cbr qx2cd.cbr " ] || fail "TALMIRO holds '$written', not qx1ab.cbr qx2cd.cbr"
+    for call in qx1ab qx2cd; do
+        [ ! -f "$logs/TALMIRO/$call.cbr" ] || cmp -s "$logs/TALMIRO/$call.cbr" "$scratch/$1/TALMIRO/$call.cbr" ||
+            fail "$call.cbr differs from the one $2 writes"
+    done
+}
+
+# --- The program ---------------------------------------------------------------------------
+
+# Every wait below has its own limit; this one bounds the whole run. Its sleep holds no
+# output open, so that a sleep outliving the ended watchdog keeps no pipe waiting.
+(
+    sleep 100 </dev/null >/dev/null 2>&1
+    echo "FAIL: the desktop test did not finish within 100 s"
+    kill -TERM $$
+) &
+watchdog=$!
+
+cd "$logs" || exit 1
+WINEDEBUG=-all,trace+msgbox,trace+tooltips wine "$exe" >/dev/null 2>"$trace" </dev/null &
+pid=$!
+start=$SECONDS
+
+begin 1 'the main window appears with caption "Talmiro" and a client area of 584x196'
+if ! main=$(window '^Talmiro$' 30); then
+    fail "no window captioned \"Talmiro\" within 30 s"
+    end
+    exit 1
+fi
+[ "$(size "$main")" = 584x196 ] || fail "client area $(size "$main")"
+# A fixed single border with the system menu and a minimise box.
+[ "$(frame "$main")" = "move minimize close" ] || fail "its frame offers: $(frame "$main")"
+takes_keys "$main" || fail "the main window does not take the keys"
+# The call-sign field has the focus: what is typed lands there without a click.
+xdotool type x
+shown=$(copied End shift+Home ctrl+c)
+[ "$shown" = X ] || fail "typing at once does not reach the call-sign field (copied '$shown')"
+xdotool key BackSpace
+end
+echo "   (the main window appeared after $((SECONDS - start)) s)"
+
+begin 2 'Info shows the "Information" box; Enter closes it'
+n=$(boxes)
+click "$main" 524 108
+answer Information "$n" "Log(s) generator from Cabrillo files sent to the Contest Committee.
+
+This program can be used to generate one or more log files from logs received by Contest Committee. \
+For one log generation please type required callsig in 'Log for station' field. \
+For more logs please save all callsign in text file, one callsign in one line, \
+and select this file name in 'List for Multiple logs generation' (click on 'Browse' button).
+
+Each record can be saved with record description generated by Quorvel program \
+('Whole record' option checked) or without it (unchecked).
+Generated log(s) can be sort by time or by the sent control group.
+Generated logs can be used, if Contest Committee received paper logs \
+and want to retype theirs to the electronic form, or in other order.
+
+Verion 1.10 - Mar 2006          73! de Ondrel QQ0ZZZ"
+end
+
+begin 3 'Start with no call sign and no list shows the "Error" box'
+n=$(boxes)
+click "$main" 428 124
+answer Error "$n" 'Callsign or list are not set!'
+end
+
+begin 4 'a call sign typed, then Start before any Browse shows "Directory are not set!"'
+# The first box gave the call-sign field the focus, so the typing goes there unclicked.
+focused "$main" || fail "the main window does not get the focus back from the box"
+xdotool type --delay 30 qx9
+shown=$(copied End shift+Home ctrl+c)
+xdotool key End
+[ "$shown" = QX9 ] || fail "the call-sign field did not get the focus back (copied '$shown')"
+n=$(boxes)
+click "$main" 428 124
+answer Error "$n" 'Directory are not set!'
+[ ! -e "$logs/TALMIRO" ] || fail "the run started anyway: TALMIRO was created"
+end
+
+begin 5 'Browse opens "Directory selection" on the working directory; Select hides it'
+click "$main" 524 36
+if directory=$(window '^Directory selection$'); then
+    [ "$(size "$directory")" = 449x332 ] || fail "client area $(size "$directory")"
+    # A fixed single border with the system menu alone.
+    [ "$(frame "$directory")" = "move close" ] || fail "its frame offers: $(frame "$directory")"
+    shown=$(field "$directory" 220 34)
+    [ "$shown" = "$winlogs" ] || fail "its path field holds '$shown', not '$winlogs'"
+    click "$directory" 288 310
+    vanishes "$directory" || fail "Select does not hide the window"
+    shown=$(field "$main" 320 34)
+    [ "$shown" = "$winlogs" ] || fail "the main window's directory field holds '$shown', not '$winlogs'"
+    hint "$main" 320 34 "$winlogs"
+else
+    fail "no window captioned \"Directory selection\""
+fi
+end
+
+begin 6 'the call sign typed in lower case is shown in capitals'
+click "$main" 84 38
+xdotool key End shift+Home
+xdotool type --delay 30 qx1ab
+shown=$(field "$main" 84 38)
+[ "$shown" = QX1AB ] || fail "the call-sign field holds '$shown'"
+end
+
+begin 7 'Enter in the call-sign field writes TALMIRO\qx1ab.cbr and says so in an "Information" box'
+n=$(boxes)
+xdotool key Return
+answer Information "$n" "End of log generation!
+Data were saved in file:
+
+$winlogs\\TALMIRO\\qx1ab.cbr"
+written=$(ls "$logs/TALMIRO" 2>/dev/null | tr '\n' ' ')
+[ "$written" = "qx1ab.cbr " ] || fail "TALMIRO holds '$written', not qx1ab.cbr alone"
+end
+
+begin 8 'the viewer shows the check log, captioned with its path in capitals; Esc closes it'
+caption=${winlogs^^}'\TALMIRO\QX1AB.CBR'
+if viewer=$(window '\\TALMIRO\\QX1AB\.CBR$'); then
+    shown=$(xdotool getwindowname "$viewer")
+    [ "$shown" = "$caption" ] || fail "caption '$shown', not '$caption'"
+    # An ordinary resizable border.
+    [ "$(frame "$viewer")" = "resize move minimize maximize close" ] ||
+        fail "its frame offers: $(frame "$viewer")"
+    takes_keys "$viewer" || fail "the viewer does not take the keys"
+    shown=$(copied ctrl+Home ctrl+shift+End ctrl+c)
+    [ "$shown" = "$(tr -d '\r' <"$logs/TALMIRO/qx1ab.cbr" 2>/dev/null)" ] ||
+        fail "its text differs from the check log (it begins '$(head -c 60 <<<"$shown")')"
+    xdotool key ctrl+Home Escape
+    vanishes "$viewer" || fail "Esc does not close the viewer"
+    # The viewer closes when Esc is released: an Esc pressed to dismiss the box of the next
+    # run and released once the viewer is back closes it at once.
+    click "$main" 84 38
+    n=$(boxes)
+    xdotool key Return
+    if box=$(window '^Information$'); then
+        takes_keys "$box" || fail "the \"Information\" box does not take the keys"
+        xdotool keydown Escape
+        vanishes "$box" || fail "Esc does not close the \"Information\" box"
+        window '\\TALMIRO\\QX1AB\.CBR$' >/dev/null || fail "the second run shows no viewer"
+        takes_keys "$viewer" || fail "the viewer shown again does not take the keys"
+        xdotool keyup Escape
+        vanishes "$viewer" || fail "releasing Esc does not close the viewer shown meanwhile"
+    else
+        fail "a second Enter in the call-sign field shows no \"Information\" box"
+    fi
+else
+    fail "no window captioned '$caption'"
+fi
+end
+
+begin 9 'the check log equals the one talmiro-cli writes'
+cmp -s "$logs/TALMIRO/qx1ab.cbr" "$scratch/single/TALMIRO/qx1ab.cbr" ||
+    fail "TALMIRO\\qx1ab.cbr differs from talmiro-cli's: $(diff <(tr -d '\r' <"$logs/TALMIRO/qx1ab.cbr" 2>&1) \
+        <(tr -d '\r' <"$scratch/single/TALMIRO/qx1ab.cbr") | head -n 4 | tr '\n' ' ')"
+end
+
+begin 9b 'a check log that cannot be replaced gives the "Talmiro" error box and stays as it was'
+chmod a-w "$logs/TALMIRO/qx1ab.cbr"
+cp -p "$logs/TALMIRO/qx1ab.cbr" "$scratch/kept.cbr"
+click "$main" 84 38
+n=$(boxes)
+xdotool key Return
+# Wine marks a file without write permission read-only, so the program may not replace it.
+answer Talmiro "$n" 'File access denied.'
+cmp -s "$logs/TALMIRO/qx1ab.cbr" "$scratch/kept.cbr" || fail "the check log was changed"
+sleep 0.5
+viewer=$(xdotool search --onlyvisible --name '\\TALMIRO\\QX1AB\.CBR$' 2>/dev/null | head -n1)
+[ -z "$viewer" ] || fail "the viewer was shown after the failed run"
+chmod u+w "$logs/TALMIRO/qx1ab.cbr"
+end
+
+begin 10 'a call-sign list chosen in the "Open" dialog yields one check log per listed station'
+click "$main" 525 76
+if dialog=$(window '^Open$' 20); then
+    takes_keys "$dialog" || fail "the Open dialog does not take the keys"
+    xdotool type --delay 10 "$winlist"
+    xdotool key Return
+    vanishes "$dialog" || fail "Enter does not close the Open dialog"
+    shown=$(field "$main" 320 74)
+    [ "$shown" = "${winlist,,}" ] || fail "the list field holds '$shown', not '${winlist,,}'"
+    hint "$main" 320 74 "${winlist,,}"
+    list_run batch "talmiro-cli --list"
+    shown=$(field "$main" 84 38)
+    [ "$shown" = QX9ZZ ] || fail "the call-sign field holds '$shown', not the last listed call QX9ZZ"
+else
+    fail "no window captioned \"Open\""
+fi
+end
+
+begin 10b 'the options "Whole record" off and "by serial sent" reach the next run'
+click "$main" 24 64                   # "Whole record"
+click "$main" 340 139                 # "by serial sent", the group's second item
+list_run options "talmiro-cli --list --order serial --no-annotation"
+end
+
+begin 11 'Exit ends the program with status 0'
+click "$main" 524 140
+deadline=$((SECONDS + 5))
+while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    fail "the program still runs 5 s after Exit"
+else
+    wait "$pid"
+    status=$?
+    pid=
+    [ "$status" -eq 0 ] || fail "exit status $status"
+fi
+end
+
+echo "desktop test: $((SECONDS - start)) s with the program"
+exit "$failed"
