@@ -123,8 +123,8 @@ bool QsoLineCut::Cut(std::string_view rawLine, int fields) {
     Forget();
     Bits blanks;
     if (!Look<true>(rawLine, blanks)) return false;
-    wanted_ = fields;
-    fields_ = FindFields(blanks, fields);
+    wanted_ = std::clamp(fields, 1, kMaxFields);  // the room for the fields' places holds no more
+    fields_ = FindFields(blanks, wanted_);
     length_ = rawLine.size();
     return true;
 }
@@ -134,6 +134,7 @@ std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view ra
     Bits blanks;
     if (!Look<false>(rawLine, blanks)) return std::nullopt;
     // The call's field, or the last field of a shorter line.
+    callField = std::clamp(callField, 0, kMaxFields - 1);
     const int fields = FindFields(blanks, callField + 1);
     if (fields == 0) return std::string_view();
     const int i = fields <= callField ? fields - 1 : callField;
