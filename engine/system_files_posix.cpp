@@ -2,6 +2,7 @@
 // listing, and UTF-8 as the 8-bit text.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,9 @@ namespace talmiro {
 
 namespace {
 
+using detail::FileCall;
 using detail::HasForbiddenByte;
+using detail::ReportFileCall;
 
 int OpenChecked(const std::string& path, int flags, int mode = 0) {
     if (HasForbiddenByte(path)) throw FileError("Invalid filename");
@@ -63,11 +66,17 @@ void AppendUtf8(std::string& out, unsigned code) {
 // SystemFile
 
 SystemFile SystemFile::OpenForReading(const std::string& path) {
-    return SystemFile(OpenChecked(path, O_RDONLY), path);
+    // Without waiting: a log that became a named pipe since it was listed is read as it is,
+    // not waited on until some other program writes into it.
+    const Handle handle = OpenChecked(path, O_RDONLY | O_NONBLOCK);
+    ReportFileCall(FileCall::Open, path);
+    return SystemFile(handle, path);
 }
 
 SystemFile SystemFile::CreateNew(const std::string& path) {
-    return SystemFile(OpenChecked(path, O_WRONLY | O_CREAT | O_EXCL, 0666), path);
+    const Handle handle = OpenChecked(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ReportFileCall(FileCall::Create, path);
+    return SystemFile(handle, path);
 }
 
 SystemFile::~SystemFile() {
@@ -77,8 +86,17 @@ SystemFile::~SystemFile() {
 std::size_t SystemFile::Read(char* buffer, std::size_t size) {
     for (;;) {
         const auto got = ::read(handle_, buffer, size);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) ThrowFileError(errno, path_);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ThrowFileError(errno, path_);
+        }
+        read_ += static_cast<std::uint64_t>(got);
+        struct stat info {};
+        if (got == 0 && size > 0 && ::fstat(handle_, &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uint64_t>(info.st_size) < read_)
+            ThrowFileError(EIO, path_);
+        ReportFileCall(FileCall::Read, path_);
+        return static_cast<std::size_t>(got);
     }
 }
 
@@ -92,12 +110,83 @@ void SystemFile::Write(const char* data, std::size_t size) {
         }
         done += static_cast<std::size_t>(wrote);
     }
+    ReportFileCall(FileCall::Write, path_);
+}
+
+namespace {
+
+// Syncs the data of fd, and for a directory its entries; a file system that has nothing to
+// sync (EINVAL: some network and user-space file systems) is not a failure.
+void SyncChecked(int fd, const std::string& path, bool entries) {
+    int result;
+    do {
+#if defined(__linux__)
+        // The data and what is needed to find them again; the times of the file can wait.
+        result = entries ? ::fsync(fd) : ::fdatasync(fd);
+#else
+        result = ::fsync(fd);
+#endif
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno != EINVAL) ThrowFileError(errno, path);
+}
+
+}  // namespace
+
+void SystemFile::Sync() {
+    SyncChecked(handle_, path_, false);
+    ReportFileCall(FileCall::Sync, path_);
+}
+
+void SystemFile::StartSync() noexcept {
+#if defined(__linux__)
+    ::sync_file_range(handle_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 void SystemFile::Close() {
     if (!open_) return;
     open_ = false;
     CloseChecked(handle_, path_);
+    ReportFileCall(FileCall::Close, path_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// LockFile
+
+std::unique_ptr<LockFile> LockFile::TryTake(const std::string& path) {
+    for (;;) {
+        // Read-only: a lock file that another user's run left behind is taken as well.
+        const int fd = OpenChecked(path, O_RDONLY | O_CREAT, 0666);
+        int result;
+        do {
+            result = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            const int error = errno;
+            if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS)
+                return std::unique_ptr<LockFile>(new LockFile(fd, path, false));
+            ::close(fd);
+            if (error == EWOULDBLOCK) return nullptr;
+            ThrowFileError(error, path);
+        }
+        // A holder removes the file before it lets go; a lock taken on the removed file, which
+        // this run opened just before, holds nothing, so it is taken again on the one there now.
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            ReportFileCall(FileCall::Lock, path);
+            return std::unique_ptr<LockFile>(new LockFile(fd, path, true));
+        }
+        ::close(fd);
+    }
+}
+
+LockFile::~LockFile() {
+    // Removed while still held, so no other run takes the file that is going away.
+    if (exclusive_) ::unlink(path_.c_str());
+    ::close(handle_);
+    ReportFileCall(FileCall::Unlock, path_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -127,9 +216,33 @@ void CheckWritable(const std::string& path) {
 
 void ReplaceFile(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) ThrowFileError(errno, to);
+    ReportFileCall(FileCall::Rename, from, to);
 }
 
-void RemoveFileQuietly(const std::string& path) noexcept { std::remove(path.c_str()); }
+void SyncFile(const std::string& path) {
+    // Linux and the BSDs sync a file through any descriptor of it, one for reading too.
+    SystemFile file(OpenChecked(path, O_RDONLY), path);
+    file.Sync();
+    file.Close();
+}
+
+void SyncDirectory(const std::string& directory) {
+    const std::string path = directory.empty() ? "." : directory;
+    const int fd = OpenChecked(path, O_RDONLY | O_DIRECTORY);
+    try {
+        SyncChecked(fd, path, true);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    CloseChecked(fd, path);
+    ReportFileCall(FileCall::SyncDirectory, directory);
+}
+
+void RemoveFileQuietly(const std::string& path) noexcept {
+    std::remove(path.c_str());
+    ReportFileCall(FileCall::Remove, path);
+}
 
 std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryKind kind) {
     const bool directories = kind == EntryKind::Directory;
@@ -149,6 +262,21 @@ std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryK
         std::error_code statError;
         const bool wanted = directories ? it->is_directory(statError) : it->is_regular_file(statError);
         if (wanted) names.push_back(std::move(name));  // follows links
+    }
+    if (error) ThrowFileError(ErrorNumber(error), directory);
+    return names;
+}
+
+std::vector<std::string> ListFilesStartingWith(const std::string& directory,
+                                               std::string_view prefix) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::directory_iterator it(fs::path(directory.empty() ? "." : directory), error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        std::error_code statError;
+        if (name.starts_with(prefix) && !it->is_directory(statError)) names.push_back(std::move(name));
     }
     if (error) ThrowFileError(ErrorNumber(error), directory);
     return names;

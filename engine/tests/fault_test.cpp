@@ -232,9 +232,12 @@ TEST_F(FaultTest, TooManyOpenFiles) {
         // The batch holds the list open while it reads a source log: two files at once.
         {Way::Batch, 1, "Too many open files"},
         {Way::SingleScan, 0, "Too many open files"},
-        // The single scan reads the list first and closes it: one file at a time is enough,
-        // however many cores share the scan and the writing.
-        {Way::SingleScan, 1, "no error"},
+        // The hold on TALMIRO keeps one descriptor from the first check log on: the scan
+        // gets through, the writing does not.
+        {Way::SingleScan, 1, "Too many open files"},
+        // The single scan reads the list first and closes it: besides the hold on TALMIRO,
+        // one file at a time is enough, however many cores share the scan and the writing.
+        {Way::SingleScan, 2, "no error"},
     };
     // Many logs and calls, so that workers side by side want files at the same time.
     std::string list = "QX1AB\r\n";
