@@ -29,23 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-// The three ways a check log is made: one run, the batch that runs once per listed call, and
-// the batch that scans the logs once for the whole list.
-enum class Way { Single, Batch, SingleScan };
+using test::NameOf;
+using test::Way;
 
-const Way kAllRuns[] = {Way::Single, Way::Batch, Way::SingleScan};
-
-const char* NameOf(Way run) {
-    switch (run) {
-        case Way::Single:
-            return "GenerateLog";
-        case Way::Batch:
-            return "RunCallList";
-        case Way::SingleScan:
-            return "RunCallListSingleScan";
-    }
-    return "?";
-}
+const auto& kAllRuns = test::kAllWays;
 
 const char* const kEarlier = "an earlier check log\r\n";
 
@@ -78,22 +65,7 @@ public:
         test::RecordingSink sink;
         test::FixedClock clock;
         Generator generator(sink, clock);
-        try {
-            switch (run) {
-                case Way::Single:
-                    generator.GenerateLog("QX1AB", settings);
-                    break;
-                case Way::Batch:
-                    generator.RunCallList(list, settings);
-                    break;
-                case Way::SingleScan:
-                    generator.RunCallListSingleScan(list, settings);
-                    break;
-            }
-        } catch (const FileError& e) {
-            return e.what();
-        }
-        return "no error";
+        return test::ErrorOf(generator, run, "QX1AB", list, settings);
     }
 
     // The earlier check log as it was, nothing else in TALMIRO, the sources as they were.
