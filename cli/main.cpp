@@ -41,12 +41,13 @@ namespace {
 constexpr int kExitFileError = 1;
 constexpr int kExitUsage = 2;
 
-// The source directory as the directory window would give it: a full path without a trailing
-// separator, except at a root.
+// A path in full, as the directory window gives the source directory: without a trailing
+// separator, except at a root. The list that --write-list writes is named so too, so that a
+// message about its directory names that in full.
 #ifdef _WIN32
 // Windows makes the full path itself, from the 8-bit (ANSI) name as given: the C++ library
 // would take the bytes of a name for UTF-8.
-std::string SourceDirectory(const std::string& given) {
+std::string FullPath(const std::string& given) {
     const std::string relative = given.empty() ? "." : given;
     const DWORD size = ::GetFullPathNameA(relative.c_str(), 0, nullptr, nullptr);
     std::string text(size, '\0');
@@ -58,7 +59,7 @@ std::string SourceDirectory(const std::string& given) {
     return text;
 }
 #else
-std::string SourceDirectory(const std::string& given) {
+std::string FullPath(const std::string& given) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::path path = fs::absolute(fs::path(given.empty() ? "." : given), error);
@@ -185,12 +186,12 @@ int main(int argc, char** argv) {
 
     try {
         talmiro::SourceSelection sources;
-        sources.Directory = SourceDirectory(dir);
+        sources.Directory = FullPath(dir);
         sources.FileNames = talmiro::ListSourceFiles(sources.Directory);
 
         if (missingMode) {
             const auto missing = talmiro::FindMissingLogs(sources, minLogs);
-            if (writeListOption->count() > 0) talmiro::WriteCallList(writeListPath, missing);
+            if (writeListOption->count() > 0) talmiro::WriteCallList(FullPath(writeListPath), missing);
             PrintMissing(stdout, missing, tsv);
             if (missing.empty())
                 std::fprintf(stderr, "Every call that %d or more logs name sent a log.\n", minLogs);

@@ -230,6 +230,13 @@ TEST(ConcurrentRunsTest, TwoListRunsIntoOneDirectoryNeverInterleave) {
     const talmiro::DirectoryLock held(contest.out);
     EXPECT_EQ(RunToTheEnd(ListRun(contest, "date"), dir / "held"), 1);
     EXPECT_EQ(ReadBytes(dir / "held.err"), refused);
+    // The list of the missing stations is written under the same hold of its directory.
+    EXPECT_EQ(RunToTheEnd({"--dir", contest.logs, "--missing", "--min", "1", "--write-list",
+                           contest.out + "/missing.txt"},
+                          dir / "held"),
+              1);
+    EXPECT_EQ(ReadBytes(dir / "held.err"), refused);
+    EXPECT_FALSE(fs::exists(contest.out + "/missing.txt"));
     EXPECT_EQ(RunToTheEnd(ListRun(other, "date"), dir / "other"), 0) << ReadBytes(dir / "other.err");
 }
 
