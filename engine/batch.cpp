@@ -327,9 +327,9 @@ struct Prepared {
     std::exception_ptr failure;
 };
 
-// The threads that wait for the check logs' data to reach the disk, beside the writers: they
-// wait on the disk, not on the processor, and the more files reach the file system at once,
-// the fewer times it has to commit them.
+// The threads that wait for the check logs' data to reach the disk, after the writers: they
+// wait on the disk, not on the processor, and the more files the disk is asked for at once,
+// the fewer times it has to flush them.
 constexpr std::size_t kSyncers = 8;
 
 // True for the failure to open a file because the process has no descriptor left. Workers
@@ -394,17 +394,20 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
     // and syncers wait for its data to reach the disk; here they are put in place in list
     // order, so a failure stops the batch exactly where one call after the other would have
     // stopped, and the later ones are thrown away. The writers only start their files on the
-    // way to the disk: waiting for the disk is left to syncers, several files at a time, so
-    // that the file system takes many files in one go while the writers go on.
+    // way to the disk; the syncers wait for the disk, several files at a time, once every
+    // file is written: syncing files while others are still being made has the two wait for
+    // each other in the file system (new files and synced ones share the blocks of its table
+    // of files), which made the batch three times slower.
     const std::string date = clock_.ShortDate();
     const std::string outputDir = OutputDirectory(SourceDir);
     std::vector<Prepared> prepared(count);
-    std::mutex mutex;                  // guards prepared, toSync, awaited and stop
+    std::mutex mutex;                  // guards prepared, toSync, awaited, writing and stop
     std::condition_variable ready;     // the check log awaited here is ready
-    std::condition_variable syncable;  // a temporary file waits for a syncer
-    std::deque<std::size_t> toSync;    // the list lines whose temporary files wait for one
+    std::condition_variable syncable;  // the temporary files wait for the syncers
+    std::deque<std::size_t> toSync;    // the list lines whose temporary files wait for them
     std::size_t awaited = 0;           // the list line that this thread waits for
     std::atomic<std::size_t> next{0};
+    std::size_t writing = workers > 1 ? workers : 0;  // writers still at work
     bool stop = false;
     bool outputDirChecked = false;
     std::mutex dirMutex;
@@ -479,13 +482,15 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
             Prepared result = prepare(j, false);
             std::lock_guard lock(mutex);
             store(j, std::move(result));
-            if (stop) return;
+            if (stop) break;
         }
+        std::lock_guard lock(mutex);
+        if (--writing == 0) syncable.notify_all();
     };
     const auto syncWork = [&] {
         std::unique_lock lock(mutex);
         for (;;) {
-            syncable.wait(lock, [&] { return !toSync.empty() || stop; });
+            syncable.wait(lock, [&] { return (!toSync.empty() && writing == 0) || stop; });
             if (stop) return;
             const std::size_t j = toSync.front();
             toSync.pop_front();
