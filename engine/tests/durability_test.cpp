@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -411,7 +413,7 @@ private:
     std::atomic<bool> changed_{false};
 };
 
-// QSO lines naming QX1AB with the serials first to end - 1, each line 62 bytes.
+// QSO lines naming QX1AB with the serials first to end - 1, 61 bytes each.
 std::string LinesNamingQx1ab(int first, int end) {
     std::string text;
     for (int i = first; i < end; ++i) {
@@ -424,8 +426,9 @@ std::string LinesNamingQx1ab(int first, int end) {
 }
 
 TEST(ChangingSourceTest, ALogThatChangesWhileItIsReadGivesAWholeResultOrTheFileError) {
-    // 248 KB: far more than the reader takes at its first read.
+    // 244 KB: far more than the reader takes at its first read.
     const std::string log = LinesNamingQx1ab(0, 4000);
+    const auto lineSize = static_cast<std::uintmax_t>(LinesNamingQx1ab(0, 1).size());
 #ifdef _WIN32
     const std::string cutShort = "I/O error 30";  // ERROR_READ_FAULT
 #else
@@ -444,10 +447,11 @@ TEST(ChangingSourceTest, ALogThatChangesWhileItIsReadGivesAWholeResultOrTheFileE
          log + LinesNamingQx1ab(4000, 4500)},
         // Cut where the reading has not come yet: it ends at the new end.
         {"shrinks beyond what was read",
-         [](const std::string& path) { fs::resize_file(path, 2000 * 62); }, log.substr(0, 2000 * 62)},
+         [&](const std::string& path) { fs::resize_file(path, 2000 * lineSize); },
+         log.substr(0, 2000 * lineSize)},
         // What was read is no version the log ever had.
-        {"shrinks below what was read", [](const std::string& path) { fs::resize_file(path, 62 * 10); },
-         ""},
+        {"shrinks below what was read",
+         [&](const std::string& path) { fs::resize_file(path, 10 * lineSize); }, ""},
         // The open log is read to its end as it was (Windows does not even let it be replaced
         // or removed while it is read).
         {"is replaced",
