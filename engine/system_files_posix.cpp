@@ -66,9 +66,13 @@ void AppendUtf8(std::string& out, unsigned code) {
 // SystemFile
 
 SystemFile SystemFile::OpenForReading(const std::string& path) {
-    // Without waiting: a log that became a named pipe since it was listed is read as it is,
-    // not waited on until some other program writes into it.
+    // Opened without waiting, so that a log that became a named pipe since it was listed is
+    // read as it is, not waited on until some other program writes into it; a file is then
+    // read as files are.
     const Handle handle = OpenChecked(path, O_RDONLY | O_NONBLOCK);
+    struct stat info {};
+    if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode))
+        ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
     ReportFileCall(FileCall::Open, path);
     return SystemFile(handle, path);
 }
