@@ -389,7 +389,6 @@ int MakeCheckLogs(const Options& options) {
     const bool drawBar = TALMIRO_ISATTY(TALMIRO_FILENO(stderr)) != 0;
     talmiro::CliProgress progress(stdout, stderr, drawBar);
     talmiro::Generator generator(progress, clock);
-    progress.Watch(generator);
     if (!options.list.empty())
         generator.RunCallsSingleScan(calls, settings);
     else
