@@ -4,24 +4,24 @@
 
 namespace talmiro {
 
-void CliProgress::Finish() {
-    ReportNothingFound();
+void CliProgress::Finish() { ClearBar(); }
+
+void CliProgress::CheckLogWritten(const std::string&, const std::string& path, int) {
+    // The path of every check log written is the command's result.
     ClearBar();
+    std::fprintf(out_, "%s\n", path.c_str());
+    std::fflush(out_);
+    Draw();
 }
 
-void CliProgress::ReportNothingFound() {
-    if (inRun_ && !runWrote_) {
-        ClearBar();
-        std::fprintf(err_, "No QSO line names %s: no check log written.\n", call_.c_str());
-    }
-    inRun_ = false;
+void CliProgress::NothingFound(const std::string& callSign) {
+    ClearBar();
+    std::fprintf(err_, "No QSO line names %s: no check log written.\n", callSign.c_str());
+    Draw();
 }
 
 void CliProgress::ShowCallSign(const std::string& text) {
-    ReportNothingFound();
     call_ = text;
-    inRun_ = true;
-    runWrote_ = false;
     found_ = 0;
     status_.clear();
     Draw();
@@ -68,14 +68,7 @@ void CliProgress::ListProgressVisible(bool on) {
     Draw();
 }
 
-void CliProgress::RefreshSourceList() {
-    // Called right after a check log was written: its path is the command's result.
-    runWrote_ = true;
-    ClearBar();
-    if (generator_ != nullptr) std::fprintf(out_, "%s\n", generator_->OutputPath.c_str());
-    std::fflush(out_);
-    Draw();
-}
+void CliProgress::RefreshSourceList() {}
 
 void CliProgress::ClearBar() {
     if (!barShown_) return;

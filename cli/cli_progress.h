@@ -16,10 +16,7 @@ public:
     CliProgress(std::FILE* out, std::FILE* err, bool drawBar)
         : out_(out), err_(err), drawBar_(drawBar) {}
 
-    /// Takes the generator whose check logs are reported; it reports through this progress.
-    void Watch(const Generator& generator) { generator_ = &generator; }
-
-    /// Reports the last run when it found nothing; called once all runs are over.
+    /// Clears the bar; called once all runs are over.
     void Finish();
 
     void ShowCallSign(const std::string& text) override;
@@ -34,20 +31,18 @@ public:
     void ListProgressVisible(bool on) override;
     void RefreshSourceList() override;
     void PumpEvents() override {}
+    void CheckLogWritten(const std::string& callSign, const std::string& path,
+                         int records) override;
+    void NothingFound(const std::string& callSign) override;
 
 private:
     void Draw();
     void ClearBar();
-    void ReportNothingFound();
-
-    const Generator* generator_ = nullptr;
     std::FILE* out_;
     std::FILE* err_;
     bool drawBar_;
     bool barShown_ = false;
     std::chrono::steady_clock::time_point lastDraw_;
-    bool inRun_ = false;      // a call sign has been shown and its run not yet reported
-    bool runWrote_ = false;   // the current run wrote its check log
     std::string call_;
     std::string status_;
     int found_ = 0;

@@ -68,7 +68,7 @@ std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\"
 #ifdef _WIN32
 // Windows makes the full path itself, from the 8-bit (ANSI) name as given: the C++ library
 // would take the bytes of a name for UTF-8.
-std::string FullDirectory(const std::string& given) {
+std::string FullPath(const std::string& given) {
     const std::string relative = given.empty() ? "." : given;
     const DWORD size = ::GetFullPathNameA(relative.c_str(), 0, nullptr, nullptr);
     std::string text(size, '\0');
@@ -85,7 +85,7 @@ bool SameDirectory(const std::string& a, const std::string& b) {
     return talmiro::UpperCase(a) == talmiro::UpperCase(b);
 }
 #else
-std::string FullDirectory(const std::string& given) {
+std::string FullPath(const std::string& given) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::path path = fs::absolute(fs::path(given.empty() ? "." : given), error);
@@ -378,7 +378,7 @@ void CheckOptions(const CLI::App& app, Options& options) {
 // The source logs of DIR; a directory without any is no contest.
 talmiro::SourceSelection SourcesOf(const std::string& dir) {
     talmiro::SourceSelection sources;
-    sources.Directory = FullDirectory(dir);
+    sources.Directory = FullPath(dir);
     sources.FileNames = talmiro::ListSourceFiles(sources.Directory);
     if (sources.FileNames.empty())
         throw RunError{sources.Directory + ": no logs in this directory (no *.cbr or *.log files)"};
@@ -388,7 +388,7 @@ talmiro::SourceSelection SourcesOf(const std::string& dir) {
 int FindMissing(const Options& options) {
     const talmiro::SourceSelection sources = SourcesOf(options.dir);
     const auto missing = talmiro::FindMissingLogs(sources, options.minLogs, options.layout);
-    if (!options.writeList.empty()) talmiro::WriteCallList(options.writeList, missing);
+    if (!options.writeList.empty()) talmiro::WriteCallList(FullPath(options.writeList), missing);
     PrintMissing(stdout, missing, options.tsv);
     if (missing.empty())
         std::fprintf(stderr, "Every call that %d or more logs name sent a log.\n", options.minLogs);
@@ -411,7 +411,7 @@ int MakeCheckLogs(const Options& options) {
     settings.Exchange = options.layout;
     settings.Sources = SourcesOf(options.dir);
     if (!options.output.empty()) {
-        settings.OutputDir = FullDirectory(options.output);
+        settings.OutputDir = FullPath(options.output);
         if (SameDirectory(settings.OutputDir, settings.Sources.Directory))
             throw UsageError{
                 "--output must not be the directory of the logs: its check logs would be read as "
@@ -429,7 +429,6 @@ int MakeCheckLogs(const Options& options) {
     const bool drawBar = TALMIRO_ISATTY(TALMIRO_FILENO(stderr)) != 0;
     talmiro::CliProgress progress(stdout, stderr, drawBar);
     talmiro::Generator generator(progress, clock);
-    progress.Watch(generator);
     if (!options.list.empty())
         generator.RunCallsSingleScan(calls, settings);
     else

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -308,12 +310,18 @@ std::size_t UsableCores() {
 // A check log made ready by a worker: the finished temporary file, or the failure.
 struct Prepared {
     bool done = false;
-    bool empty = false;  // the call has no records: nothing to write
-    bool alone = false;  // made while no other worker held files open
+    bool synced = false;  // the temporary file's data are on the disk, or there is none
+    bool empty = false;   // the call has no records: nothing to write
+    bool alone = false;   // made while no other worker held files open
     int records = 0;
     std::string temporary;
     std::exception_ptr failure;
 };
+
+// The threads that wait for the check logs' data to reach the disk, after the writers: they
+// wait on the disk, not on the processor, and the more files the disk is asked for at once,
+// the fewer times it has to flush them.
+constexpr std::size_t kSyncers = 8;
 
 // True for the failure to open a file because the process has no descriptor left. Workers
 // side by side hold several files open where one call after the other holds one, so such a
@@ -349,6 +357,7 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
 void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
                                    const RunSettings& settings) {
     CheckOrderable(settings.Order, settings.Exchange);
+    const RunScope run(*this);
     const std::size_t count = calls.size();
     sink_.ListProgressRange(static_cast<int>(count));
     sink_.ListProgressVisible(true);
@@ -389,26 +398,37 @@ void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
     sink_.FileProgressHide();
     sink_.SetStatus("");
 
-    // The check logs: workers sort and write each listed call's records into a temporary file;
-    // here they are put in place in list order, so a failure stops the batch exactly where
-    // one call after the other would have stopped, and the later ones are thrown away.
+    // The check logs: workers sort and write each listed call's records into a temporary file,
+    // and syncers wait for its data to reach the disk; here they are put in place in list
+    // order, so a failure stops the batch exactly where one call after the other would have
+    // stopped, and the later ones are thrown away. The writers only start their files on the
+    // way to the disk; the syncers wait for the disk, several files at a time, once every
+    // file is written: syncing files while others are still being made has the two wait for
+    // each other in the file system (new files and synced ones share the blocks of its table
+    // of files), which made the batch three times slower.
     const std::string date = clock_.ShortDate();
     const std::string outputDir = CheckLogDirectory(settings);
     std::vector<Prepared> prepared(count);
-    std::mutex mutex;
-    std::condition_variable ready;
+    std::mutex mutex;                  // guards prepared, toSync, awaited, writing and stop
+    std::condition_variable ready;     // the check log awaited here is ready
+    std::condition_variable syncable;  // the temporary files wait for the syncers
+    std::deque<std::size_t> toSync;    // the list lines whose temporary files wait for them
+    std::size_t awaited = 0;           // the list line that this thread waits for
     std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
+    std::size_t writing = workers > 1 ? workers : 0;  // writers still at work
+    bool stop = false;
     bool outputDirChecked = false;
     std::mutex dirMutex;
 
-    // Sorts and writes the check log of list line j into a temporary file.
-    const auto prepare = [&](std::size_t j) {
+    // Sorts and writes the check log of list line j into a temporary file; alone, it waits
+    // for the file's data to reach the disk as well.
+    const auto prepare = [&](std::size_t j, bool alone) {
         // Each writer keeps its room from one check log to the next.
         thread_local std::vector<std::string_view> records;
         thread_local std::vector<std::string_view> sorted;
         thread_local std::string buffer;
         Prepared result;
+        result.alone = alone;
         try {
             const std::uint32_t number = index.NumberOfLine(j);
             records.clear();
@@ -419,56 +439,115 @@ void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
                 result.empty = true;
             } else {
                 {
+                    // The first check log to be written takes the output directory, before any
+                    // temporary file of this run is there.
                     std::lock_guard lock(dirMutex);
                     if (!outputDirChecked) MakeCheckLogDirectory(outputDir);
                     outputDirChecked = true;
+                    HoldOutputDirectory(outputDir);
                 }
                 sorted.clear();
                 for (std::size_t k : SortedOrder(records, settings.Order, settings.Exchange))
                     sorted.push_back(records[k]);
-                result.temporary = WriteCheckLogBeside(CheckLogPathIn(outputDir, calls[j]),
-                                                       calls[j],
-                                                       settings.Order, date, sorted, {}, &buffer);
+                result.temporary = WriteCheckLogBeside(
+                    CheckLogPathIn(outputDir, calls[j]), calls[j], settings.Order, date, sorted, {},
+                    &buffer, alone ? Durability::Synced : Durability::Started);
             }
         } catch (...) {
             result.failure = std::current_exception();
         }
+        result.synced = alone || result.temporary.empty();
         result.done = true;
         return result;
     };
+    // Waits for the data of a prepared temporary file to reach the disk; a failure takes the
+    // file's place.
+    const auto sync = [](Prepared& result) {
+        try {
+            SyncFile(result.temporary);
+        } catch (...) {
+            RemoveFileQuietly(result.temporary);
+            result.temporary.clear();
+            result.failure = std::current_exception();
+        }
+        result.synced = true;
+    };
     std::vector<std::thread> writers;
-    const auto work = [&](bool alone) {
-        for (std::size_t j = next++; j < count && !stop; j = next++) {
-            Prepared result = prepare(j);
-            result.alone = alone;
+    std::vector<std::thread> syncers;
+    // Stores what was made of list line j, under mutex, and tells whoever waits for it.
+    const auto store = [&](std::size_t j, Prepared&& result) {
+        const bool unsynced = !result.synced;
+        prepared[j] = std::move(result);
+        if (unsynced) {
+            toSync.push_back(j);
+            syncable.notify_one();
+        } else if (j == awaited) {
+            ready.notify_one();
+        }
+    };
+    const auto work = [&] {
+        for (std::size_t j = next++; j < count; j = next++) {
+            Prepared result = prepare(j, false);
             std::lock_guard lock(mutex);
-            prepared[j] = std::move(result);
-            ready.notify_all();
+            store(j, std::move(result));
+            if (stop) break;
+        }
+        std::lock_guard lock(mutex);
+        if (--writing == 0) syncable.notify_all();
+    };
+    const auto syncWork = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            syncable.wait(lock, [&] { return (!toSync.empty() && writing == 0) || stop; });
+            if (stop) return;
+            const std::size_t j = toSync.front();
+            toSync.pop_front();
+            Prepared result{prepared[j]};
+            lock.unlock();
+            sync(result);
+            lock.lock();
+            store(j, std::move(result));
         }
     };
     const auto stopWriters = [&] {
-        stop = true;
-        for (auto& thread : writers) thread.join();
-        writers.clear();
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+            syncable.notify_all();
+        }
+        for (auto* threads : {&writers, &syncers}) {
+            for (auto& thread : *threads) thread.join();
+            threads->clear();
+        }
     };
     const auto finish = [&] {
         stopWriters();
         for (auto& p : prepared)
             if (!p.temporary.empty()) RemoveFileQuietly(p.temporary);
     };
-    if (workers > 1)
-        for (std::size_t w = 0; w < workers; ++w) writers.emplace_back(work, false);
+    // The names of the check logs put in place are synced once for all of them, at the end.
+    bool placed = false;
+    if (workers > 1) {
+        for (std::size_t w = 0; w < workers; ++w) writers.emplace_back(work);
+        for (std::size_t w = 0; w < kSyncers; ++w) syncers.emplace_back(syncWork);
+    }
 
     try {
-        if (writers.empty()) work(true);
         for (std::size_t j = 0; j < count; ++j) {
             Prepared result;
-            if (writers.empty() && !prepared[j].done) {
-                result = prepare(j);  // the writers were stopped before they came to it
-                result.alone = true;
+            if (writers.empty()) {
+                // Alone from the start, or the writers were stopped: what they left is used.
+                if (prepared[j].done) {
+                    result = std::move(prepared[j]);
+                    prepared[j].temporary.clear();
+                    if (!result.synced) sync(result);
+                } else {
+                    result = prepare(j, true);
+                }
             } else {
                 std::unique_lock lock(mutex);
-                ready.wait(lock, [&] { return prepared[j].done; });
+                awaited = j;
+                ready.wait(lock, [&] { return prepared[j].synced; });
                 result = std::move(prepared[j]);
                 prepared[j].temporary.clear();
             }
@@ -476,8 +555,7 @@ void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
                 // The other writers held the descriptors: the rest of the list is written
                 // here, one call after the other.
                 stopWriters();
-                result = prepare(j);
-                result.alone = true;
+                result = prepare(j, true);
             }
             sink_.ListProgressPosition(static_cast<int>(j + 1));
             sink_.ShowCallSign(calls[j]);
@@ -497,16 +575,26 @@ void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
                 // The writers held the descriptors that the check here needs: this check log
                 // is written again alone, and the rest of the list after it.
                 stopWriters();
-                result = prepare(j);
+                result = prepare(j, true);
                 if (result.failure) std::rethrow_exception(result.failure);
                 PutCheckLogInPlace(result.temporary, OutputPath);
             }
+            placed = true;
             sink_.CheckLogWritten(calls[j], OutputPath, result.records);
             sink_.RefreshSourceList();
             sink_.SetStatus("");
         }
+        if (std::exchange(placed, false)) SyncDirectory(outputDir);
     } catch (...) {
         finish();
+        if (placed) {
+            // The check logs written before the failure are kept as well; the failure is what
+            // the user is told.
+            try {
+                SyncDirectory(outputDir);
+            } catch (const FileError&) {
+            }
+        }
         throw;
     }
     finish();

@@ -49,7 +49,8 @@ void PutCheckLogInPlace(const std::string& temporary, const std::string& path) {
 
 std::string WriteCheckLogBeside(const std::string& path, const std::string& callSign, RecordOrder order,
                                 const std::string& date, const std::vector<std::string_view>& records,
-                                const std::function<void(int)>& afterRecord, std::string* buffer) {
+                                const std::function<void(int)>& afterRecord, std::string* buffer,
+                                Durability durability) {
     return WriteTextBeside(
         path,
         [&](TextWriter& file) {
@@ -69,7 +70,7 @@ std::string WriteCheckLogBeside(const std::string& path, const std::string& call
         }
         file.WriteLine("END-OF-LOG:");
         },
-        buffer);
+        buffer, durability);
 }
 
 }  // namespace talmiro

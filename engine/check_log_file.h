@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/record_order.h"
+#include "engine/text_file.h"
 
 namespace talmiro {
 
@@ -22,12 +23,13 @@ void CheckCheckLogPath(const std::string& path);
 
 /// Writes the check log that belongs at path (the header for callSign, order and date, the
 /// records, the end line) into a new hidden file in the same directory and returns that file's
-/// path; path itself is not looked at. afterRecord(k) runs once record k is written; the text
-/// waits in buffer, when one is given, before it is written. Throws FileError, leaving nothing
-/// behind.
+/// path, its data synced or on their way to the disk as durability says; path itself is not
+/// looked at. afterRecord(k) runs once record k is written; the text waits in buffer, when one
+/// is given, before it is written. Throws FileError, leaving nothing behind.
 std::string WriteCheckLogBeside(const std::string& path, const std::string& callSign, RecordOrder order,
                                 const std::string& date, const std::vector<std::string_view>& records,
-                                const std::function<void(int)>& afterRecord = {}, std::string* buffer = nullptr);
+                                const std::function<void(int)>& afterRecord = {}, std::string* buffer = nullptr,
+                                Durability durability = Durability::Synced);
 
 /// Checks path as CheckCheckLogPath does and puts the finished temporary file in its place at
 /// once. Throws FileError, having removed the temporary file.

@@ -28,6 +28,8 @@ const char* VerbOf(FileOperation operation) {
     case FileOperation::Replace: return "cannot replace";
     case FileOperation::List: return "cannot read the directory";
     case FileOperation::MakeDirectory: return "cannot create the directory";
+    case FileOperation::Sync: return "cannot write to the disk";
+    case FileOperation::Lock: return "cannot lock";
     }
     return nullptr;
 }

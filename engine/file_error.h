@@ -26,6 +26,8 @@ enum class FileOperation {
     Replace,          ///< putting a new version in place of a file
     List,             ///< listing a directory
     MakeDirectory,    ///< creating a directory
+    Sync,             ///< waiting for a file's or a directory's data to reach the disk
+    Lock,             ///< taking the lock of a directory that check logs go into
 };
 
 /// A failed open, read, write or close of a file. what() is the text the user sees in the

@@ -20,10 +20,15 @@ const char* const kOutputDirName = "TALMIRO";
 
 }  // namespace
 
-std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign) {
+std::string OutputDirectory(std::string_view sourceDir) {
     std::string path(sourceDir);
     path += kPathSeparator;
     path += kOutputDirName;
+    return path;
+}
+
+std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign) {
+    std::string path = OutputDirectory(sourceDir);
     path += kPathSeparator;
     path += LowerCase(callSign);
     path += ".cbr";
@@ -32,7 +37,7 @@ std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign) 
 
 std::string CheckLogDirectory(const RunSettings& settings) {
     if (!settings.OutputDir.empty()) return settings.OutputDir;
-    return settings.Sources.Directory + kPathSeparator + kOutputDirName;
+    return OutputDirectory(settings.Sources.Directory);
 }
 
 std::string CheckLogPathIn(std::string_view directory, std::string_view callSign) {
@@ -43,6 +48,24 @@ std::string CheckLogPathIn(std::string_view directory, std::string_view callSign
     path += LowerCase(callSign);
     path += ".cbr";
     return path;
+}
+
+Generator::Generator(ProgressSink& sink, const Clock& clock) : sink_(sink), clock_(clock) {}
+
+Generator::~Generator() = default;
+
+Generator::RunScope::RunScope(Generator& generator) : generator_(generator) {
+    ++generator_.runDepth_;
+}
+
+Generator::RunScope::~RunScope() {
+    if (--generator_.runDepth_ == 0) generator_.outputLock_.reset();
+}
+
+void Generator::HoldOutputDirectory(const std::string& directory) {
+    if (outputLock_ && outputLock_->Directory() == directory) return;
+    outputLock_.reset();
+    outputLock_ = std::make_unique<DirectoryLock>(directory);
 }
 
 int Generator::ScanSources(const std::string& target, const SourceSelection& sources,
@@ -89,18 +112,22 @@ void Generator::SortRecords(RecordOrder order, int lastIndex, const ExchangeLayo
 }
 
 void Generator::WriteCheckLog(const std::string& callSign, RecordOrder order, int lastIndex) {
+    const RunScope run(*this);
     const std::vector<std::string_view> records(Records.begin(), Records.begin() + (lastIndex + 1));
     WriteCheckLogFile(callSign, order, records);
 }
 
 void Generator::WriteCheckLogFile(const std::string& callSign, RecordOrder order,
                                   const std::vector<std::string_view>& records) {
+    const std::string outputDir = DirectoryOf(OutputPath);
+    HoldOutputDirectory(outputDir);
     // Checked first, so a check log that may not be replaced fails before anything is written.
     CheckCheckLogPath(OutputPath);
     const std::string temporary =
         WriteCheckLogBeside(OutputPath, callSign, order, clock_.ShortDate(), records,
                             [this](int k) { sink_.FileProgressPosition(k); });
     PutCheckLogInPlace(temporary, OutputPath);
+    SyncDirectory(outputDir);
 }
 
 void Generator::PrepareOutput(const std::string& callSign, const RunSettings& settings) {
@@ -111,6 +138,7 @@ void Generator::PrepareOutput(const std::string& callSign, const RunSettings& se
 
 bool Generator::GenerateLog(const std::string& callSign, const RunSettings& settings) {
     CheckOrderable(settings.Order, settings.Exchange);
+    const RunScope run(*this);
     sink_.ShowCallSign(callSign);
     const int lastIndex =
         ScanSources(callSign, settings.Sources, settings.WholeRecord, settings.Exchange);
@@ -143,6 +171,7 @@ bool Generator::GenerateLog(const std::string& callSign, const RunSettings& sett
 
 void Generator::RunCallList(const std::string& listPath, const RunSettings& settings) {
     CheckOrderable(settings.Order, settings.Exchange);
+    const RunScope run(*this);  // the output directory stays held from one call to the next
     int lineCount = 0;
     {
         TextReader list(listPath);

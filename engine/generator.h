@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "engine/record_order.h"
 
 namespace talmiro {
+
+class DirectoryLock;
 
 /// The status and progress operations that a run reports through; the main window
 /// implements them on its controls, the command line on standard error.
@@ -69,8 +72,12 @@ struct RunSettings {
     ExchangeLayout Exchange;  ///< how the QSO lines' exchange reads; "rst serial" unless told
 };
 
-/// Returns the full path of the check log of callSign for a source directory: the directory,
-/// a separator, "TALMIRO", a separator, the call sign in lower case and ".cbr".
+/// Returns the directory that the check logs of a source directory go into: the directory, a
+/// separator and "TALMIRO".
+std::string OutputDirectory(std::string_view sourceDir);
+
+/// Returns the full path of the check log of callSign for a source directory: the output
+/// directory, a separator, the call sign in lower case and ".cbr".
 std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign);
 
 /// Returns the directory that a run's check logs go to: OutputDir when it is given, else the
@@ -86,17 +93,22 @@ std::string CheckLogPathIn(std::string_view directory, std::string_view callSign
 std::vector<std::string> ReadCallList(const std::string& listPath);
 
 /// The check-log generator with its working state, which lives as long as the program and
-/// is reused by every run.
+/// is reused by every run. A run holds the output directory (DirectoryLock) from its first
+/// check log to its end: while it does, any other run that comes to write a check log there
+/// fails with "Another run is writing check logs into " and the directory.
 class Generator {
 public:
-    Generator(ProgressSink& sink, const Clock& clock) : sink_(sink), clock_(clock) {}
+    Generator(ProgressSink& sink, const Clock& clock);
+    ~Generator();
+    Generator(const Generator&) = delete;
+    Generator& operator=(const Generator&) = delete;
 
     /// Builds the check log of callSign (upper case, non-empty) from the source logs and
     /// writes it into TALMIRO of the source directory; a call that no QSO line names writes
-    /// nothing. Returns true when a file was written. Throws FileError; a failed write leaves
-    /// any earlier check log of that name as it was. Throws std::invalid_argument, before
-    /// anything is done, for an order by serial sent with a layout that has no serial field
-    /// (CheckOrderable).
+    /// nothing. Returns true when a file was written, its data and its name synced to the
+    /// disk. Throws FileError; a failed write leaves any earlier check log of that name as it
+    /// was. Throws std::invalid_argument, before anything is done, for an order by serial
+    /// sent with a layout that has no serial field (CheckOrderable).
     bool GenerateLog(const std::string& callSign, const RunSettings& settings);
 
     /// Runs GenerateLog for every non-empty line of the call-sign list at listPath, in upper
@@ -116,8 +128,10 @@ public:
 
     /// Runs the check logs of every non-empty line of the call-sign list from one scan of the
     /// source logs: the same files as RunCallList writes, in list order, at the cost of about
-    /// one GenerateLog. Holds the records of all listed calls at once. Throws FileError, and
-    /// std::invalid_argument as GenerateLog does, before anything is done.
+    /// one GenerateLog. Holds the records of all listed calls at once. Each check log's data
+    /// are synced before it is put in place, the output directory once after the last one, and
+    /// before a failure ends the batch. Throws FileError, and std::invalid_argument as
+    /// GenerateLog does, before anything is done.
     void RunCallListSingleScan(const std::string& listPath, const RunSettings& settings);
 
     /// Runs the check logs of calls (upper case, non-empty) as RunCallListSingleScan runs those
@@ -125,7 +139,9 @@ public:
     /// before anything is done.
     void RunCallsSingleScan(const std::vector<std::string>& calls, const RunSettings& settings);
 
-    /// Writes the check-log file at OutputPath from Records[0..lastIndex]. Throws FileError.
+    /// Writes the check-log file at OutputPath from Records[0..lastIndex], through a temporary
+    /// file whose data are synced before it is put in place, and syncs the directory after.
+    /// Throws FileError.
     void WriteCheckLog(const std::string& callSign, RecordOrder order, int lastIndex);
 
     // The working state, kept between runs.
@@ -137,6 +153,21 @@ public:
     std::string OutputPath;            ///< the check log last written, empty before the first
 
 private:
+    // Marks a run in progress for as long as it lives; the outermost run lets go of the
+    // output directory when it ends, however it ends.
+    class RunScope {
+    public:
+        explicit RunScope(Generator& generator);
+        ~RunScope();
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+
+    private:
+        Generator& generator_;
+    };
+
+    // Takes the output directory for the run in progress, unless the run holds it already.
+    void HoldOutputDirectory(const std::string& directory);
     // Sets OutputPath to the check log of callSign and creates its directory when it is
     // missing; throws FileError when it can't.
     void PrepareOutput(const std::string& callSign, const RunSettings& settings);
@@ -147,6 +178,8 @@ private:
 
     ProgressSink& sink_;
     const Clock& clock_;
+    int runDepth_ = 0;                            // runs in progress, one inside the other
+    std::unique_ptr<DirectoryLock> outputLock_;  // the output directory, while a run holds it
 };
 
 }  // namespace talmiro

@@ -84,10 +84,12 @@ std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minL
 
 void WriteCallList(const std::string& path, const std::vector<MissingLog>& missing) {
     CheckWritable(path);  // a list the user may not change is not replaced either
+    const DirectoryLock hold(DirectoryOf(path));
     const std::string written = WriteTextBeside(path, [&](TextWriter& file) {
         for (const auto& station : missing) file.WriteLine(station.Call);
     });
     PutInPlace(written, path);
+    SyncDirectory(hold.Directory());
 }
 
 }  // namespace talmiro

@@ -23,8 +23,9 @@ std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minL
                                         const ExchangeLayout& layout = ExchangeLayout());
 
 /// Writes the calls as a call-sign list at path, one per line, for RunCallList. The list is
-/// put in place only once complete, so a failure leaves an earlier file at path as it was; an
-/// earlier file that can't be written is a failure. Throws FileError.
+/// put in place only once complete and synced to the disk, so a failure leaves an earlier file
+/// at path as it was; an earlier file that can't be written is a failure. Holds the list's
+/// directory meanwhile, as a run holds the one it writes check logs into. Throws FileError.
 void WriteCallList(const std::string& path, const std::vector<MissingLog>& missing);
 
 }  // namespace talmiro

@@ -6,6 +6,8 @@
 // system's error number.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,21 +43,62 @@ public:
     SystemFile& operator=(const SystemFile&) = delete;
 
     /// Reads up to size bytes into buffer; returns how many were read, 0 at the end of the
-    /// file. Throws FileError on a read error.
+    /// file. Throws FileError on a read error, and the system's error for a failed read when
+    /// the end comes before the bytes already read: the file was cut shorter meanwhile, and
+    /// what was read of it is no version the file ever had.
     std::size_t Read(char* buffer, std::size_t size);
 
     /// Writes all size bytes of data; throws FileError on a write error (a full disk).
     void Write(const char* data, std::size_t size);
 
+    /// Waits until the data written so far are on the disk, so that a power cut keeps them;
+    /// throws FileError when the disk reports a failure.
+    void Sync();
+
+    /// Starts writing the data written so far to the disk without waiting for it, where the
+    /// system can (Linux); a later sync of the file then has less to wait for. Never fails.
+    void StartSync() noexcept;
+
     /// Closes the file; throws FileError when the close fails. Safe to call twice.
     void Close();
 
 private:
+    friend void SyncFile(const std::string& path);
+
     SystemFile(Handle handle, const std::string& path) : handle_(handle), path_(path) {}
 
     Handle handle_;
     std::string path_;
+    std::uint64_t read_ = 0;  // bytes read so far
     bool open_ = true;
+};
+
+/// A lock file that one holder at a time takes, in this process or any other, for as long as
+/// it keeps this object; the system lets go of it when the process ends, however it ends (a
+/// crash, a kill), so a lock is never held by a run that is over.
+class LockFile {
+public:
+    /// Takes the lock file at path, creating it when it is missing; returns nullptr when
+    /// another holder has it, and a lock that holds nothing where the directory can't be
+    /// written at all. Throws FileError when the file can't be made or opened otherwise.
+    static std::unique_ptr<LockFile> TryTake(const std::string& path);
+
+    ~LockFile();  // removes the file, then lets go of it
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+    /// Returns true when the system keeps the lock for this holder alone; false where the
+    /// file system keeps no locks (a network share without its lock service), so nothing is
+    /// known of other holders.
+    bool Exclusive() const { return exclusive_; }
+
+private:
+    LockFile(SystemFile::Handle handle, const std::string& path, bool exclusive)
+        : handle_(handle), path_(path), exclusive_(exclusive) {}
+
+    SystemFile::Handle handle_;
+    std::string path_;
+    bool exclusive_;
 };
 
 /// Returns true when something (a file, a directory, a link) exists at path.
@@ -75,6 +118,16 @@ void CheckWritable(const std::string& path);
 /// Puts the file from in place of to, replacing it at once; throws FileError on failure.
 void ReplaceFile(const std::string& from, const std::string& to);
 
+/// Waits until the data of the file at path, which nobody writes any more, are on the disk;
+/// throws FileError when it can't be opened or the disk reports a failure.
+void SyncFile(const std::string& path);
+
+/// Waits until the entries lately made, renamed or removed in directory (the working directory
+/// when it is empty) are on the disk, so that a power cut keeps them; throws FileError when
+/// the directory can't be opened or the disk reports a failure. Does nothing on Windows, whose
+/// file systems keep a journal of their own entries and offer no such call.
+void SyncDirectory(const std::string& directory);
+
 /// Removes a file, ignoring failure (used to clean up after a failed write).
 void RemoveFileQuietly(const std::string& path) noexcept;
 
@@ -86,11 +139,47 @@ enum class EntryKind { File, Directory };
 /// "Invalid filename" when it is missing or not a directory.
 std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryKind kind);
 
+/// Returns the names (without path) of the files of directory, hidden ones too, whose names
+/// begin with prefix, in no particular order. Throws FileError when the directory can't be
+/// read.
+std::vector<std::string> ListFilesStartingWith(const std::string& directory,
+                                               std::string_view prefix);
+
 /// Returns UTF-16 text as the system's 8-bit text: UTF-8 on POSIX systems, the ANSI code page
 /// on Windows. Never fails; what can't be shown becomes a replacement character.
 std::string SystemTextFromUtf16(std::u16string_view text);
 
 namespace detail {
+
+/// The calls of the file layer that the safety of a check log rests on.
+enum class FileCall {
+    Create,         ///< a new file made for writing (SystemFile::CreateNew)
+    Open,           ///< a file opened for reading
+    Read,           ///< one read of a file, at its end too
+    Write,          ///< one write into a file
+    Sync,           ///< a file's data synced to the disk
+    Close,          ///< a file closed
+    Rename,         ///< a file put in place of another (ReplaceFile); target is the new name
+    Remove,         ///< a file removed (RemoveFileQuietly), whatever the outcome
+    SyncDirectory,  ///< a directory's entries synced to the disk
+    Lock,           ///< a lock file taken
+    Unlock,         ///< a lock file let go of
+};
+
+/// Sees the calls of the file layer once they succeeded, on the thread that made them; a test
+/// gives one to follow their order or to change a file between two of them.
+class FileCallObserver {
+public:
+    virtual ~FileCallObserver() = default;
+    /// Called after call on path; target is the new name of a rename, empty otherwise.
+    virtual void Done(FileCall call, const std::string& path, const std::string& target) = 0;
+};
+
+/// Makes observer see every later call of the file layer, of every thread; nullptr stops it.
+void ObserveFileCalls(FileCallObserver* observer);
+
+/// Tells the observer, if one is set, of a call that succeeded.
+void ReportFileCall(FileCall call, const std::string& path, const std::string& target = {});
 
 /// Returns true for a path the system would read only in part, up to its NUL byte: such a
 /// name would open some other file, so it is refused.

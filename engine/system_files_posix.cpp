@@ -2,6 +2,7 @@
 // listing, and UTF-8 as the 8-bit text.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,9 @@ namespace talmiro {
 
 namespace {
 
+using detail::FileCall;
 using detail::HasForbiddenByte;
+using detail::ReportFileCall;
 
 // The cause given for a name that the system would read only up to its NUL byte.
 const char* const kNulInName = "the name holds a NUL character";
@@ -67,12 +70,22 @@ void AppendUtf8(std::string& out, unsigned code) {
 // SystemFile
 
 SystemFile SystemFile::OpenForReading(const std::string& path) {
-    return SystemFile(OpenChecked(path, FileOperation::Open, O_RDONLY), path);
+    // Opened without waiting, so that a log that became a named pipe since it was listed is
+    // read as it is, not waited on until some other program writes into it; a file is then
+    // read as files are.
+    const Handle handle = OpenChecked(path, FileOperation::Open, O_RDONLY | O_NONBLOCK);
+    struct stat info {};
+    if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode))
+        ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    ReportFileCall(FileCall::Open, path);
+    return SystemFile(handle, path);
 }
 
 SystemFile SystemFile::CreateNew(const std::string& path) {
-    const int flags = O_WRONLY | O_CREAT | O_EXCL;
-    return SystemFile(OpenChecked(path, FileOperation::Create, flags, 0666), path);
+    const Handle handle =
+        OpenChecked(path, FileOperation::Create, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ReportFileCall(FileCall::Create, path);
+    return SystemFile(handle, path);
 }
 
 SystemFile::~SystemFile() {
@@ -82,8 +95,17 @@ SystemFile::~SystemFile() {
 std::size_t SystemFile::Read(char* buffer, std::size_t size) {
     for (;;) {
         const auto got = ::read(handle_, buffer, size);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) ThrowFileError(errno, path_, FileOperation::Read);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ThrowFileError(errno, path_, FileOperation::Read);
+        }
+        read_ += static_cast<std::uint64_t>(got);
+        struct stat info {};
+        if (got == 0 && size > 0 && ::fstat(handle_, &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uint64_t>(info.st_size) < read_)
+            ThrowFileError(EIO, path_, FileOperation::Read);
+        ReportFileCall(FileCall::Read, path_);
+        return static_cast<std::size_t>(got);
     }
 }
 
@@ -97,12 +119,94 @@ void SystemFile::Write(const char* data, std::size_t size) {
         }
         done += static_cast<std::size_t>(wrote);
     }
+    ReportFileCall(FileCall::Write, path_);
+}
+
+namespace {
+
+// Syncs the data of fd, and for a directory its entries; a file system that has nothing to
+// sync (EINVAL: some network and user-space file systems) is not a failure.
+void SyncChecked(int fd, const std::string& path, bool entries) {
+    int result;
+    do {
+#if defined(__linux__)
+        // The data and what is needed to find them again; the times of the file can wait.
+        result = entries ? ::fsync(fd) : ::fdatasync(fd);
+#else
+        result = ::fsync(fd);
+#endif
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno != EINVAL) ThrowFileError(errno, path, FileOperation::Sync);
+}
+
+}  // namespace
+
+void SystemFile::Sync() {
+    SyncChecked(handle_, path_, false);
+    ReportFileCall(FileCall::Sync, path_);
+}
+
+void SystemFile::StartSync() noexcept {
+#if defined(__linux__)
+    ::sync_file_range(handle_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 void SystemFile::Close() {
     if (!open_) return;
     open_ = false;
     CloseChecked(handle_, path_);
+    ReportFileCall(FileCall::Close, path_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// LockFile
+
+std::unique_ptr<LockFile> LockFile::TryTake(const std::string& path) {
+    for (;;) {
+        // Read-only: a lock file that another user's run left behind is taken as well.
+        int fd = -1;
+        try {
+            fd = OpenChecked(path, FileOperation::Lock, O_RDONLY | O_CREAT, 0666);
+        } catch (const FileError& error) {
+            // Where no lock file can be made (a read-only medium, a directory without the right
+            // to write, one that is not there), no run can write its files there either:
+            // nothing is held, and the file's own creation says why it can't be written.
+            const int number = error.SystemError();
+            if (number == EROFS || number == EACCES || number == ENOENT || number == ENOTDIR)
+                return std::unique_ptr<LockFile>(new LockFile(-1, path, false));
+            throw;
+        }
+        int result;
+        do {
+            result = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            const int error = errno;
+            if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS)
+                return std::unique_ptr<LockFile>(new LockFile(fd, path, false));
+            ::close(fd);
+            if (error == EWOULDBLOCK) return nullptr;
+            ThrowFileError(error, path, FileOperation::Lock);
+        }
+        // A holder removes the file before it lets go; a lock taken on the removed file, which
+        // this run opened just before, holds nothing, so it is taken again on the one there now.
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            ReportFileCall(FileCall::Lock, path);
+            return std::unique_ptr<LockFile>(new LockFile(fd, path, true));
+        }
+        ::close(fd);
+    }
+}
+
+LockFile::~LockFile() {
+    // Removed while still held, so no other run takes the file that is going away.
+    if (exclusive_) ::unlink(path_.c_str());
+    if (handle_ >= 0) ::close(handle_);
+    ReportFileCall(FileCall::Unlock, path_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,9 +238,33 @@ void CheckWritable(const std::string& path) {
 void ReplaceFile(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0)
         ThrowFileError(errno, to, FileOperation::Replace);
+    ReportFileCall(FileCall::Rename, from, to);
 }
 
-void RemoveFileQuietly(const std::string& path) noexcept { std::remove(path.c_str()); }
+void SyncFile(const std::string& path) {
+    // Linux and the BSDs sync a file through any descriptor of it, one for reading too.
+    SystemFile file(OpenChecked(path, FileOperation::Sync, O_RDONLY), path);
+    file.Sync();
+    file.Close();
+}
+
+void SyncDirectory(const std::string& directory) {
+    const std::string path = directory.empty() ? "." : directory;
+    const int fd = OpenChecked(path, FileOperation::Sync, O_RDONLY | O_DIRECTORY);
+    try {
+        SyncChecked(fd, path, true);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    CloseChecked(fd, path);
+    ReportFileCall(FileCall::SyncDirectory, directory);
+}
+
+void RemoveFileQuietly(const std::string& path) noexcept {
+    std::remove(path.c_str());
+    ReportFileCall(FileCall::Remove, path);
+}
 
 std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryKind kind) {
     const bool directories = kind == EntryKind::Directory;
@@ -157,6 +285,21 @@ std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryK
         std::error_code statError;
         const bool wanted = directories ? it->is_directory(statError) : it->is_regular_file(statError);
         if (wanted) names.push_back(std::move(name));  // follows links
+    }
+    if (error) ThrowFileError(ErrorNumber(error), directory, FileOperation::List);
+    return names;
+}
+
+std::vector<std::string> ListFilesStartingWith(const std::string& directory,
+                                               std::string_view prefix) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::directory_iterator it(fs::path(directory.empty() ? "." : directory), error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        std::error_code statError;
+        if (name.starts_with(prefix) && !it->is_directory(statError)) names.push_back(std::move(name));
     }
     if (error) ThrowFileError(ErrorNumber(error), directory, FileOperation::List);
     return names;

@@ -14,7 +14,9 @@ namespace talmiro {
 
 namespace {
 
+using detail::FileCall;
 using detail::HasForbiddenByte;
+using detail::ReportFileCall;
 
 [[noreturn]] void ThrowLastError(const std::string& path, FileOperation operation) {
     ThrowFileError(static_cast<int>(::GetLastError()), path, operation);
@@ -48,11 +50,15 @@ constexpr std::size_t kMaxBlock = 1u << 30;
 // SystemFile
 
 SystemFile SystemFile::OpenForReading(const std::string& path) {
-    return SystemFile(OpenChecked(path, FileOperation::Open, GENERIC_READ, OPEN_EXISTING), path);
+    const Handle handle = OpenChecked(path, FileOperation::Open, GENERIC_READ, OPEN_EXISTING);
+    ReportFileCall(FileCall::Open, path);
+    return SystemFile(handle, path);
 }
 
 SystemFile SystemFile::CreateNew(const std::string& path) {
-    return SystemFile(OpenChecked(path, FileOperation::Create, GENERIC_WRITE, CREATE_NEW), path);
+    const Handle handle = OpenChecked(path, FileOperation::Create, GENERIC_WRITE, CREATE_NEW);
+    ReportFileCall(FileCall::Create, path);
+    return SystemFile(handle, path);
 }
 
 SystemFile::~SystemFile() {
@@ -63,6 +69,12 @@ std::size_t SystemFile::Read(char* buffer, std::size_t size) {
     DWORD got = 0;
     if (!::ReadFile(handle_, buffer, static_cast<DWORD>(std::min(size, kMaxBlock)), &got, nullptr))
         ThrowLastError(path_, FileOperation::Read);
+    read_ += got;
+    LARGE_INTEGER length{};
+    if (got == 0 && size > 0 && ::GetFileType(handle_) == FILE_TYPE_DISK &&
+        ::GetFileSizeEx(handle_, &length) && static_cast<std::uint64_t>(length.QuadPart) < read_)
+        ThrowFileError(ERROR_READ_FAULT, path_, FileOperation::Read);
+    ReportFileCall(FileCall::Read, path_);
     return got;
 }
 
@@ -77,12 +89,49 @@ void SystemFile::Write(const char* data, std::size_t size) {
         if (wrote == 0) ThrowFileError(ERROR_DISK_FULL, path_, FileOperation::Write);
         done += wrote;
     }
+    ReportFileCall(FileCall::Write, path_);
 }
+
+void SystemFile::Sync() {
+    if (!::FlushFileBuffers(handle_)) ThrowLastError(path_, FileOperation::Sync);
+    ReportFileCall(FileCall::Sync, path_);
+}
+
+void SystemFile::StartSync() noexcept {}
 
 void SystemFile::Close() {
     if (!open_) return;
     open_ = false;
     CloseChecked(handle_, path_);
+    ReportFileCall(FileCall::Close, path_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// LockFile
+
+std::unique_ptr<LockFile> LockFile::TryTake(const std::string& path) {
+    if (HasForbiddenByte(path))
+        throw FileError(FileErrorKind::InvalidName, FileOperation::Lock, path, kNulInName);
+    // Shared with nobody, so a second holder's opening fails; the system removes the file when
+    // the handle is closed, by this run or, when it ends otherwise, by the system itself.
+    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) return nullptr;
+        // On a medium that can't be written, or in a directory that is not there, no run can
+        // write its files either: nothing is held, and the file's own creation says why.
+        if (error == ERROR_WRITE_PROTECT || error == ERROR_PATH_NOT_FOUND)
+            return std::unique_ptr<LockFile>(new LockFile(INVALID_HANDLE_VALUE, path, false));
+        ThrowFileError(static_cast<int>(error), path, FileOperation::Lock);
+    }
+    ReportFileCall(FileCall::Lock, path);
+    return std::unique_ptr<LockFile>(new LockFile(handle, path, true));
+}
+
+LockFile::~LockFile() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+    ReportFileCall(FileCall::Unlock, path_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -118,9 +167,51 @@ void CheckWritable(const std::string& path) {
 void ReplaceFile(const std::string& from, const std::string& to) {
     if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
         ThrowLastError(to, FileOperation::Replace);
+    ReportFileCall(FileCall::Rename, from, to);
 }
 
-void RemoveFileQuietly(const std::string& path) noexcept { ::DeleteFileA(path.c_str()); }
+void SyncFile(const std::string& path) {
+    // Windows flushes a file only through a handle that may write it.
+    SystemFile file(OpenChecked(path, FileOperation::Sync, GENERIC_WRITE, OPEN_EXISTING), path);
+    file.Sync();
+    file.Close();
+}
+
+void SyncDirectory(const std::string&) {}
+
+void RemoveFileQuietly(const std::string& path) noexcept {
+    ::DeleteFileA(path.c_str());
+    ReportFileCall(FileCall::Remove, path);
+}
+
+namespace {
+
+// Calls visit(entry) for every entry that the search pattern (a directory and a file name
+// with wild cards) finds; nothing when none is there. Throws FileError when the directory
+// can't be read, "Invalid filename" when it is a file.
+template <typename Visit>
+void ForEachFound(const std::string& directory, const std::string& pattern, Visit&& visit) {
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return;  // a drive root without any entry
+        // A file named as the directory is as bad a path to list under as a missing one.
+        if (error == ERROR_DIRECTORY)
+            throw FileError(FileErrorKind::InvalidName, FileOperation::List, directory,
+                            static_cast<int>(error));
+        ThrowFileError(static_cast<int>(error), directory, FileOperation::List);
+    }
+    do {
+        visit(entry);
+    } while (::FindNextFileA(search, &entry));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES)
+        ThrowFileError(static_cast<int>(error), directory, FileOperation::List);
+}
+
+}  // namespace
 
 std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryKind kind) {
     const bool directories = kind == EntryKind::Directory;
@@ -132,29 +223,32 @@ std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryK
     pattern += '*';
 
     std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) return names;  // a drive root without any entry
-        // A file named as the directory is as bad a path to list under as a missing one.
-        if (error == ERROR_DIRECTORY)
-            throw FileError(FileErrorKind::InvalidName, FileOperation::List, directory,
-                            static_cast<int>(error));
-        ThrowFileError(static_cast<int>(error), directory, FileOperation::List);
-    }
     constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
-    do {
+    ForEachFound(directory, pattern, [&](const WIN32_FIND_DATAA& entry) {
         const DWORD attributes = entry.dwFileAttributes;
         const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         const std::string_view name = entry.cFileName;
         if ((attributes & kHidden) == 0 && isDirectory == directories && name != "." && name != "..")
             names.emplace_back(name);
-    } while (::FindNextFileA(search, &entry));
-    const DWORD error = ::GetLastError();
-    ::FindClose(search);
-    if (error != ERROR_NO_MORE_FILES)
-        ThrowFileError(static_cast<int>(error), directory, FileOperation::List);
+    });
+    return names;
+}
+
+std::vector<std::string> ListFilesStartingWith(const std::string& directory,
+                                               std::string_view prefix) {
+    if (HasForbiddenByte(directory))
+        throw FileError(FileErrorKind::InvalidName, FileOperation::List, directory, kNulInName);
+    std::string pattern = directory;
+    // The working directory when empty, the one of a drive after "C:".
+    if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':')
+        pattern += '\\';
+    pattern.append(prefix);
+    pattern += '*';
+
+    std::vector<std::string> names;
+    ForEachFound(directory, pattern, [&](const WIN32_FIND_DATAA& entry) {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.emplace_back(entry.cFileName);
+    });
     return names;
 }
 

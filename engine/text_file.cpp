@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string_view>
 
 #ifdef _WIN32
 #include <process.h>
@@ -27,17 +28,51 @@ constexpr const char* kDirectoryEnds = "\\/:";  // "C:\logs\x", "C:/logs/x", "C:
 constexpr const char* kDirectoryEnds = "/";
 #endif
 
+// Temporary files are named ".talmiro-<process>-<number>.tmp"; the lock file of a directory
+// ".talmiro.lock", which no temporary file can be, nor any check log.
+constexpr std::string_view kTemporaryStart = ".talmiro-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr const char* kLockFileName = ".talmiro.lock";
+
+// The directory of path with the separator that ends it, or nothing for a bare name: what a
+// name in that directory is put after.
+std::string DirectoryPrefix(const std::string& path) {
+    return path.substr(0, path.find_last_of(kDirectoryEnds) + 1);
+}
+
 // A hidden name in the directory of path that no other run uses at the same time. It does not
 // grow with the final name, so any name that fits as a check log fits here too.
 std::string TemporaryPathFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    const std::string directory = path.substr(0, path.find_last_of(kDirectoryEnds) + 1);
+    const std::string directory = DirectoryPrefix(path);
     std::string candidate;
     do {
-        candidate = directory + ".talmiro-" + std::to_string(TALMIRO_GETPID()) + "-" +
-                    std::to_string(++counter) + ".tmp";
+        candidate = directory + std::string(kTemporaryStart) + std::to_string(TALMIRO_GETPID()) +
+                    "-" + std::to_string(++counter) + std::string(kTemporaryEnd);
     } while (PathExists(candidate));
     return candidate;
+}
+
+bool IsAllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// True for a name that TemporaryPathFor makes, and for no other.
+bool IsTemporaryName(std::string_view name) {
+    if (!name.starts_with(kTemporaryStart) || !name.ends_with(kTemporaryEnd)) return false;
+    const std::string_view numbers = name.substr(
+        kTemporaryStart.size(), name.size() - kTemporaryStart.size() - kTemporaryEnd.size());
+    const auto dash = numbers.find('-');
+    return dash != std::string_view::npos && IsAllDigits(numbers.substr(0, dash)) &&
+           IsAllDigits(numbers.substr(dash + 1));
+}
+
+// Directory and a name in it; directory may end with its separator, or be empty.
+std::string PathIn(const std::string& directory, const std::string& name) {
+    if (directory.empty() || std::strchr(kDirectoryEnds, directory.back()) != nullptr)
+        return directory + name;
+    return directory + kPathSeparator + name;
 }
 
 }  // namespace
@@ -201,6 +236,16 @@ void TextWriter::WriteLine(std::string_view text) {
     if (pending_.size() >= kBufferSize) Flush();
 }
 
+void TextWriter::Sync() {
+    Flush();
+    file_.Sync();
+}
+
+void TextWriter::StartSync() {
+    Flush();
+    file_.StartSync();
+}
+
 void TextWriter::Flush() {
     file_.Write(pending_.data(), pending_.size());
     pending_.clear();
@@ -215,11 +260,15 @@ void TextWriter::Close() {
 // Files replaced only once their new version is complete
 
 std::string WriteTextBeside(const std::string& path, const std::function<void(TextWriter&)>& write,
-                            std::string* buffer) {
+                            std::string* buffer, Durability durability) {
     const std::string temporary = TemporaryPathFor(path);
     try {
         TextWriter file(temporary, buffer);
         write(file);
+        if (durability == Durability::Synced)
+            file.Sync();
+        else
+            file.StartSync();
         file.Close();
     } catch (const FileError& e) {
         // The temporary name is the program's own business: the failure is the file's.
@@ -240,5 +289,36 @@ void PutInPlace(const std::string& written, const std::string& path) {
         throw;
     }
 }
+
+std::string DirectoryOf(const std::string& path) {
+    std::string directory = DirectoryPrefix(path);
+#ifdef _WIN32
+    // A drive's root ("C:\") and the drive alone ("C:") keep their ends.
+    const bool root = directory.size() == 1 || directory.back() == ':' ||
+                      (directory.size() >= 2 && directory[directory.size() - 2] == ':');
+#else
+    const bool root = directory.size() == 1;
+#endif
+    if (!directory.empty() && !root) directory.pop_back();
+    return directory;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hold of a run on the directory it writes into
+
+DirectoryLock::DirectoryLock(const std::string& directory)
+    : directory_(directory), lock_(LockFile::TryTake(PathIn(directory, kLockFileName))) {
+    if (!lock_) throw FileError("Another run is writing check logs into " + directory);
+    // Without a lock the system keeps, another run may be writing its temporary files here.
+    if (!lock_->Exclusive()) return;
+    try {
+        for (const auto& name : ListFilesStartingWith(directory, kTemporaryStart))
+            if (IsTemporaryName(name)) RemoveFileQuietly(PathIn(directory, name));
+    } catch (const FileError&) {
+        // Left for a later run: the files of a run that is over do no harm meanwhile.
+    }
+}
+
+DirectoryLock::~DirectoryLock() = default;
 
 }  // namespace talmiro

@@ -84,6 +84,13 @@ public:
     /// Writes text and a line end; throws FileError on failure.
     void WriteLine(std::string_view text);
 
+    /// Writes what waits and syncs the file's data to the disk; throws FileError on failure.
+    void Sync();
+
+    /// Writes what waits and starts the file's data on their way to the disk, without waiting
+    /// for them; throws FileError when the writing fails.
+    void StartSync();
+
     /// Flushes and closes the file; throws FileError when either fails.
     void Close();
 
@@ -95,15 +102,50 @@ private:
     std::string& pending_;
 };
 
-/// Writes the new version of the text file at path into a new hidden file in the same
-/// directory, through write, and returns that file's path; PutInPlace puts it where it belongs.
-/// Path itself is not looked at. Throws FileError (or what write throws), leaving nothing
-/// behind.
-std::string WriteTextBeside(const std::string& path, const std::function<void(TextWriter&)>& write,
-                            std::string* buffer = nullptr);
+/// What WriteTextBeside leaves of the data it wrote.
+enum class Durability {
+    Synced,   ///< on the disk when it returns
+    Started,  ///< on their way to the disk: SyncFile waits for them before the file is put in place
+};
 
-/// Puts the file that WriteTextBeside wrote in place of path, at once. Throws FileError; the
+/// Writes the new version of the text file at path into a new hidden file in the same
+/// directory, through write, and returns that file's path, its data synced to the disk or
+/// started on their way there; PutInPlace puts it where it belongs. Path itself is not looked
+/// at. Throws FileError (or what write throws), leaving nothing behind.
+std::string WriteTextBeside(const std::string& path, const std::function<void(TextWriter&)>& write,
+                            std::string* buffer = nullptr,
+                            Durability durability = Durability::Synced);
+
+/// Puts the file that WriteTextBeside wrote in place of path, at once; the new name is kept
+/// through a power cut once the directory is synced (SyncDirectory). Throws FileError; the
 /// written file is then removed and any earlier file at path stays as it was.
 void PutInPlace(const std::string& written, const std::string& path);
+
+/// Returns the directory of the file at path: what comes before its name, without the
+/// separator unless that is the root ("/", "C:\"); empty for a bare name (the working
+/// directory).
+std::string DirectoryOf(const std::string& path);
+
+/// The hold of one run on the directory it writes files into. One run at a time holds a
+/// directory, in this process or another; the system lets go when the process ends, however
+/// it ends. Taking it removes the temporary files of WriteTextBeside that runs which are over
+/// left there (a run that was killed), since every run that writes there holds it.
+class DirectoryLock {
+public:
+    /// Takes directory (the working directory when empty) for this run, through a hidden lock
+    /// file in it. Throws FileError: "Another run is writing check logs into " and the
+    /// directory when another run holds it; the file error when the lock file can't be made.
+    explicit DirectoryLock(const std::string& directory);
+    ~DirectoryLock();  // lets go of the directory and removes the lock file
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+    /// Returns the directory held.
+    const std::string& Directory() const { return directory_; }
+
+private:
+    std::string directory_;
+    std::unique_ptr<LockFile> lock_;
+};
 
 }  // namespace talmiro

@@ -29,23 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-// The three ways a check log is made: one run, the batch that runs once per listed call, and
-// the batch that scans the logs once for the whole list.
-enum class Way { Single, Batch, SingleScan };
+using test::NameOf;
+using test::Way;
 
-const Way kAllRuns[] = {Way::Single, Way::Batch, Way::SingleScan};
-
-const char* NameOf(Way run) {
-    switch (run) {
-        case Way::Single:
-            return "GenerateLog";
-        case Way::Batch:
-            return "RunCallList";
-        case Way::SingleScan:
-            return "RunCallListSingleScan";
-    }
-    return "?";
-}
+const auto& kAllRuns = test::kAllWays;
 
 const char* const kEarlier = "an earlier check log\r\n";
 
@@ -78,22 +65,7 @@ public:
         test::RecordingSink sink;
         test::FixedClock clock;
         Generator generator(sink, clock);
-        try {
-            switch (run) {
-                case Way::Single:
-                    generator.GenerateLog("QX1AB", settings);
-                    break;
-                case Way::Batch:
-                    generator.RunCallList(list, settings);
-                    break;
-                case Way::SingleScan:
-                    generator.RunCallListSingleScan(list, settings);
-                    break;
-            }
-        } catch (const FileError& e) {
-            return e.what();
-        }
-        return "no error";
+        return test::ErrorOf(generator, run, "QX1AB", list, settings);
     }
 
     // The earlier check log as it was, nothing else in TALMIRO, the sources as they were.
@@ -232,9 +204,12 @@ TEST_F(FaultTest, TooManyOpenFiles) {
         // The batch holds the list open while it reads a source log: two files at once.
         {Way::Batch, 1, "Too many open files"},
         {Way::SingleScan, 0, "Too many open files"},
-        // The single scan reads the list first and closes it: one file at a time is enough,
-        // however many cores share the scan and the writing.
-        {Way::SingleScan, 1, "no error"},
+        // The hold on TALMIRO keeps one descriptor from the first check log on: the scan
+        // gets through, the writing does not.
+        {Way::SingleScan, 1, "Too many open files"},
+        // The single scan reads the list first and closes it: besides the hold on TALMIRO,
+        // one file at a time is enough, however many cores share the scan and the writing.
+        {Way::SingleScan, 2, "no error"},
     };
     // Many logs and calls, so that workers side by side want files at the same time.
     std::string list = "QX1AB\r\n";

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include "engine/file_error.h"
 #include "engine/source_files.h"
 #include "engine/text_file.h"
 
@@ -144,6 +145,38 @@ std::vector<std::string> RecordingSink::Only(const std::string& prefix) const {
     for (const auto& call : Calls)
         if (call.rfind(prefix, 0) == 0) selected.push_back(call);
     return selected;
+}
+
+const char* NameOf(Way way) {
+    switch (way) {
+        case Way::Single:
+            return "GenerateLog";
+        case Way::Batch:
+            return "RunCallList";
+        case Way::SingleScan:
+            return "RunCallListSingleScan";
+    }
+    return "?";
+}
+
+std::string ErrorOf(Generator& generator, Way way, const std::string& call,
+                    const std::string& listPath, const RunSettings& settings) {
+    try {
+        switch (way) {
+            case Way::Single:
+                generator.GenerateLog(call, settings);
+                break;
+            case Way::Batch:
+                generator.RunCallList(listPath, settings);
+                break;
+            case Way::SingleScan:
+                generator.RunCallListSingleScan(listPath, settings);
+                break;
+        }
+    } catch (const FileError& e) {
+        return e.what();
+    }
+    return "no error";
 }
 
 RunSettings SettingsFor(const std::string& directory, RecordOrder order, bool wholeRecord) {

@@ -116,6 +116,20 @@ private:
     void Add(const std::string& name, int value) { Add(name + "(" + std::to_string(value) + ")"); }
 };
 
+/// The three ways a check log is made: one run, the batch that runs once per listed call, and
+/// the batch that scans the logs once for the whole list.
+enum class Way { Single, Batch, SingleScan };
+
+inline constexpr Way kAllWays[] = {Way::Single, Way::Batch, Way::SingleScan};
+
+/// Returns the name of the generator's operation for way: "GenerateLog" and so on.
+const char* NameOf(Way way);
+
+/// Runs way with generator: GenerateLog(call), or one of the batches over the list at listPath.
+/// Returns the FileError's text, or "no error".
+std::string ErrorOf(Generator& generator, Way way, const std::string& call,
+                    const std::string& listPath, const RunSettings& settings);
+
 /// Settings over all the source logs of directory, annotations kept, by date and time.
 RunSettings SettingsFor(const std::string& directory,
                         RecordOrder order = RecordOrder::ByDateTime, bool wholeRecord = true);

@@ -7,6 +7,7 @@
 
 #include "engine/system_files.h"
 #include "engine/text.h"
+#include "engine/text_file.h"
 #include "fake_views.h"
 #include "ui/shorten_path.h"
 
@@ -413,6 +414,24 @@ TEST_F(MainWindowTest, FileFailureInRun) {
         EXPECT_EQ(program.Dialogs.Messages.back().Text,
                   SingleRunText(Join(Join(logs, "TALMIRO"), "qx1ab.cbr")));
     }
+}
+
+TEST_F(MainWindowTest, ARunIntoADirectoryThatAnotherRunHoldsIsRefusedAndWritesNothing) {
+    Prepare("QX1AB");
+    std::filesystem::create_directory(CheckLog(""));
+    {
+        const DirectoryLock otherRun(Join(Logs(), "TALMIRO"));
+        program_.Main.Button1Click();
+    }
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().front().Text,
+              "Another run is writing check logs into " + Join(Logs(), "TALMIRO") + ".");
+    EXPECT_EQ(Messages().front().Caption, "Talmiro");
+    EXPECT_FALSE(PathExists(CheckLog("qx1ab.cbr")));
+    EXPECT_FALSE(program_.ViewerView.Visible);
+    // Once the other run is over, the next one writes.
+    program_.Main.Button1Click();
+    EXPECT_EQ(Messages().back().Text, SingleRunText(CheckLog("qx1ab.cbr")));
 }
 
 TEST_F(MainWindowTest, InfoText) {
