@@ -16,6 +16,10 @@ int main(int argc, char* argv[]) {
     // Answered before the windows' system is asked for, so they need no display.
     const talmiro::DesktopOptions options =
         talmiro::ParseDesktopArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.Error.empty()) {
+        std::fprintf(stderr, "talmiro: %s\n", options.Error.c_str());
+        return 2;
+    }
     if (options.Help || options.Version) {
         std::fputs((options.Help ? talmiro::DesktopUsage() : talmiro::DesktopVersion()).c_str(),
                    stdout);
@@ -34,6 +38,7 @@ int main(int argc, char* argv[]) {
     talmiro::TForm2 Form2(dialogs, talmiro::ToBytes(Form1.Edit2->text()));
     talmiro::TForm3 Form3;
     dialogs.SetOwners(&Form1, &Form2, &Form3);
+    Form1.Behaviour().SetExchangeLayout(options.Exchange);
     Form1.AttachWindows(Form2, Form3);
     QObject::connect(&Form1, &talmiro::TForm1::ProgramEnds, &application, &QApplication::quit);
 

@@ -35,6 +35,10 @@ void Answer(const std::string& text) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const talmiro::DesktopOptions options =
         talmiro::ParseDesktopArguments(std::vector<std::string>(__argv + 1, __argv + __argc));
+    if (!options.Error.empty()) {
+        Answer("talmiro: " + options.Error + "\n");
+        return 2;
+    }
     if (options.Help || options.Version) {
         Answer(options.Help ? talmiro::DesktopUsage() : talmiro::DesktopVersion());
         return 0;
@@ -47,6 +51,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         talmiro::TForm3 Form3;
         dialogs.SetOwners(Form1.Handle(), Form2.Handle(), Form3.Handle());
         Form1.AttachWindows(Form2, Form3);
+        Form1.Behaviour().SetExchangeLayout(options.Exchange);
 
         Form1.Show();
         return talmiro::RunMessageLoop();

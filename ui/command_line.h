@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/exchange_layout.h"
+
 namespace talmiro {
 
 /// What the desktop program's command line asks for. Arguments it does not know are left
@@ -10,6 +12,10 @@ namespace talmiro {
 struct DesktopOptions {
     bool Help = false;     ///< --help or -h: print the usage and end
     bool Version = false;  ///< --version: print the version and end
+    /// --exchange WORDS: the contest's exchange layout; "rst serial" when not given.
+    ExchangeLayout Exchange;
+    /// What is wrong with the arguments, empty when nothing is: the program says it and ends.
+    std::string Error;
 };
 
 /// Returns what args (without the program's name) ask for. Never fails.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/record_order.h"
 #include "engine/text.h"
 #include "ui/directory_window.h"
 #include "ui/shorten_path.h"
@@ -92,6 +93,14 @@ void MainWindow::Start() {
         return;
     }
 
+    const RecordOrder order =
+        view_.ItemIndex() == 1 ? RecordOrder::BySerialSent : RecordOrder::ByDateTime;
+    if (order == RecordOrder::BySerialSent && !exchange_.HasSerial()) {
+        dialogs_.ShowMessage(DialogOwner::MainWindow, NoSerialMessage(exchange_), "Error",
+                             MessageIcon::Error);
+        return;
+    }
+
     // The run's choices are taken once, here: whatever the user changes while it runs
     // applies to the next run.
     directoryWindow_->RefreshFileList();
@@ -99,7 +108,8 @@ void MainWindow::Start() {
     settings.Sources.Directory = directoryWindow_->SourceDirectory();
     settings.Sources.FileNames = directoryWindow_->SourceFileNames();
     settings.WholeRecord = view_.Checked();
-    settings.Order = view_.ItemIndex() == 1 ? RecordOrder::BySerialSent : RecordOrder::ByDateTime;
+    settings.Order = order;
+    settings.Exchange = exchange_;
     const std::string listPath = listPath_;
     const std::string callSign = view_.Text(MainControl::Edit1);
     const bool batch = !view_.Text(MainControl::Edit3).empty();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/exchange_layout.h"
 #include "engine/generator.h"
 #include "ui/dialogs.h"
 #include "ui/window_placement.h"
@@ -86,6 +87,9 @@ public:
     /// Hands over the directory window and the viewer, which are created after this window.
     void AttachWindows(DirectoryWindow& directoryWindow, ViewerWindow& viewer);
 
+    /// Sets the contest's exchange layout for every run ("rst serial" unless set).
+    void SetExchangeLayout(const ExchangeLayout& layout) { exchange_ = layout; }
+
     /// Returns true while a run (single or batch) is in progress.
     bool Running() const { return running_; }
 
@@ -154,6 +158,7 @@ private:
     Generator generator_;
     DirectoryWindow* directoryWindow_ = nullptr;
     ViewerWindow* viewer_ = nullptr;
+    ExchangeLayout exchange_;     // the fields of the contest's exchange
     std::string listPath_;        // the call-sign list as the file dialog returned it
     int written_ = 0;             // check logs the run wrote
     std::vector<std::string> nothingFound_;  // calls of the run that no QSO line names

@@ -30,12 +30,39 @@ TEST(DesktopCommandLineTest, AsksForHelpOrVersionAndLeavesTheRestToTheWindows) {
         EXPECT_EQ(options.Version, c.version);
     }
     EXPECT_EQ(DesktopVersion(), std::string("talmiro ") + kVersion + "\n");
+    EXPECT_EQ(ParseDesktopArguments({}).Exchange, ExchangeLayout());
     EXPECT_EQ(DesktopUsage().rfind("Usage: talmiro ", 0), 0u);
     // Every line fits a terminal of 80 columns.
     const std::string usage = DesktopUsage();
     for (std::size_t at = 0, end; at < usage.size(); at = end + 1) {
         end = usage.find('\n', at);
         EXPECT_LE(end - at, 80u);
+    }
+}
+
+TEST(DesktopCommandLineTest, TakesTheExchangeLayoutOrSaysWhatIsWrongWithIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* words;  // the layout taken, or nothing where an error is expected
+    };
+    const Case cases[] = {
+        {"two arguments", {"--exchange", "serial -"}, "serial -"},
+        {"one argument", {"--exchange=rst - -"}, "rst - -"},
+        {"the last one counts", {"--exchange", "serial", "--exchange", "rst serial"}, "rst serial"},
+        {"no words", {"--exchange"}, nullptr},
+        {"empty words", {"--exchange", ""}, nullptr},
+        {"two serials", {"--exchange=serial serial"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DesktopOptions options = ParseDesktopArguments(c.args);
+        if (c.words != nullptr) {
+            EXPECT_EQ(options.Error, "");
+            EXPECT_EQ(options.Exchange.Words(), c.words);
+        } else {
+            EXPECT_EQ(options.Error.rfind("--exchange", 0), 0u) << options.Error;
+        }
     }
 }
 

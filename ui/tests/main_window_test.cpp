@@ -434,6 +434,27 @@ TEST_F(MainWindowTest, ARunIntoADirectoryThatAnotherRunHoldsIsRefusedAndWritesNo
     EXPECT_EQ(Messages().back().Text, SingleRunText(CheckLog("qx1ab.cbr")));
 }
 
+TEST_F(MainWindowTest, TheExchangeLayoutReachesEveryRun) {
+    // A contest of serial and last serial received: the received call is field 6.
+    WriteBytes(Join(Logs(), "a.log"), "QSO: 3532 CW 2017-06-03 1201 QX2CD 007 004 QX1AB 003 006\r\n");
+    WriteBytes(Join(Logs(), "b.CBR"), "QSO: 3532 CW 2017-06-03 1205 QX3EF 011 009 QX1AB 004 003\r\n");
+    program_.Main.SetExchangeLayout(ExchangeLayout::Parse("serial -"));
+    Prepare("QX1AB");
+    program_.MainView.RadioGroup1 = 1;
+    program_.Main.Button1Click();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().front().Text, SingleRunText(CheckLog("qx1ab.cbr")));
+    EXPECT_EQ(Shown(MainControl::Label4), "2");
+
+    // A layout without a serial can't be ordered by it: refused before anything is read.
+    program_.Main.SetExchangeLayout(ExchangeLayout::Parse("rst -"));
+    program_.Main.Button1Click();
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages().back().Text, NoSerialMessage(ExchangeLayout::Parse("rst -")));
+    EXPECT_EQ(Messages().back().Caption, "Error");
+    EXPECT_EQ(Shown(MainControl::Label4), "2");
+}
+
 TEST_F(MainWindowTest, InfoText) {
     program_.Main.Button2Click();
     ASSERT_EQ(Messages().size(), 1u);
