@@ -1,5 +1,7 @@
 #include "engine/call_search.h"
 
+#include <bit>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -50,7 +52,7 @@ __attribute__((target("avx2"))) const char* FindWide(std::string_view folded, st
         // then hardly depends on where the linker puts it.
         if (__builtin_expect(mask == 0, 1)) continue;
         for (; mask != 0; mask &= mask - 1) {
-            const char* at = q + __builtin_ctz(mask);
+            const char* at = q + std::countr_zero(mask);
             if (FoldedMatchesAt(folded, at)) return at;
         }
     }
@@ -120,7 +122,7 @@ const char* CallSearch::Find(const Pattern& pattern, const char* begin, const ch
                                                _mm_cmpeq_epi8(_mm_or_si128(atB, caseB), wantB));
             unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
             while (mask != 0) {
-                const char* at = p + __builtin_ctz(mask);
+                const char* at = p + std::countr_zero(mask);
                 if (MatchesAt(pattern, at)) return at;
                 mask &= mask - 1;
             }

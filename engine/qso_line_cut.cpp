@@ -29,7 +29,9 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     if (Whole) underscores_ = {};
     std::uint32_t control = 0;
     std::uint32_t hashes = 0;
-    for (std::size_t at = 0; at < length; at += 16) {
+    // A chunk is one SSE2 register and a whole part of a mask word.
+    static_assert(kChunk == 16 && 64 % kChunk == 0);
+    for (std::size_t at = 0; at < length; at += kChunk) {
         std::uint32_t blankBits = 0;
         std::uint32_t controlBits = 0;
         std::uint32_t underscoreBits = 0;
@@ -81,6 +83,7 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     if (control != 0) return false;
     if (Whole) {
         anyHash_ = hashes != 0;
+        static_assert(kLineWords == 4, "every mask word of the line is looked at here");
         anyUnderscore_ = (underscores_[0] | underscores_[1] | underscores_[2] | underscores_[3]) != 0;
     }
 

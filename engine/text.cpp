@@ -1,5 +1,7 @@
 #include "engine/text.h"
 
+#include <bit>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -36,7 +38,7 @@ const char* FindLineEnd(const char* begin, const char* end) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const unsigned mask = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-        if (mask != 0) return p + __builtin_ctz(mask);
+        if (mask != 0) return p + std::countr_zero(mask);
     }
 #endif
     while (p != end && *p != '\r' && *p != '\n') ++p;
