@@ -2,21 +2,23 @@
 
 #include <bit>
 
-#if defined(__SSE2__)
+#include "engine/simd.h"
+#include "engine/text.h"
+
+#if defined(TALMIRO_USE_SSE2)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(TALMIRO_USE_AVX2)
 #include <immintrin.h>
-#define TALMIRO_HAVE_AVX2_PATH 1
 #endif
-
-#include "engine/text.h"
 
 namespace talmiro {
 
 namespace {
 
+#if defined(TALMIRO_USE_SSE2) || defined(TALMIRO_USE_AVX2)
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+#endif
 
 // True when the text byte b stands for the pattern byte p (an upper-case letter, "_" or any
 // other byte).
@@ -25,7 +27,7 @@ bool Same(char p, char b) {
     return UpperChar(b) == p;
 }
 
-#if defined(TALMIRO_HAVE_AVX2_PATH)
+#if defined(TALMIRO_USE_AVX2)
 bool FoldedMatchesAt(std::string_view folded, const char* at);
 
 // Thirty-two starting places at a time, on processors that have the wider registers: returns a
@@ -99,13 +101,13 @@ const char* CallSearch::Find(const Pattern& pattern, const char* begin, const ch
     if (length == 0 || static_cast<std::size_t>(end - begin) < length) return end;
     const char* p = begin;
     const char* const lastStart = end - length;  // the last place a match can start
-#if defined(TALMIRO_HAVE_AVX2_PATH)
+#if defined(TALMIRO_USE_AVX2)
     if (pattern.usable && kHasAvx2) {
         if (const char* match = FindWide(pattern.folded, pattern.first, pattern.last, p, lastStart))
             return match;
     }
 #endif
-#if defined(__SSE2__)
+#if defined(TALMIRO_USE_SSE2)
     if (pattern.usable) {
         // Sixteen starting places at a time: both outermost bytes must fit before the whole
         // pattern is compared. A letter is compared with its case bit set on both sides.

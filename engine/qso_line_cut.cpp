@@ -4,11 +4,12 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "engine/simd.h"
+#include "engine/text.h"
+
+#if defined(TALMIRO_USE_SSE2)
 #include <emmintrin.h>
 #endif
-
-#include "engine/text.h"
 
 namespace talmiro {
 
@@ -36,7 +37,7 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
         std::uint32_t controlBits = 0;
         std::uint32_t underscoreBits = 0;
         std::uint32_t hashBits = 0;
-#if defined(__SSE2__)
+#if defined(TALMIRO_USE_SSE2)
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at));
         const __m128i tab = _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'));
         x = _mm_xor_si128(x, _mm_and_si128(tab, _mm_set1_epi8('\t' ^ ' ')));

@@ -2,7 +2,9 @@
 
 #include <bit>
 
-#if defined(__SSE2__)
+#include "engine/simd.h"
+
+#if defined(TALMIRO_USE_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -30,7 +32,7 @@ std::string_view Trim(std::string_view text) {
 
 const char* FindLineEnd(const char* begin, const char* end) {
     const char* p = begin;
-#if defined(__SSE2__)
+#if defined(TALMIRO_USE_SSE2)
     // Sixteen bytes at a time: log lines are some eighty bytes long.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
