@@ -16,6 +16,7 @@
 #include "engine/qso_field.h"
 #include "engine/qso_line_cut.h"
 #include "engine/record_order.h"
+#include "engine/tests/reading_model.h"
 #include "engine/text_file.h"
 
 namespace {
@@ -172,7 +173,7 @@ void SortByPasses(benchmark::State& state, RecordOrder order) {
         copy = records;
         state.ResumeTiming();
         bool swapped = false;
-        SortRecordsByPasses(copy, static_cast<int>(copy.size()) - 1, order, swapped);
+        test::SortRecordsByPasses(copy, static_cast<int>(copy.size()) - 1, order, swapped);
         benchmark::DoNotOptimize(copy.data());
     }
 }

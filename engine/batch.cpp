@@ -3,6 +3,8 @@
 // the record of each line that names a listed call; then each sorts and writes check logs,
 // while the check logs are put in place one after the other in list order.
 
+#include "engine/batch.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -28,7 +30,7 @@
 #include "engine/check_log_file.h"
 #include "engine/check_log_record.h"
 #include "engine/file_error.h"
-#include "engine/generator.h"
+#include "engine/generator.h"  // the paths of the check logs
 #include "engine/qso_field.h"
 #include "engine/qso_line_cut.h"
 #include "engine/source_files.h"
@@ -338,26 +340,17 @@ bool IsTooManyOpenFiles(const std::exception_ptr& failure) {
 
 }  // namespace
 
-std::vector<std::string> ReadCallList(const std::string& listPath) {
-    std::vector<std::string> calls;
-    TextReader list(listPath);
-    do {
-        std::string call = UpperCase(list.ReadLine());
-        if (!call.empty()) calls.push_back(std::move(call));
-    } while (!list.AtEnd());
-    list.Close();
-    return calls;
-}
+SingleScanBatch::SingleScanBatch(ProgressSink& sink, const Clock& clock,
+                                 std::function<void(const std::string&)> holdOutputDirectory,
+                                 std::string& sourceDir, std::string& outputPath)
+    : sink_(sink),
+      clock_(clock),
+      holdOutputDirectory_(std::move(holdOutputDirectory)),
+      sourceDir_(sourceDir),
+      outputPath_(outputPath) {}
 
-void Generator::RunCallListSingleScan(const std::string& listPath, const RunSettings& settings) {
+void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettings& settings) {
     CheckOrderable(settings.Order, settings.Exchange);
-    RunCallsSingleScan(ReadCallList(listPath), settings);
-}
-
-void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
-                                   const RunSettings& settings) {
-    CheckOrderable(settings.Order, settings.Exchange);
-    const RunScope run(*this);
     const std::size_t count = calls.size();
     sink_.ListProgressRange(static_cast<int>(count));
     sink_.ListProgressVisible(true);
@@ -369,7 +362,7 @@ void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
     sink_.FileProgressBegin(static_cast<int>(sources.FileNames.size()));
     sink_.SetStatus("Searching in files.. ");
     sink_.PumpEvents();
-    SourceDir = sources.Directory;
+    sourceDir_ = sources.Directory;
 
     // The scan: every worker its stretch. The failure that a scan file by file would have met
     // first, the one in the earliest file, ends the batch.
@@ -444,7 +437,7 @@ void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
                     std::lock_guard lock(dirMutex);
                     if (!outputDirChecked) MakeCheckLogDirectory(outputDir);
                     outputDirChecked = true;
-                    HoldOutputDirectory(outputDir);
+                    holdOutputDirectory_(outputDir);
                 }
                 sorted.clear();
                 for (std::size_t k : SortedOrder(records, settings.Order, settings.Exchange))
@@ -564,12 +557,12 @@ void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
                 continue;
             }
             sink_.SetStatus("Saving log of callsign " + calls[j]);
-            OutputPath = CheckLogPathIn(outputDir, calls[j]);
+            outputPath_ = CheckLogPathIn(outputDir, calls[j]);
             if (result.failure) std::rethrow_exception(result.failure);
             // Only this thread touches the check logs themselves, one after the other: a worker
             // that looked at one while it is replaced would make the replacing fail on Windows.
             try {
-                PutCheckLogInPlace(result.temporary, OutputPath);
+                PutCheckLogInPlace(result.temporary, outputPath_);
             } catch (...) {
                 if (writers.empty() || !IsTooManyOpenFiles(std::current_exception())) throw;
                 // The writers held the descriptors that the check here needs: this check log
@@ -577,10 +570,10 @@ void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
                 stopWriters();
                 result = prepare(j, true);
                 if (result.failure) std::rethrow_exception(result.failure);
-                PutCheckLogInPlace(result.temporary, OutputPath);
+                PutCheckLogInPlace(result.temporary, outputPath_);
             }
             placed = true;
-            sink_.CheckLogWritten(calls[j], OutputPath, result.records);
+            sink_.CheckLogWritten(calls[j], outputPath_, result.records);
             sink_.RefreshSourceList();
             sink_.SetStatus("");
         }

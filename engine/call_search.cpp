@@ -1,20 +1,24 @@
 #include "engine/call_search.h"
 
-#if defined(__SSE2__)
+#include <bit>
+
+#include "engine/simd.h"
+#include "engine/text.h"
+
+#if defined(TALMIRO_USE_SSE2)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(TALMIRO_USE_AVX2)
 #include <immintrin.h>
-#define TALMIRO_HAVE_AVX2_PATH 1
 #endif
-
-#include "engine/text.h"
 
 namespace talmiro {
 
 namespace {
 
+#if defined(TALMIRO_USE_SSE2) || defined(TALMIRO_USE_AVX2)
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+#endif
 
 // True when the text byte b stands for the pattern byte p (an upper-case letter, "_" or any
 // other byte).
@@ -23,7 +27,7 @@ bool Same(char p, char b) {
     return UpperChar(b) == p;
 }
 
-#if defined(TALMIRO_HAVE_AVX2_PATH)
+#if defined(TALMIRO_USE_AVX2)
 bool FoldedMatchesAt(std::string_view folded, const char* at);
 
 // Thirty-two starting places at a time, on processors that have the wider registers: returns a
@@ -50,7 +54,7 @@ __attribute__((target("avx2"))) const char* FindWide(std::string_view folded, st
         // then hardly depends on where the linker puts it.
         if (__builtin_expect(mask == 0, 1)) continue;
         for (; mask != 0; mask &= mask - 1) {
-            const char* at = q + __builtin_ctz(mask);
+            const char* at = q + std::countr_zero(mask);
             if (FoldedMatchesAt(folded, at)) return at;
         }
     }
@@ -97,13 +101,13 @@ const char* CallSearch::Find(const Pattern& pattern, const char* begin, const ch
     if (length == 0 || static_cast<std::size_t>(end - begin) < length) return end;
     const char* p = begin;
     const char* const lastStart = end - length;  // the last place a match can start
-#if defined(TALMIRO_HAVE_AVX2_PATH)
+#if defined(TALMIRO_USE_AVX2)
     if (pattern.usable && kHasAvx2) {
         if (const char* match = FindWide(pattern.folded, pattern.first, pattern.last, p, lastStart))
             return match;
     }
 #endif
-#if defined(__SSE2__)
+#if defined(TALMIRO_USE_SSE2)
     if (pattern.usable) {
         // Sixteen starting places at a time: both outermost bytes must fit before the whole
         // pattern is compared. A letter is compared with its case bit set on both sides.
@@ -120,7 +124,7 @@ const char* CallSearch::Find(const Pattern& pattern, const char* begin, const ch
                                                _mm_cmpeq_epi8(_mm_or_si128(atB, caseB), wantB));
             unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
             while (mask != 0) {
-                const char* at = p + __builtin_ctz(mask);
+                const char* at = p + std::countr_zero(mask);
                 if (MatchesAt(pattern, at)) return at;
                 mask &= mask - 1;
             }

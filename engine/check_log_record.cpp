@@ -25,15 +25,19 @@ public:
     void Put(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
     void Blanks(std::size_t count) { at_ = std::fill_n(at_, count, ' '); }
 
-    // Put and Blanks in steps of 16 bytes, for text that has 15 more readable bytes after it,
-    // into room that has 15 more writable bytes than the record: a record of a cut line takes
-    // a dozen short copies, each a single move instead of a call.
+    // Put and Blanks in steps of kStep bytes, for text that has kStep - 1 more readable bytes
+    // after it (as the texts of a QsoLineCut have), into room that has kStep - 1 more writable
+    // bytes than the record (as RecordBuilder::Room gives): a record of a cut line takes a
+    // dozen short copies, each a single move instead of a call.
+    static constexpr std::size_t kStep = QsoLineCut::kCopyStep;
+    static_assert(QsoLineCut::kReadableAfter >= kStep - 1);
     void PutInSteps(std::string_view text) {
-        for (std::size_t done = 0; done < text.size(); done += 16) std::memcpy(at_ + done, text.data() + done, 16);
+        for (std::size_t done = 0; done < text.size(); done += kStep)
+            std::memcpy(at_ + done, text.data() + done, kStep);
         at_ += text.size();
     }
     void BlanksInSteps(std::size_t count) {
-        for (std::size_t done = 0; done < count; done += 16) std::memset(at_ + done, ' ', 16);
+        for (std::size_t done = 0; done < count; done += kStep) std::memset(at_ + done, ' ', kStep);
         at_ += count;
     }
 
@@ -371,7 +375,8 @@ std::string_view RecordBuilder::ReceivedCall() {
 }
 
 std::size_t RecordBuilder::Room(std::string_view call) const {
-    constexpr std::size_t kSteps = 16;  // what writing in steps of 16 bytes may write beyond
+    // What writing in steps of QsoLineCut::kCopyStep bytes may write beyond the record.
+    constexpr std::size_t kSteps = QsoLineCut::kCopyStep;
     return RecordFrame(layout_) + kSteps + call.size() +
            (isCut_ ? cut_->FieldsSize() : FieldsSize<true>(line_, layout_.RecordFields()));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/batch.h"
 #include "engine/call_search.h"
 #include "engine/check_log_file.h"
 #include "engine/check_log_record.h"
@@ -199,6 +200,32 @@ void Generator::RunCallList(const std::string& listPath, const RunSettings& sett
     } while (!list.AtEnd());
     list.Close();
     sink_.ListProgressVisible(false);
+}
+
+std::vector<std::string> ReadCallList(const std::string& listPath) {
+    std::vector<std::string> calls;
+    TextReader list(listPath);
+    do {
+        std::string call = UpperCase(list.ReadLine());
+        if (!call.empty()) calls.push_back(std::move(call));
+    } while (!list.AtEnd());
+    list.Close();
+    return calls;
+}
+
+void Generator::RunCallListSingleScan(const std::string& listPath, const RunSettings& settings) {
+    CheckOrderable(settings.Order, settings.Exchange);
+    RunCallsSingleScan(ReadCallList(listPath), settings);
+}
+
+void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
+                                   const RunSettings& settings) {
+    CheckOrderable(settings.Order, settings.Exchange);
+    const RunScope run(*this);
+    SingleScanBatch batch(
+        sink_, clock_, [this](const std::string& directory) { HoldOutputDirectory(directory); },
+        SourceDir, OutputPath);
+    batch.Run(calls, settings);
 }
 
 }  // namespace talmiro

@@ -7,70 +7,13 @@
 
 #include "engine/clock.h"
 #include "engine/exchange_layout.h"
+#include "engine/progress_sink.h"
 #include "engine/record_order.h"
+#include "engine/run_settings.h"
 
 namespace talmiro {
 
 class DirectoryLock;
-
-/// The status and progress operations that a run reports through; the main window
-/// implements them on its controls, the command line on standard error.
-class ProgressSink {
-public:
-    virtual ~ProgressSink() = default;
-
-    /// The call-sign field shows text (the call sign now being worked on).
-    virtual void ShowCallSign(const std::string& text) = 0;
-    /// The status line shows text; the empty text clears it.
-    virtual void SetStatus(const std::string& text) = 0;
-    /// The found-record count shows n.
-    virtual void SetFoundCount(int n) = 0;
-    /// The file progress bar gets the range 0 to max and is shown.
-    virtual void FileProgressBegin(int max) = 0;
-    /// The file progress bar gets the maximum max.
-    virtual void SetFileProgressMax(int max) = 0;
-    /// The file progress bar moves to position i.
-    virtual void FileProgressPosition(int i) = 0;
-    /// The file progress bar is hidden.
-    virtual void FileProgressHide() = 0;
-    /// The call-sign list bar gets the range 0 to max.
-    virtual void ListProgressRange(int max) = 0;
-    /// The call-sign list bar moves to position i.
-    virtual void ListProgressPosition(int i) = 0;
-    /// The call-sign list bar is shown or hidden.
-    virtual void ListProgressVisible(bool on) = 0;
-    /// The source file listing reads its directory again (a check log was just written).
-    virtual void RefreshSourceList() = 0;
-    /// Pending window events are handled; then it returns.
-    virtual void PumpEvents() = 0;
-
-    // What the runs did, as it happens, beside the display operations above.
-
-    /// The check log of callSign, with this many records, is in place at path.
-    virtual void CheckLogWritten(const std::string& callSign, const std::string& path,
-                                 int records) {
-        (void)callSign, (void)path, (void)records;
-    }
-    /// No QSO line names callSign: nothing was written for it.
-    virtual void NothingFound(const std::string& callSign) { (void)callSign; }
-};
-
-/// The source logs of a run: a directory and the names of its files, in listing order.
-struct SourceSelection {
-    std::string Directory;  ///< full path, without a trailing separator except at a root
-    std::vector<std::string> FileNames;
-};
-
-/// The choices of a run, fixed when it starts.
-struct RunSettings {
-    SourceSelection Sources;
-    bool WholeRecord = true;  ///< keep the cross-check annotation in each record
-    RecordOrder Order = RecordOrder::ByDateTime;
-    /// Where the check logs go, as a full path without a trailing separator except at a root;
-    /// empty for the sub-directory TALMIRO of the source directory.
-    std::string OutputDir;
-    ExchangeLayout Exchange;  ///< how the QSO lines' exchange reads; "rst serial" unless told
-};
 
 /// Returns the directory that the check logs of a source directory go into: the directory, a
 /// separator and "TALMIRO".
@@ -127,11 +70,8 @@ public:
                      const ExchangeLayout& layout = ExchangeLayout());
 
     /// Runs the check logs of every non-empty line of the call-sign list from one scan of the
-    /// source logs: the same files as RunCallList writes, in list order, at the cost of about
-    /// one GenerateLog. Holds the records of all listed calls at once. Each check log's data
-    /// are synced before it is put in place, the output directory once after the last one, and
-    /// before a failure ends the batch. Throws FileError, and std::invalid_argument as
-    /// GenerateLog does, before anything is done.
+    /// source logs (SingleScanBatch): the same files as RunCallList writes, in list order.
+    /// Throws FileError, and std::invalid_argument as GenerateLog does, before anything is done.
     void RunCallListSingleScan(const std::string& listPath, const RunSettings& settings);
 
     /// Runs the check logs of calls (upper case, non-empty) as RunCallListSingleScan runs those

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/exchange_layout.h"
-#include "engine/generator.h"
+#include "engine/run_settings.h"
 
 namespace talmiro {
 

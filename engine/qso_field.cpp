@@ -28,10 +28,6 @@ std::string NormaliseField(std::string_view raw) {
 
 std::string QsoField(std::string_view line, int n) { return WalkTo<false>(line, n); }
 
-std::array<std::string, kFieldCount> QsoFields(std::string_view line) {
-    return detail::CutFields<false>(line);
-}
-
 std::string ReceivedCall(std::string_view rawLine, int field) { return WalkTo<true>(rawLine, field); }
 
 int QsoFieldCount(std::string_view rawLine) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,9 +30,6 @@ std::string QsoField(std::string_view line, int n);
 
 /// The fields that a check-log record is made of: 0 to 9.
 inline constexpr std::size_t kFieldCount = 10;
-
-/// Returns fields 0 to 9 of a QSO line, each as QsoField gives it, cutting the line only once.
-std::array<std::string, kFieldCount> QsoFields(std::string_view line);
 
 /// Returns a field's text normalised: upper case, "/" and "\" turned into "_", the first
 /// "_QRP" removed.
@@ -94,15 +90,6 @@ private:
     const char* separator_ = nullptr;  // the blank after the field, or the end of the text
     const char* end_ = nullptr;
 };
-
-/// Fields 0 to 9 of a line, normalised, from one walk along it.
-template <bool TabsAreBlanks>
-std::array<std::string, kFieldCount> CutFields(std::string_view line) {
-    std::array<std::string, kFieldCount> fields;
-    FieldWalk<TabsAreBlanks> walk(line);
-    for (std::size_t n = 0; n < kFieldCount; ++n, walk.Next()) fields[n] = NormaliseField(walk.Field());
-    return fields;
-}
 
 }  // namespace detail
 

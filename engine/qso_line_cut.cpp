@@ -4,11 +4,12 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "engine/simd.h"
+#include "engine/text.h"
+
+#if defined(TALMIRO_USE_SSE2)
 #include <emmintrin.h>
 #endif
-
-#include "engine/text.h"
 
 namespace talmiro {
 
@@ -29,12 +30,14 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     if (Whole) underscores_ = {};
     std::uint32_t control = 0;
     std::uint32_t hashes = 0;
-    for (std::size_t at = 0; at < length; at += 16) {
+    // A chunk is one SSE2 register and a whole part of a mask word.
+    static_assert(kChunk == 16 && 64 % kChunk == 0);
+    for (std::size_t at = 0; at < length; at += kChunk) {
         std::uint32_t blankBits = 0;
         std::uint32_t controlBits = 0;
         std::uint32_t underscoreBits = 0;
         std::uint32_t hashBits = 0;
-#if defined(__SSE2__)
+#if defined(TALMIRO_USE_SSE2)
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at));
         const __m128i tab = _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'));
         x = _mm_xor_si128(x, _mm_and_si128(tab, _mm_set1_epi8('\t' ^ ' ')));
@@ -81,6 +84,7 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     if (control != 0) return false;
     if (Whole) {
         anyHash_ = hashes != 0;
+        static_assert(kLineWords == 4, "every mask word of the line is looked at here");
         anyUnderscore_ = (underscores_[0] | underscores_[1] | underscores_[2] | underscores_[3]) != 0;
     }
 

@@ -21,6 +21,12 @@ public:
     /// The longest line taken.
     static constexpr std::size_t kMaxLength = 256;
 
+    /// The texts that a cut gives are copied in steps of this many bytes.
+    static constexpr std::size_t kCopyStep = 16;
+    /// The bytes after the end of every text a cut gives that may be read: a copy in steps of
+    /// kCopyStep reads up to one step less one byte beyond the end.
+    static constexpr std::size_t kReadableAfter = kCopyStep - 1;
+
     /// The most fields a cut finds: those of a record of the longest exchange layout.
     static constexpr int kMaxFields = 6 + 2 * ExchangeLayout::kMaxFields;
 
@@ -30,7 +36,7 @@ public:
     bool Cut(std::string_view rawLine, int fields = 10);
 
     /// The line in upper case with tabs as blanks. This text, the fields and TextField all have
-    /// 15 readable bytes after them, for copying in steps of 16 bytes.
+    /// kReadableAfter readable bytes after them, for copying in steps of kCopyStep bytes.
     std::string_view Text() const { return std::string_view(text_.data(), length_); }
 
     /// Finds the received call of rawLine alone, as QsoField gives field callField (0 to
@@ -78,8 +84,17 @@ public:
     }
 
 private:
-    static constexpr std::size_t kWords = kMaxLength / 64 + 1;  // one more, all blanks, ends every search
+    // The line is looked at in chunks of 16 bytes, each giving 16 bits of a 64-bit mask word.
+    static constexpr std::size_t kChunk = 16;
+    static_assert(kMaxLength % 64 == 0, "the chunks of the longest line fill whole mask words");
+    static constexpr std::size_t kLineWords = kMaxLength / 64;  // the mask words of a line
+    static constexpr std::size_t kWords = kLineWords + 1;  // one more, all blanks, ends a search
     using Bits = std::array<std::uint64_t, kWords>;
+    // Room for the longest line, read and written a whole chunk at a time, with
+    // kReadableAfter readable bytes after any field that ends at its end.
+    static constexpr std::size_t kTextRoom = kMaxLength + kCopyStep;
+    static_assert(kTextRoom >= kMaxLength + kReadableAfter);
+    static_assert(kTextRoom >= (kMaxLength + kChunk - 1) / kChunk * kChunk);
 
     // Holds no cut line.
     void Forget();
@@ -91,10 +106,10 @@ private:
     int FindFields(const Bits& blanks, int wanted);
     std::string_view FieldWithoutQrp(int n);
 
-    std::array<char, kMaxLength + 16> text_{};     // upper case, tabs as blanks
-    std::array<char, kMaxLength + 16> slashed_{};  // as text_, with "/" and "\" as "_"
-    std::array<char, kMaxLength + 16> field_{};    // room for a field without its "_QRP"
-    std::array<std::uint64_t, kMaxLength / 64> underscores_{};  // bit i: slashed_[i] is "_"
+    std::array<char, kTextRoom> text_{};     // upper case, tabs as blanks
+    std::array<char, kTextRoom> slashed_{};  // as text_, with "/" and "\" as "_"
+    std::array<char, kTextRoom> field_{};    // room for a field without its "_QRP"
+    std::array<std::uint64_t, kLineWords> underscores_{};  // bit i: slashed_[i] is "_"
     std::array<std::uint16_t, kMaxFields> begin_{};
     std::array<std::uint16_t, kMaxFields> end_{};
     std::size_t length_ = 0;

@@ -14,11 +14,6 @@ namespace {
 // At most this many zeros are put in front of the shorter serial key of a pair.
 constexpr std::size_t kMaxPadding = 10;
 
-bool KeyLess(std::string_view a, std::string_view b, RecordOrder order, const ExchangeLayout& layout) {
-    if (order == RecordOrder::ByDateTime) return DateTimeKey(a) < DateTimeKey(b);
-    return SerialKeyLess(SerialKey(a, layout), SerialKey(b, layout));
-}
-
 // A record's field number 5 + k is its target's exchange field k.
 int SerialKeyField(const ExchangeLayout& layout) {
     if (!layout.HasSerial()) throw std::invalid_argument(NoSerialMessage(layout));
@@ -209,21 +204,6 @@ void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder o
     sorted.resize(count);
     for (std::size_t k = 0; k < count; ++k) sorted[k] = std::move(records[places[k]]);
     std::move(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count), records.begin());
-}
-
-void SortRecordsByPasses(std::vector<std::string>& records, int lastIndex, RecordOrder order,
-                         bool& swapped, const ExchangeLayout& layout) {
-    do {
-        swapped = false;
-        for (int i = 0; i < lastIndex; ++i) {
-            const std::string a = records[i + 1];
-            if (KeyLess(a, records[i], order, layout)) {
-                records[i + 1] = records[i];
-                records[i] = a;
-                swapped = true;
-            }
-        }
-    } while (swapped);
 }
 
 }  // namespace talmiro

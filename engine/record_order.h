@@ -39,10 +39,4 @@ void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder o
 std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& records, RecordOrder order,
                                      const ExchangeLayout& layout = ExchangeLayout());
 
-/// The pass-by-pass procedure itself: full passes over records[0..lastIndex], each setting
-/// swapped when it exchanged a pair, until one exchanges nothing; keys are taken afresh at
-/// every comparison. Quadratic; kept as the reference for SortRecords.
-void SortRecordsByPasses(std::vector<std::string>& records, int lastIndex, RecordOrder order,
-                         bool& swapped, const ExchangeLayout& layout = ExchangeLayout());
-
 }  // namespace talmiro

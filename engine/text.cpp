@@ -1,6 +1,10 @@
 #include "engine/text.h"
 
-#if defined(__SSE2__)
+#include <bit>
+
+#include "engine/simd.h"
+
+#if defined(TALMIRO_USE_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -28,7 +32,7 @@ std::string_view Trim(std::string_view text) {
 
 const char* FindLineEnd(const char* begin, const char* end) {
     const char* p = begin;
-#if defined(__SSE2__)
+#if defined(TALMIRO_USE_SSE2)
     // Sixteen bytes at a time: log lines are some eighty bytes long.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
@@ -36,7 +40,7 @@ const char* FindLineEnd(const char* begin, const char* end) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const unsigned mask = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-        if (mask != 0) return p + __builtin_ctz(mask);
+        if (mask != 0) return p + std::countr_zero(mask);
     }
 #endif
     while (p != end && *p != '\r' && *p != '\n') ++p;

@@ -35,8 +35,8 @@ bool IsDeviceName(const std::string& call) {
 std::string ExpectedCheckLog(const std::string& call, talmiro::RecordOrder order,
                              const talmiro::ExchangeLayout& layout, std::vector<std::string> records) {
     bool swapped = false;
-    talmiro::SortRecordsByPasses(records, static_cast<int>(records.size()) - 1, order, swapped,
-                                 layout);
+    talmiro::test::SortRecordsByPasses(records, static_cast<int>(records.size()) - 1, order,
+                                       swapped, layout);
     std::string text = "START-OF-LOG:\r\nCALLSIGN: " + call +
                        "\r\nCATEGORY: CHECKLOG\r\nNAME: \r\nCLAIMED-SCORE: \r\n"
                        "ADDRESS: \r\nADDRESS: \r\nADDRESS: \r\nOPERATOR: \r\n"

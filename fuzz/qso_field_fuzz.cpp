@@ -9,6 +9,7 @@
 
 #include "engine/qso_field.h"
 #include "engine/qso_line_cut.h"
+#include "engine/tests/reading_model.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -66,7 +67,7 @@ bool HasControlByte(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view raw = talmiro::fuzz::AsText(data, size);
     const std::string line = talmiro::QsoLineText(raw);
-    const auto fields = talmiro::QsoFields(line);
+    const auto fields = talmiro::test::QsoFields(line);
     for (int n = 0; n < static_cast<int>(talmiro::kFieldCount); ++n) {
         const std::string field = talmiro::QsoField(line, n);
         Check(field == FieldByField(line, n), "QsoField differs from the field-by-field procedure");

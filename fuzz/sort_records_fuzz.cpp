@@ -11,6 +11,7 @@
 #include "engine/check_log_record.h"
 #include "engine/qso_field.h"
 #include "engine/record_order.h"
+#include "engine/tests/reading_model.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -114,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         talmiro::SortRecords(fast, lastIndex, order, layout);
         if (records.size() <= kPassesByTheEngine) {
             bool swapped = true;
-            talmiro::SortRecordsByPasses(reference, lastIndex, order, swapped, layout);
+            talmiro::test::SortRecordsByPasses(reference, lastIndex, order, swapped, layout);
         } else {
             Passes(reference, order, layout);
         }

@@ -26,7 +26,7 @@ using Lines = std::vector<std::string>;
 Lines ExpectedRecords(const std::string& bytes, const std::string& call, RecordOrder order) {
     Lines records = test::ModelRecords(bytes, call, true);
     bool swapped = false;
-    SortRecordsByPasses(records, static_cast<int>(records.size()) - 1, order, swapped);
+    test::SortRecordsByPasses(records, static_cast<int>(records.size()) - 1, order, swapped);
     return records;
 }
 

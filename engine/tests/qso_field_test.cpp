@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include "engine/tests/reading_model.h"
+
 namespace talmiro {
 namespace {
 
@@ -90,7 +92,7 @@ TEST(QsoField, FastPathsAgreeWithFieldByField) {
         const std::string raw = RandomLine(random);
         SCOPED_TRACE(testing::Message() << '"' << raw << '"');
         const std::string line = QsoLineText(raw);
-        const auto fields = QsoFields(line);
+        const auto fields = test::QsoFields(line);
         for (int n = 0; n < static_cast<int>(kFieldCount); ++n) ASSERT_EQ(fields[n], QsoField(line, n));
         ASSERT_EQ(ReceivedCall(raw), QsoField(line, kCallReceived));
     }

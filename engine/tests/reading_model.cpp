@@ -62,4 +62,31 @@ std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view c
     return records;
 }
 
+std::array<std::string, kFieldCount> QsoFields(std::string_view line) {
+    std::array<std::string, kFieldCount> fields;
+    detail::FieldWalk<false> walk(line);
+    for (std::size_t n = 0; n < kFieldCount; ++n, walk.Next())
+        fields[n] = NormaliseField(walk.Field());
+    return fields;
+}
+
+void SortRecordsByPasses(std::vector<std::string>& records, int lastIndex, RecordOrder order,
+                         bool& swapped, const ExchangeLayout& layout) {
+    const auto less = [&](std::string_view a, std::string_view b) {
+        if (order == RecordOrder::ByDateTime) return DateTimeKey(a) < DateTimeKey(b);
+        return SerialKeyLess(SerialKey(a, layout), SerialKey(b, layout));
+    };
+    do {
+        swapped = false;
+        for (int i = 0; i < lastIndex; ++i) {
+            const std::string a = records[i + 1];
+            if (less(a, records[i])) {
+                records[i + 1] = records[i];
+                records[i] = a;
+                swapped = true;
+            }
+        }
+    } while (swapped);
+}
+
 }  // namespace talmiro::test

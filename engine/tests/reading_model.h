@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/exchange_layout.h"
+#include "engine/qso_field.h"
+#include "engine/record_order.h"
 
 namespace talmiro::test {
 
@@ -24,5 +27,15 @@ std::vector<std::string> NonEmptyLines(std::vector<std::string> lines);
 std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view call,
                                       bool wholeRecord,
                                       const ExchangeLayout& layout = ExchangeLayout());
+
+/// Returns fields 0 to 9 of a QSO line, each as QsoField gives it, from one walk along it.
+std::array<std::string, kFieldCount> QsoFields(std::string_view line);
+
+/// The pass-by-pass ordering that SortRecords stands for: full passes over
+/// records[0..lastIndex] (built with layout), each exchanging neighbours on a strictly smaller
+/// key and setting swapped when it exchanged a pair, until one exchanges nothing; keys are
+/// taken afresh at every comparison. Quadratic.
+void SortRecordsByPasses(std::vector<std::string>& records, int lastIndex, RecordOrder order,
+                         bool& swapped, const ExchangeLayout& layout = ExchangeLayout());
 
 }  // namespace talmiro::test

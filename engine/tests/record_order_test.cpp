@@ -8,6 +8,7 @@
 
 #include "engine/check_log_record.h"
 #include "engine/qso_field.h"
+#include "engine/tests/reading_model.h"
 
 namespace talmiro {
 namespace {
@@ -107,7 +108,7 @@ TEST(SortRecords, GivesExactlyTheOrderOfThePassByPassProcedure) {
             auto reference = records;
             bool swapped = true;
             SortRecords(fast, count - 1, order);
-            SortRecordsByPasses(reference, count - 1, order, swapped);
+            test::SortRecordsByPasses(reference, count - 1, order, swapped);
             EXPECT_FALSE(swapped);
             ASSERT_EQ(fast, reference);
         }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/progress_sink.h"
+#include "engine/run_settings.h"
+
+namespace talmiro {
+
+/// The batch over a list of calls from a single scan of the source logs, shared among the
+/// processor's cores: the same check logs as one run per call, in list order, at the cost of
+/// about one such run. It holds the records of all listed calls at once. Each check log's data
+/// are synced before it is put in place, the output directory once after the last one, and
+/// before a failure ends the batch.
+class SingleScanBatch {
+public:
+    /// The batch reports through sink and dates the check logs by clock. holdOutputDirectory
+    /// is called with the output directory before the first check log is made there;
+    /// sourceDir is set to the source directory, and outputPath to the path of each check log
+    /// as the batch comes to it, as a run of the generator sets them.
+    SingleScanBatch(ProgressSink& sink, const Clock& clock,
+                    std::function<void(const std::string&)> holdOutputDirectory,
+                    std::string& sourceDir, std::string& outputPath);
+
+    /// Runs the check logs of calls (upper case, non-empty), in their order. Throws
+    /// FileError, which ends the batch at the call where one run per call would have ended,
+    /// and std::invalid_argument, before anything is done, for an order by serial sent with a
+    /// layout that has no serial field.
+    void Run(const std::vector<std::string>& calls, const RunSettings& settings);
+
+private:
+    ProgressSink& sink_;
+    const Clock& clock_;
+    std::function<void(const std::string&)> holdOutputDirectory_;
+    std::string& sourceDir_;
+    std::string& outputPath_;
+};
+
+}  // namespace talmiro
