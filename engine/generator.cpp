@@ -29,11 +29,8 @@ std::string OutputDirectory(std::string_view sourceDir) {
 }
 
 std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign) {
-    std::string path = OutputDirectory(sourceDir);
-    path += kPathSeparator;
-    path += LowerCase(callSign);
-    path += ".cbr";
-    return path;
+    // TALMIRO never ends with a separator, so one always stands before the file name.
+    return CheckLogPathIn(OutputDirectory(sourceDir), callSign);
 }
 
 std::string CheckLogDirectory(const RunSettings& settings) {

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QTimer>
 
 #include "qt/qt_text.h"
 #include "qt/window_look.h"
@@ -77,11 +76,7 @@ void TForm2::SetFileNames(const std::vector<std::string>& names) {
 
 void TForm2::ShowWindow(bool centred) {
     show();
-    if (centred) {
-        // Centred by its frame, which the window system puts around it once it is shown.
-        CentreFrame(this);
-        QTimer::singleShot(100, this, [this] { CentreFrame(this); });
-    }
+    if (centred) CentreFrame(this);  // by its frame, which comes once it is shown
     raise();
     activateWindow();
 }

@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "qt/qt_text.h"
@@ -51,11 +50,8 @@ void TForm3::SetCaption(std::string_view caption) { setWindowTitle(ToQString(cap
 void TForm3::ShowInFront() {
     show();
     if (!placed_) {
-        // The frame is known once the window system has put one around the window, which
-        // may take a moment after it is first shown.
         placed_ = true;
         PlaceFrame(this, kViewerFrame);
-        QTimer::singleShot(100, this, [this] { PlaceFrame(this, kViewerFrame); });
     }
     raise();
     activateWindow();

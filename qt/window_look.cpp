@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QWindow>
 
 // The program's picture sits in this static library's resources, which a program linking it
@@ -28,6 +29,14 @@ Bounds ScreenArea(const QWidget* window, const QPoint& at) {
 QMargins FrameMargins(const QWidget* window) {
     const QWindow* handle = window->windowHandle();
     return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+// Does place now, and once more a moment later: the frame is known only once the window
+// system has put one around the window, which may take a moment after it is first shown.
+template <typename Place>
+void AgainWhenFramed(QWidget* window, Place place) {
+    place();
+    QTimer::singleShot(100, window, place);
 }
 
 }  // namespace
@@ -75,20 +84,27 @@ QIcon ProgramIcon() {
 }
 
 void PlaceFrame(QWidget* window, const Bounds& frame) {
-    const QMargins margins = FrameMargins(window);
-    const Bounds fitted = FitOnScreen(frame, ScreenArea(window, QPoint(frame.Left, frame.Top)));
-    // A window's position is its frame's; its size is the client area's.
-    window->move(fitted.Left, fitted.Top);
-    window->resize(fitted.Width - margins.left() - margins.right(),
-                   fitted.Height - margins.top() - margins.bottom());
+    const auto place = [window, frame] {
+        const QMargins margins = FrameMargins(window);
+        const Bounds fitted =
+            FitOnScreen(frame, ScreenArea(window, QPoint(frame.Left, frame.Top)));
+        // A window's position is its frame's; its size is the client area's.
+        window->move(fitted.Left, fitted.Top);
+        window->resize(fitted.Width - margins.left() - margins.right(),
+                       fitted.Height - margins.top() - margins.bottom());
+    };
+    AgainWhenFramed(window, place);
 }
 
 void CentreFrame(QWidget* window) {
-    const QMargins margins = FrameMargins(window);
-    const QSize outer = window->size().grownBy(margins);
-    const Bounds frame = CentreOnScreen(outer.width(), outer.height(),
-                                        ScreenArea(window, window->geometry().center()));
-    window->move(frame.Left, frame.Top);
+    const auto centre = [window] {
+        const QMargins margins = FrameMargins(window);
+        const QSize outer = window->size().grownBy(margins);
+        const Bounds frame = CentreOnScreen(outer.width(), outer.height(),
+                                            ScreenArea(window, window->geometry().center()));
+        window->move(frame.Left, frame.Top);
+    };
+    AgainWhenFramed(window, centre);
 }
 
 }  // namespace talmiro

@@ -29,10 +29,11 @@ void SetLabelText(QLabel* label, const QString& text);
 QIcon ProgramIcon();
 
 /// Puts a shown window's frame (title bar and border included) at frame, fitted to the free
-/// area of the screen it is on.
+/// area of the screen it is on: now, and again once the window system has framed it.
 void PlaceFrame(QWidget* window, const Bounds& frame);
 
-/// Centres a shown window's frame on the free area of its screen.
+/// Centres a shown window's frame on the free area of its screen: now, and again once the
+/// window system has framed it.
 void CentreFrame(QWidget* window);
 
 }  // namespace talmiro

@@ -43,6 +43,10 @@ const ProgressState& MainWindow::Progress(MainControl bar) const {
     return bar == MainControl::ProgressBar1 ? fileBar_ : listBar_;
 }
 
+ProgressState& MainWindow::Bar(MainControl bar) {
+    return bar == MainControl::ProgressBar1 ? fileBar_ : listBar_;
+}
+
 std::string MainWindow::InfoText() {
     return "Log(s) generator from Cabrillo files sent to the Contest Committee.\n\n"
            "This program can be used to generate one or more log files from logs received by "
@@ -251,7 +255,7 @@ std::string MainWindow::ListRunText(int written, const std::vector<std::string>&
 
 void MainWindow::SetRange(MainControl bar, int min, int max) {
     // A position outside the new range moves to its nearer end, as a classic bar keeps it.
-    ProgressState& state = bar == MainControl::ProgressBar1 ? fileBar_ : listBar_;
+    ProgressState& state = Bar(bar);
     state.Min = min;
     state.Max = std::max(min, max);
     state.Position = std::clamp(state.Position, state.Min, state.Max);
@@ -259,13 +263,13 @@ void MainWindow::SetRange(MainControl bar, int min, int max) {
 }
 
 void MainWindow::SetPosition(MainControl bar, int position) {
-    ProgressState& state = bar == MainControl::ProgressBar1 ? fileBar_ : listBar_;
+    ProgressState& state = Bar(bar);
     state.Position = std::clamp(position, state.Min, state.Max);
     view_.ShowProgress(bar, state);
 }
 
 void MainWindow::SetVisible(MainControl bar, bool on) {
-    ProgressState& state = bar == MainControl::ProgressBar1 ? fileBar_ : listBar_;
+    ProgressState& state = Bar(bar);
     state.Visible = on;
     view_.ShowProgress(bar, state);
     DockProgressBars();

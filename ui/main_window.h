@@ -148,6 +148,7 @@ public:
 private:
     void Start();
     void EndIfExitRequested();
+    ProgressState& Bar(MainControl bar);
     void SetRange(MainControl bar, int min, int max);
     void SetPosition(MainControl bar, int position);
     void SetVisible(MainControl bar, bool on);

@@ -29,23 +29,28 @@ std::string SingleRunText(const std::string& outputPath) {
     return "End of log generation!\nData were saved in file:\n\n" + outputPath;
 }
 
+// Makes the directory logs with the two stations' logs.
+void WriteLogs(const std::string& logs) {
+    std::filesystem::create_directory(logs);
+    WriteBytes(Join(logs, "a.log"), kLogA);
+    WriteBytes(Join(logs, "b.CBR"), kLogB);
+}
+
+// Browses to the logs and types callSign.
+void Prepare(FakeProgram& program, const std::string& callSign) {
+    program.Browse();
+    program.MainView.Type(callSign);
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() {
-        std::filesystem::create_directory(Logs());
-        WriteBytes(Join(Logs(), "a.log"), kLogA);
-        WriteBytes(Join(Logs(), "b.CBR"), kLogB);
-    }
+    MainWindowTest() { WriteLogs(Logs()); }
 
     std::string Logs() const { return dir_ / "logs"; }
     std::string CheckLog(const std::string& name) const {
         return Join(Join(Logs(), "TALMIRO"), name);
     }
-    // Browses to the logs and types callSign.
-    void Prepare(const std::string& callSign) {
-        program_.Browse();
-        program_.MainView.Type(callSign);
-    }
+    void Prepare(const std::string& callSign) { test::Prepare(program_, callSign); }
     void ChooseList(const std::string& path) {
         program_.Dialogs.NextFileName = path;
         program_.Main.Button5Click();
@@ -288,8 +293,7 @@ TEST_F(MainWindowTest, SecondStartDuringRunBeginsNothing) {
     for (const bool byEnter : {false, true}) {
         SCOPED_TRACE(byEnter ? "Enter" : "Start");
         FakeProgram program(Logs());
-        program.Browse();
-        program.MainView.Type("QX1AB");
+        test::Prepare(program, "QX1AB");
         bool triedDuringRun = false;
         program.MainView.DuringRun([&] {
             triedDuringRun = program.Main.Running();
@@ -317,8 +321,7 @@ TEST_F(MainWindowTest, ExitDuringRunEndsAfterClosingMessage) {
     for (const bool batch : {false, true}) {
         SCOPED_TRACE(batch ? "batch" : "single run");
         FakeProgram program(Logs());
-        program.Browse();
-        program.MainView.Type("QX1AB");
+        test::Prepare(program, "QX1AB");
         if (batch) {
             WriteBytes(dir_ / "calls.txt", "QX1AB\r\nQX3EF\r\n");
             program.Dialogs.NextFileName = dir_ / "calls.txt";
@@ -372,12 +375,9 @@ TEST_F(MainWindowTest, FileFailureInRun) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string logs = dir / "logs";
-        std::filesystem::create_directory(logs);
-        WriteBytes(Join(logs, "a.log"), kLogA);
-        WriteBytes(Join(logs, "b.CBR"), kLogB);
+        WriteLogs(logs);
         FakeProgram program(logs);
-        program.Browse();
-        program.MainView.Type("QX1AB");
+        test::Prepare(program, "QX1AB");
         program.Main.SetFoundCount(5);
         switch (c.fault) {
             case Fault::SourceVanishes:
