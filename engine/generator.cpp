@@ -39,13 +39,7 @@ std::string CheckLogDirectory(const RunSettings& settings) {
 }
 
 std::string CheckLogPathIn(std::string_view directory, std::string_view callSign) {
-    std::string path(directory);
-    // A root such as "/" or "C:\" ends with its separator already.
-    const bool endsWithSeparator = !path.empty() && (path.back() == kPathSeparator || path.back() == '/');
-    if (!endsWithSeparator) path += kPathSeparator;
-    path += LowerCase(callSign);
-    path += ".cbr";
-    return path;
+    return PathIn(directory, LowerCase(callSign) + ".cbr");
 }
 
 Generator::Generator(ProgressSink& sink, const Clock& clock) : sink_(sink), clock_(clock) {}

@@ -68,14 +68,14 @@ bool IsTemporaryName(std::string_view name) {
            IsAllDigits(numbers.substr(dash + 1));
 }
 
-// Directory and a name in it; directory may end with its separator, or be empty.
-std::string PathIn(const std::string& directory, const std::string& name) {
-    if (directory.empty() || std::strchr(kDirectoryEnds, directory.back()) != nullptr)
-        return directory + name;
-    return directory + kPathSeparator + name;
-}
-
 }  // namespace
+
+std::string PathIn(std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    if (!path.empty() && std::strchr(kDirectoryEnds, path.back()) == nullptr) path += kPathSeparator;
+    path += name;
+    return path;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TextReader

@@ -121,6 +121,10 @@ std::string WriteTextBeside(const std::string& path, const std::function<void(Te
 /// written file is then removed and any earlier file at path stays as it was.
 void PutInPlace(const std::string& written, const std::string& path);
 
+/// Returns the path of name in directory: the two joined by a separator unless directory
+/// ends with one (a root such as "/" or "C:\") or is empty (the working directory).
+std::string PathIn(std::string_view directory, std::string_view name);
+
 /// Returns the directory of the file at path: what comes before its name, without the
 /// separator unless that is the root ("/", "C:\"); empty for a bare name (the working
 /// directory).

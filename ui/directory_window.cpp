@@ -4,6 +4,7 @@
 
 #include "engine/source_files.h"
 #include "engine/system_files.h"
+#include "engine/text_file.h"
 
 namespace talmiro {
 namespace {
@@ -49,12 +50,6 @@ std::string CleanPath(std::string_view path) {
         clean += names[i];
     }
     return clean;
-}
-
-std::string ChildPath(const std::string& directory, const std::string& name) {
-    return !directory.empty() && directory.back() == kPathSeparator
-               ? directory + name
-               : directory + kPathSeparator + name;
 }
 
 }  // namespace
@@ -171,14 +166,14 @@ void DirectoryWindow::SetDirectory(const std::string& path) {
         if (end == std::string::npos) end = clean.size();
         if (end > at) {
             const std::string name = clean.substr(at, end - at);
-            chainPath = ChildPath(chainPath, name);
+            chainPath = PathIn(chainPath, name);
             lines.push_back({name, chainPath, ++level});
         }
         at = end + 1;
     }
     const int currentRow = static_cast<int>(lines.size()) - 1;
     for (const std::string& name : subdirectories)
-        lines.push_back({name, ChildPath(clean, name), level + 1});
+        lines.push_back({name, PathIn(clean, name), level + 1});
 
     lines_ = std::move(lines);
     directory_ = clean;
