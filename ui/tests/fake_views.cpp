@@ -2,6 +2,7 @@
 
 #include "engine/system_files.h"
 #include "engine/text.h"
+#include "engine/text_file.h"
 
 namespace talmiro::test {
 
@@ -94,7 +95,7 @@ void FakeProgram::Browse() {
 }
 
 std::string Join(const std::string& path, const std::string& name) {
-    return path + kPathSeparator + name;
+    return PathIn(path, name);
 }
 
 }  // namespace talmiro::test
