@@ -84,12 +84,12 @@ public:
     /// Throws FileError.
     void WriteCheckLog(const std::string& callSign, RecordOrder order, int lastIndex);
 
-    // The working state, kept between runs.
+    // The working state, kept between runs. The ordering keeps none: it is one stable sort by
+    // key, which ends where passes of exchanges would end, with no exchange left to make.
     std::string SourceDir;             ///< source directory of the run
     std::string CurrentLine;           ///< the last QSO line looked at, in upper case
     std::string CurrentCall;           ///< received call of that line
     std::vector<std::string> Records;  ///< records of the run, in scan order until sorted
-    bool Swapped = false;              ///< the last ordering pass exchanged two records
     std::string OutputPath;            ///< the check log last written, empty before the first
 
 private:
