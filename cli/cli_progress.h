@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/generator.h"
+#include "engine/progress_sink.h"
 
 namespace talmiro {
 

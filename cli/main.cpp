@@ -2,7 +2,6 @@
 // committees that work on a server.
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <exception>
 #include <filesystem>

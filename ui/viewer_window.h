@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "ui/dialogs.h"
-
 namespace talmiro {
 
 /// The log viewer as its behaviour sees it: one implementation per toolkit, and a fake one

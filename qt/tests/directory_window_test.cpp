@@ -3,10 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "engine/file_error.h"
 #include "test_support.h"
 #include "qt/qt_text.h"
-#include "ui/shorten_path.h"
 
 using talmiro::MessageIcon;
 using talmiro::test::Shortened;

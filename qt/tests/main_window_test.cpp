@@ -6,7 +6,6 @@
 
 #include "test_support.h"
 #include "qt/qt_text.h"
-#include "ui/shorten_path.h"
 
 using talmiro::MessageIcon;
 using talmiro::ToBytes;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "qt/dialogs.h"
 #include "qt/qt_text.h"
 #include "ui/shorten_path.h"
 

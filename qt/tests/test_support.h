@@ -12,7 +12,7 @@
 #include "qt/Unit1.h"
 #include "qt/Unit2.h"
 #include "qt/Unit3.h"
-#include "qt/dialogs.h"
+#include "ui/dialogs.h"
 
 namespace talmiro::test {
 

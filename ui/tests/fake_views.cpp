@@ -1,6 +1,5 @@
 #include "fake_views.h"
 
-#include "engine/system_files.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
 
