@@ -31,7 +31,6 @@ private:
 
     static Pattern MakePattern(std::string_view text);
     static const char* Find(const Pattern& pattern, const char* begin, const char* end);
-    static bool MatchesAt(const Pattern& pattern, const char* at);
 
     Pattern call_;
     Pattern qrp_;
