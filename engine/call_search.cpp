@@ -168,8 +168,8 @@ const char* CallSearch::Find(const Pattern& pattern, const char* begin, const ch
 #endif
 #if defined(TALMIRO_USE_SSE2)
     if (pattern.usable) {
-        if (const char* match = FindInSteps<Lanes16>(pattern.folded, pattern.first, pattern.last,
-                                                     p, lastStart))
+        if (const char* match =
+                FindInSteps<Lanes16>(pattern.folded, pattern.first, pattern.last, p, lastStart))
             return match;
     }
 #endif
