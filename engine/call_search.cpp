@@ -29,20 +29,18 @@ bool FoldedMatchesAt(std::string_view folded, const char* at) {
     return true;
 }
 
-#if defined(TALMIRO_USE_SSE2) || defined(TALMIRO_USE_AVX2)
-// A pattern byte as the vector step compares it: a letter with its case bit set on both sides,
+#if defined(TALMIRO_USE_SSE2)
+// A pattern byte as the vector steps compare it: a letter with its case bit set on both sides,
 // so that a text byte in either case fits; any other byte as it is.
 constexpr bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr char CaseBit(char c) { return IsLetter(c) ? char{0x20} : char{0}; }
 constexpr char Wanted(char c) { return static_cast<char>(c | CaseBit(c)); }
 
-// The steps of the search over one register width: for the pattern's two outermost bytes that
-// are not "_", BothFit(atA, atB) gives one bit for each of Width starting places, set where
-// the text at atA + i fits the first and the text at atB + i the last. The registers stay
-// inside these types, so that the 32-byte ones never pass through code built without AVX2.
-#endif
-
-#if defined(TALMIRO_USE_SSE2)
+// The steps of the search in one register width. For the pattern's two outermost bytes that
+// are not "_", BothFit(atA, atB) gives one bit for each of kWidth starting places, set where the
+// text at atA + i fits the first and the text at atB + i the last. The registers never leave
+// these types: a 32-byte register handed by value between code built with AVX2 and code built
+// without would be passed differently on the two sides.
 class Lanes16 {
 public:
     static constexpr std::size_t kWidth = 16;
@@ -66,7 +64,6 @@ private:
 
     __m128i caseA_, wantA_, caseB_, wantB_;
 };
-#endif
 
 #if defined(TALMIRO_USE_AVX2)
 class Lanes32 {
@@ -94,7 +91,6 @@ private:
 };
 #endif
 
-#if defined(TALMIRO_USE_SSE2) || defined(TALMIRO_USE_AVX2)
 // Lanes::kWidth starting places at a time: both outermost bytes must fit before the whole
 // pattern is compared. Returns a match, or null with p moved on to the first place not yet
 // examined, which the narrower steps and the byte-by-byte loop take from there.
@@ -118,7 +114,6 @@ const char* FindInSteps(std::string_view folded, std::size_t first, std::size_t 
     p = q;
     return nullptr;
 }
-#endif
 
 #if defined(TALMIRO_USE_AVX2)
 // The 32-byte steps, on processors that have the wider registers; flattened, so that the steps'
@@ -131,7 +126,8 @@ __attribute__((target("avx2"), flatten)) const char* FindWide(std::string_view f
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
-#endif
+#endif  // TALMIRO_USE_AVX2
+#endif  // TALMIRO_USE_SSE2
 
 }  // namespace
 
