@@ -16,10 +16,6 @@ namespace talmiro {
 
 namespace {
 
-#if defined(TALMIRO_USE_SSE2) || defined(TALMIRO_USE_AVX2)
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-#endif
-
 // True when the text byte b stands for the pattern byte p (an upper-case letter, "_" or any
 // other byte).
 bool Same(char p, char b) {
@@ -27,28 +23,85 @@ bool Same(char p, char b) {
     return UpperChar(b) == p;
 }
 
-#if defined(TALMIRO_USE_AVX2)
-bool FoldedMatchesAt(std::string_view folded, const char* at);
+bool FoldedMatchesAt(std::string_view folded, const char* at) {
+    for (std::size_t i = 0; i < folded.size(); ++i)
+        if (!Same(folded[i], at[i])) return false;
+    return true;
+}
 
-// Thirty-two starting places at a time, on processors that have the wider registers: returns a
-// match, or null with p moved on to the first place not yet examined.
-__attribute__((target("avx2"))) const char* FindWide(std::string_view folded, std::size_t first,
-                                                     std::size_t last, const char*& p,
-                                                     const char* lastStart) {
-    const char a = folded[first];
-    const char b = folded[last];
-    const __m256i caseA = _mm256_set1_epi8(IsLetter(a) ? 0x20 : 0);
-    const __m256i caseB = _mm256_set1_epi8(IsLetter(b) ? 0x20 : 0);
-    const __m256i wantA = _mm256_set1_epi8(static_cast<char>(IsLetter(a) ? (a | 0x20) : a));
-    const __m256i wantB = _mm256_set1_epi8(static_cast<char>(IsLetter(b) ? (b | 0x20) : b));
+#if defined(TALMIRO_USE_SSE2)
+// A pattern byte as the vector steps compare it: a letter with its case bit set on both sides,
+// so that a text byte in either case fits; any other byte as it is.
+constexpr bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr char CaseBit(char c) { return IsLetter(c) ? char{0x20} : char{0}; }
+constexpr char Wanted(char c) { return static_cast<char>(c | CaseBit(c)); }
+
+// The steps of the search in one register width. For the pattern's two outermost bytes that
+// are not "_", BothFit(atA, atB) gives one bit for each of kWidth starting places, set where the
+// text at atA + i fits the first and the text at atB + i the last. The registers never leave
+// these types: a 32-byte register handed by value between code built with AVX2 and code built
+// without would be passed differently on the two sides.
+class Lanes16 {
+public:
+    static constexpr std::size_t kWidth = 16;
+
+    Lanes16(char a, char b)
+        : caseA_(_mm_set1_epi8(CaseBit(a))),
+          wantA_(_mm_set1_epi8(Wanted(a))),
+          caseB_(_mm_set1_epi8(CaseBit(b))),
+          wantB_(_mm_set1_epi8(Wanted(b))) {}
+
+    unsigned BothFit(const char* atA, const char* atB) const {
+        const __m128i fitA = _mm_cmpeq_epi8(_mm_or_si128(Load(atA), caseA_), wantA_);
+        const __m128i fitB = _mm_cmpeq_epi8(_mm_or_si128(Load(atB), caseB_), wantB_);
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(fitA, fitB)));
+    }
+
+private:
+    static __m128i Load(const char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+
+    __m128i caseA_, wantA_, caseB_, wantB_;
+};
+
+#if defined(TALMIRO_USE_AVX2)
+class Lanes32 {
+public:
+    static constexpr std::size_t kWidth = 32;
+
+    __attribute__((target("avx2"))) Lanes32(char a, char b)
+        : caseA_(_mm256_set1_epi8(CaseBit(a))),
+          wantA_(_mm256_set1_epi8(Wanted(a))),
+          caseB_(_mm256_set1_epi8(CaseBit(b))),
+          wantB_(_mm256_set1_epi8(Wanted(b))) {}
+
+    __attribute__((target("avx2"))) unsigned BothFit(const char* atA, const char* atB) const {
+        const __m256i fitA = _mm256_cmpeq_epi8(_mm256_or_si256(Load(atA), caseA_), wantA_);
+        const __m256i fitB = _mm256_cmpeq_epi8(_mm256_or_si256(Load(atB), caseB_), wantB_);
+        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(fitA, fitB)));
+    }
+
+private:
+    __attribute__((target("avx2"))) static __m256i Load(const char* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+
+    __m256i caseA_, wantA_, caseB_, wantB_;
+};
+#endif
+
+// Lanes::kWidth starting places at a time: both outermost bytes must fit before the whole
+// pattern is compared. Returns a match, or null with p moved on to the first place not yet
+// examined, which the narrower steps and the byte-by-byte loop take from there.
+template <typename Lanes>
+const char* FindInSteps(std::string_view folded, std::size_t first, std::size_t last,
+                        const char*& p, const char* lastStart) {
+    const Lanes lanes(folded[first], folded[last]);
     // The place is kept in a register, not in p, while the loop runs.
     const char* q = p;
-    for (; q + 31 <= lastStart; q += 32) {
-        const __m256i atA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + first));
-        const __m256i atB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + last));
-        const __m256i hits = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(atA, caseA), wantA),
-                                              _mm256_cmpeq_epi8(_mm256_or_si256(atB, caseB), wantB));
-        unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+    for (; q + (Lanes::kWidth - 1) <= lastStart; q += Lanes::kWidth) {
+        unsigned mask = lanes.BothFit(q + first, q + last);
         // Nearly every step finds no place where both outermost bytes fit: told so, the
         // compiler keeps that way through the loop in one short straight run, whose speed
         // then hardly depends on where the linker puts it.
@@ -62,14 +115,19 @@ __attribute__((target("avx2"))) const char* FindWide(std::string_view folded, st
     return nullptr;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
-#endif
-
-bool FoldedMatchesAt(std::string_view folded, const char* at) {
-    for (std::size_t i = 0; i < folded.size(); ++i)
-        if (!Same(folded[i], at[i])) return false;
-    return true;
+#if defined(TALMIRO_USE_AVX2)
+// The 32-byte steps, on processors that have the wider registers; flattened, so that the steps'
+// register work is compiled into this one function with AVX2 allowed.
+__attribute__((target("avx2"), flatten)) const char* FindWide(std::string_view folded,
+                                                              std::size_t first, std::size_t last,
+                                                              const char*& p,
+                                                              const char* lastStart) {
+    return FindInSteps<Lanes32>(folded, first, last, p, lastStart);
 }
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif  // TALMIRO_USE_AVX2
+#endif  // TALMIRO_USE_SSE2
 
 }  // namespace
 
@@ -92,15 +150,12 @@ CallSearch::Pattern CallSearch::MakePattern(std::string_view text) {
     return pattern;
 }
 
-bool CallSearch::MatchesAt(const Pattern& pattern, const char* at) {
-    return FoldedMatchesAt(pattern.folded, at);
-}
-
 const char* CallSearch::Find(const Pattern& pattern, const char* begin, const char* end) {
     const std::size_t length = pattern.folded.size();
     if (length == 0 || static_cast<std::size_t>(end - begin) < length) return end;
     const char* p = begin;
     const char* const lastStart = end - length;  // the last place a match can start
+    // The widest steps first, then the narrower ones for what is left, then byte by byte.
 #if defined(TALMIRO_USE_AVX2)
     if (pattern.usable && kHasAvx2) {
         if (const char* match = FindWide(pattern.folded, pattern.first, pattern.last, p, lastStart))
@@ -109,30 +164,13 @@ const char* CallSearch::Find(const Pattern& pattern, const char* begin, const ch
 #endif
 #if defined(TALMIRO_USE_SSE2)
     if (pattern.usable) {
-        // Sixteen starting places at a time: both outermost bytes must fit before the whole
-        // pattern is compared. A letter is compared with its case bit set on both sides.
-        const char a = pattern.folded[pattern.first];
-        const char b = pattern.folded[pattern.last];
-        const __m128i caseA = _mm_set1_epi8(IsLetter(a) ? 0x20 : 0);
-        const __m128i caseB = _mm_set1_epi8(IsLetter(b) ? 0x20 : 0);
-        const __m128i wantA = _mm_set1_epi8(static_cast<char>(IsLetter(a) ? (a | 0x20) : a));
-        const __m128i wantB = _mm_set1_epi8(static_cast<char>(IsLetter(b) ? (b | 0x20) : b));
-        for (; p + 15 <= lastStart; p += 16) {
-            const __m128i atA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pattern.first));
-            const __m128i atB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pattern.last));
-            const __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(atA, caseA), wantA),
-                                               _mm_cmpeq_epi8(_mm_or_si128(atB, caseB), wantB));
-            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-            while (mask != 0) {
-                const char* at = p + std::countr_zero(mask);
-                if (MatchesAt(pattern, at)) return at;
-                mask &= mask - 1;
-            }
-        }
+        if (const char* match =
+                FindInSteps<Lanes16>(pattern.folded, pattern.first, pattern.last, p, lastStart))
+            return match;
     }
 #endif
     for (; p <= lastStart; ++p)
-        if (MatchesAt(pattern, p)) return p;
+        if (FoldedMatchesAt(pattern.folded, p)) return p;
     return end;
 }
 

@@ -8,10 +8,18 @@
 
 namespace talmiro {
 
-/// Finds, in a stretch of log text, the lines that may name a call sign as a field: the lines
-/// that hold the call in any case (with "/" or "\" where it has "_"), and the lines that hold
-/// "QRP", since dropping a power suffix can join the call's halves. Every line that does name
-/// the call is among them; most lines that do not are never looked at.
+/// Finds, in a stretch of log text, the lines that may name a call sign as a field.
+///
+/// The lines it offers are a superset of those whose field the call rule (ReceivedCall in
+/// qso_field.h: upper case, "/" and "\" read as "_", the first "_QRP" dropped) turns into the
+/// call; the caller keeps those whose field does equal it. A line is offered when it holds,
+/// anywhere,
+///  - the call in any case, with "/", "\" or "_" where the call has "_", or
+///  - "QRP" in any case, since dropping a power suffix can join the call's halves
+///    ("QX/QRP1AB" names QX1AB).
+/// Every field that the rule turns into the call holds one of the two, in whatever field,
+/// exchange layout or separator (blank or tab), so no line that names the call is missed, while
+/// most lines that do not are passed over at the speed of a text search.
 class CallSearch {
 public:
     explicit CallSearch(std::string_view call);
@@ -31,7 +39,6 @@ private:
 
     static Pattern MakePattern(std::string_view text);
     static const char* Find(const Pattern& pattern, const char* begin, const char* end);
-    static bool MatchesAt(const Pattern& pattern, const char* at);
 
     Pattern call_;
     Pattern qrp_;

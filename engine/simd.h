@@ -8,6 +8,7 @@
 #define TALMIRO_USE_SSE2 1  // sixteen bytes at a time, on every x86-64 processor
 #endif
 
-#if !defined(TALMIRO_SCALAR_ONLY) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The wider steps come with the sixteen-byte ones, which take the rest of a text after them.
+#if defined(TALMIRO_USE_SSE2) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TALMIRO_USE_AVX2 1  // thirty-two bytes at a time, chosen when the processor has them
 #endif
