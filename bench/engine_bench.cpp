@@ -145,6 +145,7 @@ std::vector<std::string> MakeRecords(int count) {
 void Sort(benchmark::State& state, RecordOrder order) {
     const auto records = MakeRecords(static_cast<int>(state.range(0)));
     std::vector<std::string> copy;
+    OrderScratch scratch;  // kept from one ordering to the next, as the generator keeps it
     for (auto _ : state) {
         state.PauseTiming();
         // The records in scan order again, outside the timing, and freshly allocated one after
@@ -152,7 +153,7 @@ void Sort(benchmark::State& state, RecordOrder order) {
         std::vector<std::string>().swap(copy);
         copy = records;
         state.ResumeTiming();
-        SortRecords(copy, static_cast<int>(copy.size()) - 1, order);
+        SortRecords(copy, static_cast<int>(copy.size()) - 1, order, ExchangeLayout(), scratch);
         benchmark::DoNotOptimize(copy.data());
     }
     state.SetComplexityN(state.range(0));
@@ -162,7 +163,9 @@ void Sort(benchmark::State& state, RecordOrder order) {
 void Order(benchmark::State& state, RecordOrder order) {
     const auto records = MakeRecords(static_cast<int>(state.range(0)));
     const std::vector<std::string_view> views(records.begin(), records.end());
-    for (auto _ : state) benchmark::DoNotOptimize(SortedOrder(views, order).data());
+    OrderScratch scratch;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SortedOrder(views, order, ExchangeLayout(), scratch).data());
 }
 
 void SortByPasses(benchmark::State& state, RecordOrder order) {

@@ -1,20 +1,19 @@
 // The batch run over a call-sign list with a single scan of the source logs, shared among the
-// processor's cores: each scans a stretch of the files, cutting every QSO line once and keeping
-// the record of each line that names a listed call; then each sorts and writes check logs,
-// while the check logs are put in place one after the other in list order.
+// processor's cores: each scans a shard of the files, cutting every QSO line once and keeping
+// the record of each line that names a listed call. Then the check logs are made in two steps:
+// writers sort and write every call's records into a temporary file side by side; syncers wait
+// for the files' data to reach the disk while the check logs are put in place one after the
+// other in list order.
 
 #include "engine/batch.h"
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -33,7 +32,9 @@
 #include "engine/generator.h"  // the paths of the check logs
 #include "engine/qso_field.h"
 #include "engine/qso_line_cut.h"
+#include "engine/record_order.h"
 #include "engine/source_files.h"
+#include "engine/system_files.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
 
@@ -103,57 +104,58 @@ private:
     std::size_t mask_ = 0;
 };
 
-// Big pieces of memory handed out from front to back; on Linux they ask for huge pages, which
-// spares most of the page faults of holding a whole contest's records.
-class Pieces {
+// Big blocks of memory handed out from front to back, all freed together; on Linux they ask for
+// huge pages, which spares most of the page faults of holding a whole contest's records.
+class Arena {
 public:
-    /// Returns room for size bytes that stays where it is until the pieces go.
-    char* Take(std::size_t size) {
-        if (static_cast<std::size_t>(end_ - at_) < size) NewPiece(size);
-        char* const taken = at_;
+    /// Returns size bytes that stay where they are until the arena goes.
+    char* Allocate(std::size_t size) {
+        if (static_cast<std::size_t>(end_ - at_) < size) NewBlock(size);
+        char* const allocated = at_;
         at_ += size;
-        return taken;
+        return allocated;
     }
 
 private:
-    // The pieces grow from 256 KiB to 32 MiB, so a short list's few records cost little; only
+    // The blocks grow from 256 KiB to 32 MiB, so a short list's few records cost little; only
     // the big ones are worth huge pages.
-    static constexpr std::size_t kFirstPiece = 256u << 10;
-    static constexpr std::size_t kBigPiece = 32u << 20;
+    static constexpr std::size_t kFirstBlock = 256u << 10;
+    static constexpr std::size_t kBigBlock = 32u << 20;
     static constexpr std::align_val_t kAlignment{2u << 20};
 
     struct Free {
-        void operator()(char* piece) const { ::operator delete[](piece, kAlignment); }
+        void operator()(char* block) const { ::operator delete[](block, kAlignment); }
     };
 
-    void NewPiece(std::size_t need) {
-        next_ = std::min(next_ == 0 ? kFirstPiece : 4 * next_, kBigPiece);
+    void NewBlock(std::size_t need) {
+        next_ = std::min(next_ == 0 ? kFirstBlock : 4 * next_, kBigBlock);
         const std::size_t size = std::max(next_, (need + next_ - 1) / next_ * next_);
-        char* const piece = static_cast<char*>(::operator new[](size, kAlignment));
-        pieces_.emplace_back(piece);
+        char* const block = static_cast<char*>(::operator new[](size, kAlignment));
+        blocks_.emplace_back(block);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
         // Only advice: without huge pages it works as well.
-        if (size >= kBigPiece) madvise(piece, size, MADV_HUGEPAGE);
+        if (size >= kBigBlock) madvise(block, size, MADV_HUGEPAGE);
 #endif
-        at_ = piece;
-        end_ = piece + size;
+        at_ = block;
+        end_ = block + size;
     }
 
     std::size_t next_ = 0;
-    std::vector<std::unique_ptr<char[], Free>> pieces_;
+    std::vector<std::unique_ptr<char[], Free>> blocks_;
     char* at_ = nullptr;
     char* end_ = nullptr;
 };
 
 // The records of each listed call, in scan order, each followed by CR LF, in chains of blocks
 // that grow from a kilobyte to a quarter of a megabyte: a call of a 100,000-line list meets a
-// few lines, a big station thousands in every stretch. A record never spans two blocks.
+// few lines, a big station thousands in every shard. A record never spans two blocks.
 class RecordChains {
 public:
     explicit RecordChains(std::size_t calls) : chainOf_(calls, 0) {}
 
-    /// Returns room for a record of at most size bytes at the end of the chain of call.
-    char* Room(std::uint32_t call, std::size_t size) {
+    /// Returns room for a record of at most size bytes at the end of the chain of call; Commit
+    /// tells where the record ends.
+    char* Reserve(std::uint32_t call, std::size_t size) {
         std::uint32_t& slot = chainOf_[call];
         if (slot == 0) {
             chains_.emplace_back();
@@ -162,10 +164,12 @@ public:
         Chain& chain = chains_[slot - 1];
         Block* last = chain.last;
         if (last == nullptr || last->capacity - last->used < size) {
-            const std::size_t grown = last == nullptr ? 1024 : std::min<std::size_t>(4 * last->capacity, 256 * 1024);
+            const std::size_t grown =
+                last == nullptr ? 1024 : std::min<std::size_t>(4 * last->capacity, 256 * 1024);
             // Whole multiples of the block's alignment, so the next block starts aligned too.
-            const std::size_t capacity = (std::max(grown, size) + alignof(Block) - 1) / alignof(Block) * alignof(Block);
-            Block* const block = new (pieces_.Take(sizeof(Block) + capacity)) Block;
+            const std::size_t capacity =
+                (std::max(grown, size) + alignof(Block) - 1) / alignof(Block) * alignof(Block);
+            Block* const block = new (arena_.Allocate(sizeof(Block) + capacity)) Block;
             block->capacity = capacity;
             (last == nullptr ? chain.first : last->next) = block;
             chain.last = last = block;
@@ -173,17 +177,21 @@ public:
         return last->Text() + last->used;
     }
 
-    /// The record given room by Room for call ends at end.
+    /// The record reserved last for call ends at end.
     void Commit(std::uint32_t call, const char* end) {
         Block* const last = chains_[chainOf_[call] - 1].last;
         last->used = static_cast<std::size_t>(end - last->Text());
     }
 
+    /// Returns true when call has records.
+    bool Has(std::uint32_t call) const { return chainOf_[call] != 0; }
+
     /// Calls visit(record) for the records of call in scan order, without their CR LF.
     template <typename Visit>
     void ForEach(std::uint32_t call, Visit&& visit) const {
         if (chainOf_[call] == 0) return;
-        for (const Block* block = chains_[chainOf_[call] - 1].first; block != nullptr; block = block->next) {
+        for (const Block* block = chains_[chainOf_[call] - 1].first; block != nullptr;
+             block = block->next) {
             const char* p = block->Text();
             const char* const end = p + block->used;
             while (p != end) {
@@ -207,15 +215,58 @@ private:
         Block* last = nullptr;
     };
 
-    std::vector<std::uint32_t> chainOf_;  // by call: 1 + its place in chains_, 0 while it met nothing
+    std::vector<std::uint32_t> chainOf_;  // by call: 1 + its place in chains_, 0 for none yet
     std::vector<Chain> chains_;           // the calls met, in the order first met
-    Pieces pieces_;
+    Arena arena_;
 };
 
-// What one worker found in its stretch of files: the records of the listed calls it met, by
-// call, and the failure that stopped it, if one did.
-struct Stretch {
-    explicit Stretch(std::size_t calls) : records(calls) {}
+// True for the failure to open a file because the process has no descriptor left. Threads side
+// by side hold several files open where one call after the other holds one, so work that failed
+// so is done again alone before the failure ends the batch.
+bool RanOutOfDescriptors(const std::exception_ptr& failure) {
+    if (!failure) return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FileError& e) {
+        return e.Kind() == FileErrorKind::TooManyOpenFiles;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Runs work(w) for w = 1 to threads - 1 on threads of their own and work(0) on this one, and
+// returns once every one is done. work must not throw.
+template <typename Work>
+void SideBySide(std::size_t threads, const Work& work) {
+    std::vector<std::thread> others;
+    others.reserve(threads - 1);
+    try {
+        for (std::size_t w = 1; w < threads; ++w) others.emplace_back(work, w);
+    } catch (...) {
+        for (auto& thread : others) thread.join();
+        throw;
+    }
+    work(std::size_t{0});
+    for (auto& thread : others) thread.join();
+}
+
+// The cores this process may run on: fewer than the machine has when it was confined.
+std::size_t UsableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scan.
+
+// A shard of the source files, scanned by one worker: the records of the listed calls it met,
+// by call, and the failure that stopped it, if one did.
+struct Shard {
+    explicit Shard(std::size_t calls) : records(calls) {}
 
     std::size_t firstFile = 0;
     std::size_t endFile = 0;
@@ -225,8 +276,8 @@ struct Stretch {
     std::exception_ptr failure;
 };
 
-void ScanStretch(Stretch& stretch, const SourceSelection& sources, const CallIndex& index, bool wholeRecord,
-                 const ExchangeLayout& layout) {
+void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& index,
+               bool wholeRecord, const ExchangeLayout& layout) {
     RecordBuilder builder(layout);
     QsoLineCut callCut;
     const int callField = layout.ReceivedCallField();
@@ -234,7 +285,7 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources, const CallInd
     // found alone first. Where most lines name a listed call, each line is cut whole at once.
     std::size_t looked = 0;
     std::size_t met = 0;
-    for (std::size_t i = stretch.firstFile; i < stretch.endFile; ++i) {
+    for (std::size_t i = shard.firstFile; i < shard.endFile; ++i) {
         const std::string& name = sources.FileNames[i];
         if (!IsReadAsSourceLog(name)) continue;
         try {
@@ -245,7 +296,8 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources, const CallInd
                     ++looked;
                     std::optional<std::string_view> received;
                     std::uint32_t number;
-                    if (2 * met < looked && (received = callCut.FindReceivedCall(line, callField))) {
+                    if (2 * met < looked &&
+                        (received = callCut.FindReceivedCall(line, callField))) {
                         number = index.Find(*received);
                         if (number == CallIndex::kNone) return;
                         builder.Take(line);
@@ -257,86 +309,321 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources, const CallInd
                     ++met;
                     // The record is written with the listed call, which equals the received one.
                     const std::string_view call = index.Call(number);
-                    char* const room = stretch.records.Room(number, builder.Room(call) + 2);
+                    char* const room = shard.records.Reserve(number, builder.Room(call) + 2);
                     char* const end = builder.Write(room, call, wholeRecord);
                     end[0] = '\r';
                     end[1] = '\n';
-                    stretch.records.Commit(number, end + 2);
+                    shard.records.Commit(number, end + 2);
                 });
             }
             file.Close();
         } catch (...) {
-            stretch.failedFile = i;
-            stretch.failure = std::current_exception();
+            shard.failedFile = i;
+            shard.failure = std::current_exception();
             return;
         }
     }
 }
 
-// Splits the files into one stretch per worker of about the same number of bytes, in list
-// order, so that joining the stretches' records in turn gives the scan order.
-std::vector<Stretch> MakeStretches(const SourceSelection& sources, std::size_t workers, std::size_t calls) {
+// Splits the files into one shard per worker of about the same number of bytes, in list order,
+// so that joining the shards' records in turn gives the scan order.
+std::vector<Shard> MakeShards(const SourceSelection& sources, std::size_t workers,
+                              std::size_t calls) {
     const auto& names = sources.FileNames;
     std::vector<std::uintmax_t> sizes(names.size());
     std::uintmax_t total = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::error_code error;
-        const auto size = std::filesystem::file_size(sources.Directory + kPathSeparator + names[i], error);
+        const auto size =
+            std::filesystem::file_size(sources.Directory + kPathSeparator + names[i], error);
         sizes[i] = error ? 0 : size;
         total += sizes[i];
     }
-    std::vector<Stretch> stretches;
+    std::vector<Shard> shards;
     const std::size_t count = std::max<std::size_t>(1, std::min(workers, names.size()));
-    for (std::size_t w = 0; w < count; ++w) stretches.emplace_back(calls);
+    for (std::size_t w = 0; w < count; ++w) shards.emplace_back(calls);
     std::uintmax_t done = 0;
     std::size_t file = 0;
-    for (std::size_t w = 0; w < stretches.size(); ++w) {
-        stretches[w].firstFile = file;
-        const std::uintmax_t goal = total * (w + 1) / stretches.size();
-        while (file < names.size() && (w + 1 == stretches.size() || done + sizes[file] / 2 < goal))
+    for (std::size_t w = 0; w < shards.size(); ++w) {
+        shards[w].firstFile = file;
+        const std::uintmax_t goal = total * (w + 1) / shards.size();
+        while (file < names.size() && (w + 1 == shards.size() || done + sizes[file] / 2 < goal))
             done += sizes[file++];
-        stretches[w].endFile = file;
+        shards[w].endFile = file;
     }
-    return stretches;
+    return shards;
 }
 
-// The cores this process may run on: fewer than the machine has when it was confined.
-std::size_t UsableCores() {
-#if defined(__linux__)
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(CPU_COUNT(&set));
-#endif
-    return std::thread::hardware_concurrency();
+// Scans every shard side by side. A shard that ran out of descriptors is read again from its
+// failing file on, alone, once every other worker is done. Returns the shard whose failure a
+// scan file by file would have met first, the one in the earliest file, or nullptr when the
+// scan got through.
+const Shard* ScanShards(std::vector<Shard>& shards, const SourceSelection& sources,
+                        const CallIndex& index, bool wholeRecord, const ExchangeLayout& layout) {
+    SideBySide(shards.size(),
+               [&](std::size_t w) { ScanShard(shards[w], sources, index, wholeRecord, layout); });
+    for (auto& shard : shards) {
+        if (RanOutOfDescriptors(shard.failure)) {
+            shard.firstFile = shard.failedFile;
+            shard.failure = nullptr;
+            ScanShard(shard, sources, index, wholeRecord, layout);
+        }
+        if (shard.failure) return &shard;
+    }
+    return nullptr;
 }
 
-// A check log made ready by a worker: the finished temporary file, or the failure.
-struct Prepared {
-    bool done = false;
-    bool synced = false;  // the temporary file's data are on the disk, or there is none
-    bool empty = false;   // the call has no records: nothing to write
-    bool alone = false;   // made while no other worker held files open
-    int records = 0;
-    std::string temporary;
-    std::exception_ptr failure;
-};
+// ---------------------------------------------------------------------------------------------
+// The check logs.
 
 // The threads that wait for the check logs' data to reach the disk, after the writers: they
 // wait on the disk, not on the processor, and the more files the disk is asked for at once,
 // the fewer times it has to flush them.
 constexpr std::size_t kSyncers = 8;
 
-// True for the failure to open a file because the process has no descriptor left. Workers
-// side by side hold several files open where one call after the other holds one, so such a
-// failure is tried again alone before it ends the batch.
-bool IsTooManyOpenFiles(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const FileError& e) {
-        return e.Kind() == FileErrorKind::TooManyOpenFiles;
-    } catch (...) {
-        return false;
+// The memory that making a check log takes, kept by its thread from one check log to the next:
+// a batch makes thousands of them one after the other.
+struct Scratch {
+    std::vector<std::string_view> records;  // the call's records in scan order
+    std::vector<std::string_view> sorted;   // the same in the check log's order
+    std::string text;                       // the file's text on its way out
+    OrderScratch order;
+};
+
+// What was made of one list line's check log: the finished temporary file, nothing for a call
+// without records, or the failure.
+struct CheckLog {
+    bool made = false;          // a writer, or the main thread alone, made it
+    bool alone = false;         // made while no other thread held files open
+    bool nothingFound = false;  // the call has no records: nothing to write
+    bool synced = false;        // the temporary file's data are on the disk
+    int records = 0;
+    std::string temporary;  // empty when there is none
+    std::exception_ptr failure;
+
+    // The temporary file's data were only started on their way to the disk.
+    bool NeedsSync() const { return !temporary.empty() && !synced; }
+    // Failed for want of a descriptor while other threads held files open: alone, it may not.
+    bool LackedDescriptors() const { return !alone && RanOutOfDescriptors(failure); }
+};
+
+// The check logs of a batch, one per list line, made side by side and handed out in list order.
+// First the writers write every temporary file, its data only started on their way to the
+// disk, and stop at the first failure. Then the syncers wait for the disk, several files at a
+// time in list order, while the main thread takes each check log as soon as its data are
+// synced and puts it in place. Syncing files while others are still being made has the two
+// wait for each other in the file system (new files and synced ones share the blocks of its
+// table of files), which made the batch three times slower. Whenever the threads side by side
+// ran out of descriptors, the check log is made again alone, and every later one after it; a
+// single core makes each alone from the start, its data synced at once.
+class CheckLogs {
+public:
+    CheckLogs(const std::vector<std::string>& calls, const CallIndex& index,
+              const std::vector<Shard>& shards, const RunSettings& settings, std::string date,
+              std::string outputDir,
+              const std::function<void(const std::string&)>& holdOutputDirectory,
+              std::size_t workers)
+        : calls_(calls),
+          index_(index),
+          shards_(shards),
+          settings_(settings),
+          date_(std::move(date)),
+          outputDir_(std::move(outputDir)),
+          holdOutputDirectory_(holdOutputDirectory),
+          scratch_(workers),
+          logs_(calls.size()) {}
+
+    ~CheckLogs() { Discard(); }
+    CheckLogs(const CheckLogs&) = delete;
+    CheckLogs& operator=(const CheckLogs&) = delete;
+
+    /// Writes the temporary files side by side and sets the syncers to work, unless a single
+    /// core makes each check log alone when it is asked for.
+    void Start() {
+        if (scratch_.size() == 1) return;
+        std::size_t first = 0;
+        while (first < logs_.size() && !HasRecords(first)) ++first;
+        if (first == logs_.size()) return;  // nothing to write
+        // The output directory is taken before any temporary file of this run is there. When
+        // that fails, the first call with records fails so, as one run per call fails there.
+        try {
+            TakeOutputDirectory();
+        } catch (...) {
+            CheckLog& failed = logs_[first].log;
+            failed.made = failed.alone = true;
+            failed.failure = std::current_exception();
+            return;
+        }
+        alone_ = false;
+        WriteSideBySide();
+        for (std::size_t s = 0; s < kSyncers; ++s)
+            syncers_.emplace_back([this] { SyncInListOrder(); });
     }
-}
+
+    /// Returns the check log of list line j once it is ready to be put in place, or failed.
+    const CheckLog& Ready(std::size_t j) {
+        Slot& slot = logs_[j];
+        if (!alone_) {
+            slot.ready.wait(false, std::memory_order_acquire);
+            if (slot.log.made && !slot.log.LackedDescriptors()) return slot.log;
+            GoAlone();
+        }
+        // Alone: what the writers and the syncers left is used as they would have left it.
+        CheckLog& log = slot.log;
+        if (log.NeedsSync()) Sync(log);
+        if (!log.made || log.LackedDescriptors()) log = Make(j, scratch_[0], true);
+        return log;
+    }
+
+    /// Puts the check log of list line j, once Ready, in place at path. Throws its failure, or
+    /// the failure to put it in place.
+    void PutInPlace(std::size_t j, const std::string& path) {
+        CheckLog& log = logs_[j].log;
+        if (log.failure) std::rethrow_exception(log.failure);
+        try {
+            PutCheckLogInPlace(std::exchange(log.temporary, {}), path);
+        } catch (const FileError& e) {
+            if (alone_ || e.Kind() != FileErrorKind::TooManyOpenFiles) throw;
+            // The syncers held the descriptors that the check here needs: this check log is
+            // made again alone, and the rest of the list after it.
+            GoAlone();
+            log = Make(j, scratch_[0], true);
+            PutInPlace(j, path);
+        }
+    }
+
+    /// Stops the syncers and removes every temporary file that was not put in place.
+    void Discard() {
+        StopSyncers();
+        for (auto& slot : logs_) {
+            if (slot.log.temporary.empty()) continue;
+            RemoveFileQuietly(slot.log.temporary);
+            slot.log.temporary.clear();
+        }
+    }
+
+private:
+    // A check log, and whether the syncers are done with it.
+    struct Slot {
+        CheckLog log;
+        std::atomic<bool> ready{false};
+    };
+
+    bool HasRecords(std::size_t j) const {
+        const std::uint32_t number = index_.NumberOfLine(j);
+        return std::any_of(shards_.begin(), shards_.end(),
+                           [&](const Shard& shard) { return shard.records.Has(number); });
+    }
+
+    // Makes the output directory when it is missing and holds it, once for the batch.
+    void TakeOutputDirectory() {
+        if (outputDirectoryTaken_) return;
+        MakeCheckLogDirectory(outputDir_);
+        holdOutputDirectory_(outputDir_);
+        outputDirectoryTaken_ = true;
+    }
+
+    // Sorts and writes the check log of list line j into a temporary file; alone, it waits for
+    // the file's data to reach the disk as well (and may take the output directory).
+    CheckLog Make(std::size_t j, Scratch& scratch, bool alone) {
+        CheckLog log;
+        log.made = true;
+        log.alone = alone;
+        try {
+            const std::uint32_t number = index_.NumberOfLine(j);
+            scratch.records.clear();
+            for (const auto& shard : shards_)
+                shard.records.ForEach(
+                    number, [&](std::string_view record) { scratch.records.push_back(record); });
+            log.records = static_cast<int>(scratch.records.size());
+            if (scratch.records.empty()) {
+                log.nothingFound = true;
+            } else {
+                if (alone) TakeOutputDirectory();
+                scratch.sorted.clear();
+                for (std::size_t k : SortedOrder(scratch.records, settings_.Order,
+                                                 settings_.Exchange, scratch.order))
+                    scratch.sorted.push_back(scratch.records[k]);
+                log.temporary =
+                    WriteCheckLogBeside(CheckLogPathIn(outputDir_, calls_[j]), calls_[j],
+                                        settings_.Order, date_, scratch.sorted, {}, &scratch.text,
+                                        alone ? Durability::Synced : Durability::Started);
+            }
+        } catch (...) {
+            log.failure = std::current_exception();
+        }
+        log.synced = alone;
+        return log;
+    }
+
+    // The writers take the list lines in turn, each into its own slot, until the first failure:
+    // every line before a failed one is then made, and few after it.
+    void WriteSideBySide() {
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> failed{false};
+        SideBySide(scratch_.size(), [&](std::size_t w) {
+            while (!failed.load(std::memory_order_relaxed)) {
+                const std::size_t j = next.fetch_add(1, std::memory_order_relaxed);
+                if (j >= logs_.size()) return;
+                logs_[j].log = Make(j, scratch_[w], false);
+                if (logs_[j].log.failure) failed.store(true, std::memory_order_relaxed);
+            }
+        });
+    }
+
+    // Waits for the data of a written temporary file to reach the disk; a failure takes the
+    // file's place.
+    static void Sync(CheckLog& log) {
+        try {
+            SyncFile(log.temporary);
+        } catch (...) {
+            RemoveFileQuietly(log.temporary);
+            log.temporary.clear();
+            log.failure = std::current_exception();
+        }
+        log.synced = true;
+    }
+
+    // A syncer's work: the slots in turn, in list order, until every one is ready or the
+    // syncers are stopped.
+    void SyncInListOrder() {
+        while (!stopSyncing_.load(std::memory_order_relaxed)) {
+            const std::size_t j = nextToSync_.fetch_add(1, std::memory_order_relaxed);
+            if (j >= logs_.size()) return;
+            Slot& slot = logs_[j];
+            if (slot.log.NeedsSync()) Sync(slot.log);
+            slot.ready.store(true, std::memory_order_release);
+            slot.ready.notify_one();
+        }
+    }
+
+    void StopSyncers() {
+        stopSyncing_.store(true, std::memory_order_relaxed);
+        for (auto& syncer : syncers_) syncer.join();
+        syncers_.clear();
+    }
+
+    // From here on, this thread makes every check log alone.
+    void GoAlone() {
+        StopSyncers();
+        alone_ = true;
+    }
+
+    const std::vector<std::string>& calls_;
+    const CallIndex& index_;
+    const std::vector<Shard>& shards_;
+    const RunSettings& settings_;
+    const std::string date_;
+    const std::string outputDir_;
+    const std::function<void(const std::string&)>& holdOutputDirectory_;
+    bool outputDirectoryTaken_ = false;
+    bool alone_ = true;             // no other thread makes check logs or holds files
+    std::vector<Scratch> scratch_;  // one per writer; the first is this thread's
+    std::vector<Slot> logs_;        // by list line
+    std::vector<std::thread> syncers_;
+    std::atomic<std::size_t> nextToSync_{0};
+    std::atomic<bool> stopSyncing_{false};
+};
 
 }  // namespace
 
@@ -364,222 +651,45 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
     sink_.PumpEvents();
     sourceDir_ = sources.Directory;
 
-    // The scan: every worker its stretch. The failure that a scan file by file would have met
-    // first, the one in the earliest file, ends the batch.
-    std::vector<Stretch> stretches = MakeStretches(sources, workers, index.Distinct());
-    {
-        std::vector<std::thread> threads;
-        for (std::size_t w = 1; w < stretches.size(); ++w)
-            threads.emplace_back(ScanStretch, std::ref(stretches[w]), std::cref(sources), std::cref(index),
-                                 settings.WholeRecord, std::cref(settings.Exchange));
-        ScanStretch(stretches[0], sources, index, settings.WholeRecord, settings.Exchange);
-        for (auto& thread : threads) thread.join();
-    }
-    for (auto& stretch : stretches) {
-        if (stretch.failure && IsTooManyOpenFiles(stretch.failure)) {
-            // Every other worker is done: the rest of this stretch is read alone.
-            stretch.firstFile = stretch.failedFile;
-            stretch.failure = nullptr;
-            ScanStretch(stretch, sources, index, settings.WholeRecord, settings.Exchange);
-        }
-        if (stretch.failure) {
-            sink_.FileProgressPosition(static_cast<int>(stretch.failedFile));
-            std::rethrow_exception(stretch.failure);
-        }
+    std::vector<Shard> shards = MakeShards(sources, workers, index.Distinct());
+    if (const Shard* failed =
+            ScanShards(shards, sources, index, settings.WholeRecord, settings.Exchange)) {
+        sink_.FileProgressPosition(static_cast<int>(failed->failedFile));
+        std::rethrow_exception(failed->failure);
     }
     sink_.FileProgressPosition(static_cast<int>(sources.FileNames.size()));
     sink_.FileProgressHide();
     sink_.SetStatus("");
 
-    // The check logs: workers sort and write each listed call's records into a temporary file,
-    // and syncers wait for its data to reach the disk; here they are put in place in list
-    // order, so a failure stops the batch exactly where one call after the other would have
-    // stopped, and the later ones are thrown away. The writers only start their files on the
-    // way to the disk; the syncers wait for the disk, several files at a time, once every
-    // file is written: syncing files while others are still being made has the two wait for
-    // each other in the file system (new files and synced ones share the blocks of its table
-    // of files), which made the batch three times slower.
-    const std::string date = clock_.ShortDate();
+    // The check logs are put in place in list order, so a failure stops the batch exactly where
+    // one call after the other would have stopped, and the later ones are thrown away.
     const std::string outputDir = CheckLogDirectory(settings);
-    std::vector<Prepared> prepared(count);
-    std::mutex mutex;                  // guards prepared, toSync, awaited, writing and stop
-    std::condition_variable ready;     // the check log awaited here is ready
-    std::condition_variable syncable;  // the temporary files wait for the syncers
-    std::deque<std::size_t> toSync;    // the list lines whose temporary files wait for them
-    std::size_t awaited = 0;           // the list line that this thread waits for
-    std::atomic<std::size_t> next{0};
-    std::size_t writing = workers > 1 ? workers : 0;  // writers still at work
-    bool stop = false;
-    bool outputDirChecked = false;
-    std::mutex dirMutex;
-
-    // Sorts and writes the check log of list line j into a temporary file; alone, it waits
-    // for the file's data to reach the disk as well.
-    const auto prepare = [&](std::size_t j, bool alone) {
-        // Each writer keeps its room from one check log to the next.
-        thread_local std::vector<std::string_view> records;
-        thread_local std::vector<std::string_view> sorted;
-        thread_local std::string buffer;
-        Prepared result;
-        result.alone = alone;
-        try {
-            const std::uint32_t number = index.NumberOfLine(j);
-            records.clear();
-            for (const auto& stretch : stretches)
-                stretch.records.ForEach(number, [&](std::string_view record) { records.push_back(record); });
-            result.records = static_cast<int>(records.size());
-            if (records.empty()) {
-                result.empty = true;
-            } else {
-                {
-                    // The first check log to be written takes the output directory, before any
-                    // temporary file of this run is there.
-                    std::lock_guard lock(dirMutex);
-                    if (!outputDirChecked) MakeCheckLogDirectory(outputDir);
-                    outputDirChecked = true;
-                    holdOutputDirectory_(outputDir);
-                }
-                sorted.clear();
-                for (std::size_t k : SortedOrder(records, settings.Order, settings.Exchange))
-                    sorted.push_back(records[k]);
-                result.temporary = WriteCheckLogBeside(
-                    CheckLogPathIn(outputDir, calls[j]), calls[j], settings.Order, date, sorted, {},
-                    &buffer, alone ? Durability::Synced : Durability::Started);
-            }
-        } catch (...) {
-            result.failure = std::current_exception();
-        }
-        result.synced = alone || result.temporary.empty();
-        result.done = true;
-        return result;
-    };
-    // Waits for the data of a prepared temporary file to reach the disk; a failure takes the
-    // file's place.
-    const auto sync = [](Prepared& result) {
-        try {
-            SyncFile(result.temporary);
-        } catch (...) {
-            RemoveFileQuietly(result.temporary);
-            result.temporary.clear();
-            result.failure = std::current_exception();
-        }
-        result.synced = true;
-    };
-    std::vector<std::thread> writers;
-    std::vector<std::thread> syncers;
-    // Stores what was made of list line j, under mutex, and tells whoever waits for it.
-    const auto store = [&](std::size_t j, Prepared&& result) {
-        const bool unsynced = !result.synced;
-        prepared[j] = std::move(result);
-        if (unsynced) {
-            toSync.push_back(j);
-            syncable.notify_one();
-        } else if (j == awaited) {
-            ready.notify_one();
-        }
-    };
-    const auto work = [&] {
-        for (std::size_t j = next++; j < count; j = next++) {
-            Prepared result = prepare(j, false);
-            std::lock_guard lock(mutex);
-            store(j, std::move(result));
-            if (stop) break;
-        }
-        std::lock_guard lock(mutex);
-        if (--writing == 0) syncable.notify_all();
-    };
-    const auto syncWork = [&] {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            syncable.wait(lock, [&] { return (!toSync.empty() && writing == 0) || stop; });
-            if (stop) return;
-            const std::size_t j = toSync.front();
-            toSync.pop_front();
-            Prepared result{prepared[j]};
-            lock.unlock();
-            sync(result);
-            lock.lock();
-            store(j, std::move(result));
-        }
-    };
-    const auto stopWriters = [&] {
-        {
-            std::lock_guard lock(mutex);
-            stop = true;
-            syncable.notify_all();
-        }
-        for (auto* threads : {&writers, &syncers}) {
-            for (auto& thread : *threads) thread.join();
-            threads->clear();
-        }
-    };
-    const auto finish = [&] {
-        stopWriters();
-        for (auto& p : prepared)
-            if (!p.temporary.empty()) RemoveFileQuietly(p.temporary);
-    };
-    // The names of the check logs put in place are synced once for all of them, at the end.
-    bool placed = false;
-    if (workers > 1) {
-        for (std::size_t w = 0; w < workers; ++w) writers.emplace_back(work);
-        for (std::size_t w = 0; w < kSyncers; ++w) syncers.emplace_back(syncWork);
-    }
-
+    CheckLogs checkLogs(calls, index, shards, settings, clock_.ShortDate(), outputDir,
+                        holdOutputDirectory_, workers);
+    bool placed = false;  // the names of those in place are synced once for all, at the end
     try {
+        checkLogs.Start();
         for (std::size_t j = 0; j < count; ++j) {
-            Prepared result;
-            if (writers.empty()) {
-                // Alone from the start, or the writers were stopped: what they left is used.
-                if (prepared[j].done) {
-                    result = std::move(prepared[j]);
-                    prepared[j].temporary.clear();
-                    if (!result.synced) sync(result);
-                } else {
-                    result = prepare(j, true);
-                }
-            } else {
-                std::unique_lock lock(mutex);
-                awaited = j;
-                ready.wait(lock, [&] { return prepared[j].synced; });
-                result = std::move(prepared[j]);
-                prepared[j].temporary.clear();
-            }
-            if (result.failure && !result.alone && IsTooManyOpenFiles(result.failure)) {
-                // The other writers held the descriptors: the rest of the list is written
-                // here, one call after the other.
-                stopWriters();
-                result = prepare(j, true);
-            }
+            const CheckLog& log = checkLogs.Ready(j);
             sink_.ListProgressPosition(static_cast<int>(j + 1));
             sink_.ShowCallSign(calls[j]);
-            if (result.empty) {
+            if (log.nothingFound) {
                 sink_.NothingFound(calls[j]);
                 continue;
             }
             sink_.SetStatus("Saving log of callsign " + calls[j]);
             outputPath_ = CheckLogPathIn(outputDir, calls[j]);
-            if (result.failure) std::rethrow_exception(result.failure);
-            // Only this thread touches the check logs themselves, one after the other: a worker
+            // Only this thread touches the check logs themselves, one after the other: a thread
             // that looked at one while it is replaced would make the replacing fail on Windows.
-            try {
-                PutCheckLogInPlace(result.temporary, outputPath_);
-            } catch (...) {
-                if (writers.empty() || !IsTooManyOpenFiles(std::current_exception())) throw;
-                // The writers held the descriptors that the check here needs: this check log
-                // is written again alone, and the rest of the list after it.
-                stopWriters();
-                result = prepare(j, true);
-                if (result.failure) std::rethrow_exception(result.failure);
-                PutCheckLogInPlace(result.temporary, outputPath_);
-            }
+            checkLogs.PutInPlace(j, outputPath_);
             placed = true;
-            sink_.CheckLogWritten(calls[j], outputPath_, result.records);
+            sink_.CheckLogWritten(calls[j], outputPath_, log.records);
             sink_.RefreshSourceList();
             sink_.SetStatus("");
         }
         if (std::exchange(placed, false)) SyncDirectory(outputDir);
     } catch (...) {
-        finish();
+        checkLogs.Discard();
         if (placed) {
             // The check logs written before the failure are kept as well; the failure is what
             // the user is told.
@@ -590,7 +700,7 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
         }
         throw;
     }
-    finish();
+    checkLogs.Discard();
     sink_.ListProgressVisible(false);
 }
 

@@ -100,7 +100,7 @@ int Generator::ScanSources(const std::string& target, const SourceSelection& sou
 }
 
 void Generator::SortRecords(RecordOrder order, int lastIndex, const ExchangeLayout& layout) {
-    talmiro::SortRecords(Records, lastIndex, order, layout);
+    talmiro::SortRecords(Records, lastIndex, order, layout, orderScratch_);
 }
 
 void Generator::WriteCheckLog(const std::string& callSign, RecordOrder order, int lastIndex) {

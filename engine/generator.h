@@ -119,6 +119,7 @@ private:
     ProgressSink& sink_;
     const Clock& clock_;
     int runDepth_ = 0;                            // runs in progress, one inside the other
+    OrderScratch orderScratch_;                   // the ordering's memory, kept between runs
     std::unique_ptr<DirectoryLock> outputLock_;  // the output directory, while a run holds it
 };
 

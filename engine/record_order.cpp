@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 
@@ -84,34 +85,33 @@ void RadixSort(std::vector<PackedKey>& keys, std::vector<PackedKey>& other) {
     }
 }
 
-// The room that ordering takes, kept by each thread from one check log to the next: a big
-// station's check log holds a hundred thousand records, and room taken afresh for each costs
-// more than the ordering itself, while a batch orders thousands of check logs one after the
-// other.
-struct OrderRoom {
+}  // namespace
+
+struct OrderScratch::Buffers {
     std::vector<PackedKey> keys;
-    std::vector<PackedKey> other;
-    std::vector<std::string> serials;
-    std::vector<std::size_t> places;
-    std::vector<std::string> sorted;
+    std::vector<PackedKey> other;      // the radix sort's second array
+    std::vector<std::string> serials;  // the serial keys, padded
+    std::vector<std::size_t> places;   // the order found
+    std::vector<std::string> sorted;   // the records on their way to their places
 };
 
-OrderRoom& Room() {
-    thread_local OrderRoom room;
-    return room;
-}
+OrderScratch::OrderScratch() : buffers_(std::make_unique<Buffers>()) {}
+
+OrderScratch::~OrderScratch() = default;
+
+namespace {
 
 // Sorts by keys that all fit in a PackedKey: numbers compare faster than texts.
 template <typename KeyOf>
-void PackedOrder(std::size_t count, KeyOf keyOf, std::vector<std::size_t>& order) {
-    OrderRoom& room = Room();
-    std::vector<PackedKey>& keys = room.keys;
+void PackedOrder(std::size_t count, KeyOf keyOf, OrderScratch::Buffers& scratch,
+                 std::vector<std::size_t>& order) {
+    std::vector<PackedKey>& keys = scratch.keys;
     keys.resize(count);
     for (std::size_t i = 0; i < count; ++i) keys[i] = Pack(keyOf(i), i);
     if (count < 512)
         std::sort(keys.begin(), keys.end());
     else
-        RadixSort(keys, room.other);
+        RadixSort(keys, scratch.other);
     order.resize(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = keys[i].index;
 }
@@ -119,15 +119,16 @@ void PackedOrder(std::size_t count, KeyOf keyOf, std::vector<std::size_t>& order
 // The order of count records, record(i) giving record i, as SortedOrder defines it.
 template <typename RecordAt>
 void OrderOf(std::size_t count, RecordAt record, RecordOrder by, const ExchangeLayout& layout,
-             std::vector<std::size_t>& order) {
+             OrderScratch::Buffers& scratch, std::vector<std::size_t>& order) {
     if (by == RecordOrder::ByDateTime) {
         // A plain text key is a total order, so a stable sort gives the passes' result.
-        PackedOrder(count, [&](std::size_t i) { return DateTimeKey(record(i)); }, order);
+        PackedOrder(
+            count, [&](std::size_t i) { return DateTimeKey(record(i)); }, scratch, order);
         return;
     }
 
     const int keyField = SerialKeyField(layout);
-    std::vector<std::string>& keys = Room().serials;
+    std::vector<std::string>& keys = scratch.serials;
     keys.resize(count);
     std::size_t shortest = std::string::npos;
     std::size_t longest = 0;
@@ -142,7 +143,8 @@ void OrderOf(std::size_t count, RecordAt record, RecordOrder by, const ExchangeL
         // same as padding all keys to the longest: a total order again.
         for (std::size_t i = 0; i < count; ++i) keys[i].insert(0, longest - keys[i].size(), '0');
         if (longest <= kPackableLength) {
-            PackedOrder(count, [&](std::size_t i) { return std::string_view(keys[i]); }, order);
+            PackedOrder(
+                count, [&](std::size_t i) { return std::string_view(keys[i]); }, scratch, order);
             return;
         }
     }
@@ -184,26 +186,37 @@ bool SerialKeyLess(std::string_view a, std::string_view b) {
     return aShort ? std::string_view(padded) < longKey : longKey < std::string_view(padded);
 }
 
-std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& records, RecordOrder order,
-                                     const ExchangeLayout& layout) {
-    std::vector<std::size_t> sorted;
-    OrderOf(records.size(), [&](std::size_t i) { return records[i]; }, order, layout, sorted);
-    return sorted;
+const std::vector<std::size_t>& SortedOrder(const std::vector<std::string_view>& records,
+                                            RecordOrder order, const ExchangeLayout& layout,
+                                            OrderScratch& scratch) {
+    OrderScratch::Buffers& buffers = scratch.Get();
+    OrderOf(
+        records.size(), [&](std::size_t i) { return records[i]; }, order, layout, buffers,
+        buffers.places);
+    return buffers.places;
+}
+
+void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order,
+                 const ExchangeLayout& layout, OrderScratch& scratch) {
+    CheckOrderable(order, layout);
+    if (lastIndex < 1) return;
+    const auto count = static_cast<std::size_t>(lastIndex) + 1;
+    OrderScratch::Buffers& buffers = scratch.Get();
+    std::vector<std::size_t>& places = buffers.places;
+    OrderOf(
+        count, [&](std::size_t i) { return std::string_view(records[i]); }, order, layout, buffers,
+        places);
+    // Each record moved once to its place, through memory kept for the next check log.
+    std::vector<std::string>& sorted = buffers.sorted;
+    sorted.resize(count);
+    for (std::size_t k = 0; k < count; ++k) sorted[k] = std::move(records[places[k]]);
+    std::move(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count), records.begin());
 }
 
 void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order,
                  const ExchangeLayout& layout) {
-    CheckOrderable(order, layout);
-    if (lastIndex < 1) return;
-    const auto count = static_cast<std::size_t>(lastIndex) + 1;
-    OrderRoom& room = Room();
-    std::vector<std::size_t>& places = room.places;
-    OrderOf(count, [&](std::size_t i) { return std::string_view(records[i]); }, order, layout, places);
-    // Each record moved once to its place, through room kept for the next check log.
-    std::vector<std::string>& sorted = room.sorted;
-    sorted.resize(count);
-    for (std::size_t k = 0; k < count; ++k) sorted[k] = std::move(records[places[k]]);
-    std::move(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count), records.begin());
+    OrderScratch scratch;
+    SortRecords(records, lastIndex, order, layout, scratch);
 }
 
 }  // namespace talmiro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,15 +29,40 @@ std::string SerialKey(std::string_view record, const ExchangeLayout& layout = Ex
 /// up to ten leading zeros to reach the length of the longer.
 bool SerialKeyLess(std::string_view a, std::string_view b);
 
+/// The working memory that putting records in order takes, kept by its owner from one check
+/// log to the next: a big station's check log holds a hundred thousand records, and memory
+/// taken afresh for each costs more than the ordering itself, while a batch orders thousands
+/// of check logs one after the other. A scratch serves one ordering at a time.
+class OrderScratch {
+public:
+    OrderScratch();
+    ~OrderScratch();
+    OrderScratch(const OrderScratch&) = delete;
+    OrderScratch& operator=(const OrderScratch&) = delete;
+
+    /// The keys and places of the ordering, known only where the ordering is done.
+    struct Buffers;
+    Buffers& Get() { return *buffers_; }
+
+private:
+    std::unique_ptr<Buffers> buffers_;
+};
+
 /// Puts records[0..lastIndex] (built with layout) in the order given, exactly as repeated
 /// bubble passes that exchange neighbours only on a strictly smaller key would, at n log n
 /// cost where the keys allow it. Records with equal keys keep their order. Throws
 /// std::invalid_argument by serial sent for a layout without a serial field.
 void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order,
+                 const ExchangeLayout& layout, OrderScratch& scratch);
+
+/// SortRecords with a scratch of its own, for an ordering that is not followed by others.
+void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order,
                  const ExchangeLayout& layout = ExchangeLayout());
 
-/// Returns the indices of records in the order that SortRecords puts them in.
-std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& records, RecordOrder order,
-                                     const ExchangeLayout& layout = ExchangeLayout());
+/// Returns the indices of records in the order that SortRecords puts them in; they stay in
+/// scratch until its next use.
+const std::vector<std::size_t>& SortedOrder(const std::vector<std::string_view>& records,
+                                            RecordOrder order, const ExchangeLayout& layout,
+                                            OrderScratch& scratch);
 
 }  // namespace talmiro

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "engine/file_error.h"
 #include "engine/generator.h"
 #include "engine/tests/test_support.h"
@@ -184,6 +188,59 @@ TEST_F(CallListTest, BothBatchesReportEachCheckLogAndEachCallThatFoundNothing) {
     EXPECT_FALSE(generator.GenerateLog("QX9ZZ", settings));
     EXPECT_EQ(sink.Events, Lines{"NothingFound(QX9ZZ)"});
 }
+
+#ifdef __linux__
+// A process confined to one core makes each check log alone, one after the other; the batch
+// must end exactly as it ends side by side and as one run per call ends.
+TEST_F(CallListTest, OnASingleCoreTheSingleScanEndsAsOneRunPerCall) {
+    const std::string out = logs + kPathSeparator + "TALMIRO";
+    test::WriteBytes(listPath, "QX1AB\r\nQX9ZZ\r\nQX3EF_P\r\nQX1AB\r\n");
+    // What a batch left: its failure, the events of its sink and the check logs in TALMIRO.
+    const auto outcome = [&](void (Generator::*run)(const std::string&, const RunSettings&)) {
+        test::RecordingSink each;
+        Generator batch(each, clock);
+        std::string text;
+        try {
+            (batch.*run)(listPath, settings);
+            text = "no error";
+        } catch (const FileError& e) {
+            text = e.what();
+        }
+        for (const auto& event : each.Events) text += "\n" + event;
+        for (const auto& name : test::EntryNames(out))
+            text += "\n" + name + ": " + test::ReadBytes(out + kPathSeparator + name);
+        return text;
+    };
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "the third check log blocked by a directory" : "nothing fails");
+        const auto reset = [&] {
+            fs::remove_all(out);
+            if (blocked) fs::create_directories(out + kPathSeparator + "qx3ef_p.cbr");
+        };
+        reset();
+        const std::string reference = outcome(&Generator::RunCallList);
+        EXPECT_EQ(reference.starts_with("no error"), !blocked) << reference;
+        reset();
+        const auto confined = test::RunInChild([&] {
+            cpu_set_t all;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            if (sched_getaffinity(0, sizeof all, &all) != 0) return std::string("no affinity");
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+                if (!CPU_ISSET(cpu, &all)) continue;
+                CPU_SET(cpu, &one);
+                break;
+            }
+            if (sched_setaffinity(0, sizeof one, &one) != 0) return std::string("not confined");
+            return outcome(&Generator::RunCallListSingleScan);
+        });
+        ASSERT_TRUE(confined.Finished);
+        EXPECT_EQ(confined.Text, reference);
+        reset();
+        EXPECT_EQ(outcome(&Generator::RunCallListSingleScan), reference);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace talmiro

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "engine/generator.h"
 #include "engine/system_files.h"
 #include "engine/tests/test_support.h"
+#include "engine/text.h"
 
 namespace talmiro {
 namespace {
@@ -380,6 +383,64 @@ TEST_F(FullDiskTest, AFullDiskLeavesTheEarlierCheckLogIntact) {
             }
         }
     }
+}
+
+// Counts the files that the file layer created, on every thread.
+class CreationCounter : public detail::FileCallObserver {
+public:
+    CreationCounter() { detail::ObserveFileCalls(this); }
+    ~CreationCounter() override { detail::ObserveFileCalls(nullptr); }
+    CreationCounter(const CreationCounter&) = delete;
+    CreationCounter& operator=(const CreationCounter&) = delete;
+
+    void Done(detail::FileCall call, const std::string&, const std::string&) override {
+        if (call == detail::FileCall::Create) ++created;
+    }
+
+    std::atomic<int> created{0};
+};
+
+TEST_F(FullDiskTest, TheSingleScanStopsWritingSoonAfterTheDiskIsFull) {
+    // A thousand calls of one record each: the disk takes the check logs of a few.
+    const std::string logs = mountPoint + "/logs";
+    const std::string out = logs + "/TALMIRO";
+    const std::string list = mountPoint + "/calls.txt";
+    fs::create_directories(logs);
+    std::string lines;
+    std::string calls;
+    Lines listed;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string call = "QX" + std::to_string(i) + "ZZ";
+        lines += "QSO: 7000 CW 2006-03-12 0700 QX4GH 599 001 " + call + " 599 001\r\n";
+        calls += call + "\r\n";
+        listed.push_back(LowerCase(call) + ".cbr");
+    }
+    test::WriteBytes(logs + "/a.log", lines);
+    test::WriteBytes(list, calls);
+    FillData();
+    test::RecordingSink sink;
+    test::FixedClock clock;
+    Generator generator(sink, clock);
+    CreationCounter counter;
+    try {
+        generator.RunCallListSingleScan(list, test::SettingsFor(logs));
+        FAIL() << "a thousand check logs were written to a full disk";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "I/O error " + std::to_string(ENOSPC));
+    }
+    const int created = counter.created;
+    // The check logs in place are those of the first calls of the list, and nothing else is
+    // left; the writers stopped at the first failure instead of trying every later call.
+    Lines left = test::EntryNames(out);
+    std::sort(left.begin(), left.end(), [&](const std::string& a, const std::string& b) {
+        return std::find(listed.begin(), listed.end(), a) <
+               std::find(listed.begin(), listed.end(), b);
+    });
+    ASSERT_LT(left.size(), listed.size());
+    EXPECT_EQ(left,
+              Lines(listed.begin(), listed.begin() + static_cast<std::ptrdiff_t>(left.size())));
+    EXPECT_EQ(generator.OutputPath, out + "/" + listed[left.size()]);
+    EXPECT_LT(created, 100) << "temporary files created after the disk was full";
 }
 
 #endif
