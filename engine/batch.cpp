@@ -248,16 +248,16 @@ void ScanStretch(Stretch& stretch, const SourceSelection& sources, const CallInd
                     if (2 * met < looked && (received = callCut.FindReceivedCall(line, callField))) {
                         number = index.Find(*received);
                         if (number == CallIndex::kNone) return;
-                        builder.Take(line);
+                        builder.Load(line);
                     } else {
-                        builder.Take(line);
+                        builder.Load(line);
                         number = index.Find(builder.ReceivedCall());
                         if (number == CallIndex::kNone) return;
                     }
                     ++met;
                     // The record is written with the listed call, which equals the received one.
                     const std::string_view call = index.Call(number);
-                    char* const room = stretch.records.Room(number, builder.Room(call) + 2);
+                    char* const room = stretch.records.Room(number, builder.MaxSize(call) + 2);
                     char* const end = builder.Write(room, call, wholeRecord);
                     end[0] = '\r';
                     end[1] = '\n';
