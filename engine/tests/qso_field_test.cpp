@@ -67,12 +67,12 @@ TEST(CallRule, MakesCallBytesAndDropsTheFirstPowerSuffix) {
         const char* raw;
         const char* call;
     } cases[] = {
-        {"LZ1/QRP", "LZ1"},
-        {"lz1\\p", "LZ1_P"},
+        {"LZ1/QRP", "LZ1"},      // the suffix goes with its separator
+        {"lz1\\p", "LZ1_P"},     // a backslash separates as a slash does
         {"A_QRP_QRP", "A_QRP"},  // only the first suffix goes
         {"QRP", "QRP"},          // without its separator it is no suffix
-        {"/qrp", ""},
-        {"", ""},
+        {"/qrp", ""},            // a suffix alone leaves nothing
+        {"", ""},                // nor does nothing
         {"LZ1/QR", "LZ1_QR"},    // a suffix cut short stays
         {"LZ1/QRPP", "LZ1P"},    // the four bytes go wherever they stand
         {"\xE4/a_", "\xE4_A_"},  // bytes above 127 and "_" stay as they are
