@@ -85,7 +85,7 @@ void BuildRecordFromLog(benchmark::State& state) {
     RecordBuilder builder;
     std::string out(1024, ' ');
     for (auto _ : state) {
-        builder.Take(kAnnotated);
+        builder.Load(kAnnotated);
         benchmark::DoNotOptimize(builder.Write(out.data(), "LZ0DY", true));
     }
 }
@@ -97,7 +97,7 @@ void BuildRecordOfLayout(benchmark::State& state) {
     RecordBuilder builder(ExchangeLayout::Parse("rst - -"));
     std::string out(1024, ' ');
     for (auto _ : state) {
-        builder.Take(line);
+        builder.Load(line);
         benchmark::DoNotOptimize(builder.Write(out.data(), "QX1AB", true));
     }
 }
@@ -116,10 +116,11 @@ void BuildRecord(benchmark::State& state) {
 BENCHMARK(BuildRecord)->Arg(0)->Arg(1)->ArgName("whole");
 
 void AppendRecords(benchmark::State& state) {
+    RecordBuilder builder;
     std::string out;
     for (auto _ : state) {
         if (out.size() > (1 << 20)) out.clear();
-        AppendRecordFromLog(out, kAnnotated, "LZ0DY", true);
+        test::AppendRecordFromLog(builder, out, kAnnotated, "LZ0DY", true);
     }
     benchmark::DoNotOptimize(out.data());
 }

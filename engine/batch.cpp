@@ -300,16 +300,16 @@ void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& in
                         (received = callCut.FindReceivedCall(line, callField))) {
                         number = index.Find(*received);
                         if (number == CallIndex::kNone) return;
-                        builder.Take(line);
+                        builder.Load(line);
                     } else {
-                        builder.Take(line);
+                        builder.Load(line);
                         number = index.Find(builder.ReceivedCall());
                         if (number == CallIndex::kNone) return;
                     }
                     ++met;
                     // The record is written with the listed call, which equals the received one.
                     const std::string_view call = index.Call(number);
-                    char* const room = shard.records.Reserve(number, builder.Room(call) + 2);
+                    char* const room = shard.records.Reserve(number, builder.MaxSize(call) + 2);
                     char* const end = builder.Write(room, call, wholeRecord);
                     end[0] = '\r';
                     end[1] = '\n';

@@ -12,8 +12,8 @@ namespace talmiro {
 
 namespace {
 
-// A record is written through a pointer into room made for it beforehand, column by
-// column: each field normalised where it goes, then cut, padded or aligned in place. The batch
+// A record is written through a pointer into room made for it beforehand, column by column:
+// each field normalised where it goes, then truncated, padded or aligned in place. The batch
 // run builds millions of records, so no column costs a string of its own.
 class RecordWriter {
 public:
@@ -27,7 +27,7 @@ public:
 
     // Put and Blanks in steps of kStep bytes, for text that has kStep - 1 more readable bytes
     // after it (as the texts of a QsoLineCut have), into room that has kStep - 1 more writable
-    // bytes than the record (as RecordBuilder::Room gives): a record of a cut line takes a
+    // bytes than the record (as RecordBuilder::MaxSize gives): a record of a cut line takes a
     // dozen short copies, each a single move instead of a call.
     static constexpr std::size_t kStep = QsoLineCut::kCopyStep;
     static_assert(QsoLineCut::kReadableAfter >= kStep - 1);
@@ -41,25 +41,17 @@ public:
         at_ += count;
     }
 
-    // Writes a field normalised: upper case, "/" and "\" as "_", the first "_QRP" dropped.
-    // Returns where it starts.
+    // Writes a field normalised as NormaliseField does it, in place; returns where it starts.
     char* Field(std::string_view raw) {
         char* const begin = at_;
-        for (char c : raw) *at_++ = (c == '/' || c == '\\') ? '_' : UpperChar(c);
-        if (raw.size() >= 4) {
-            for (char* p = begin; p + 4 <= at_; ++p) {
-                if (p[0] == '_' && p[1] == 'Q' && p[2] == 'R' && p[3] == 'P') {
-                    at_ = std::copy(p + 4, at_, p);
-                    break;
-                }
-            }
-        }
+        at_ = DropPowerSuffix(begin, std::transform(raw.begin(), raw.end(), begin, CallChar));
         return begin;
     }
 
-    // The column from begin to here, followed by the given number of blanks and cut to width:
-    // a call always fills its 13 columns, while an empty report leaves only its two blanks.
-    void Cut(char* begin, std::size_t blanks, std::size_t width) {
+    // Fits the column from begin to here to width: followed by the given number of blanks and
+    // truncated to width, so a call always fills its 13 columns, while an empty report leaves
+    // only its two blanks.
+    void Fit(char* begin, std::size_t blanks, std::size_t width) {
         const std::size_t length = static_cast<std::size_t>(at_ - begin);
         if (length >= width)
             at_ = begin + width;
@@ -104,17 +96,6 @@ void PutText(RecordWriter& w, std::string_view text) {
     for (char c : text) w.Put(c == '\t' ? ' ' : UpperChar(c));
 }
 
-// The frequency is the text before the first blank after the tag. It is taken straight from
-// the line, so unlike the other columns it keeps a "/". A line with no blank after its first
-// field has no frequency.
-template <bool Raw>
-std::string_view Frequency(std::string_view line) {
-    const std::string_view rest = Trim(line.size() > 4 ? line.substr(4) : std::string_view());
-    for (std::size_t i = 0; i < rest.size(); ++i)
-        if (IsSeparator<Raw>(rest[i])) return Trim(rest.substr(0, i + 1));
-    return {};
-}
-
 // The cross-check annotation: ten characters from the first "### ", or from the first "###"
 // when no hash marker is followed by a blank.
 template <bool Raw>
@@ -130,16 +111,19 @@ std::string_view Annotation(std::string_view line) {
 constexpr int kMaxRecordFields = QsoLineCut::kMaxFields;
 
 // The fields of a line walked byte by byte: any line at all, as read from a log (Raw) or
-// already in upper case with blanks only; the first count of them (at most Room), as a record
-// needs. The room is that of "rst serial" where it can be, as filling it costs.
-template <bool Raw, int Room>
+// already in upper case with blanks only; the first count of them (at most Capacity), as a
+// record needs. The capacity is that of "rst serial" where it can be, as filling it costs.
+template <bool Raw, int Capacity>
 class WalkedLine {
 public:
+    static constexpr bool kMayHoldControlBytes = true;
     WalkedLine(std::string_view line, int count) : line_(line) {
         detail::FieldWalk<Raw> walk(line);
+        moreFields_ = !walk.AtLast();
         for (int n = 0; n < count; ++n, walk.Next()) fields_[static_cast<std::size_t>(n)] = walk.Field();
     }
-    std::string_view Frequency() const { return talmiro::Frequency<Raw>(line_); }
+    bool HasMoreFields() const { return moreFields_; }
+    std::string_view FirstField() const { return fields_[0]; }
     std::string_view Annotation() const { return talmiro::Annotation<Raw>(line_); }
     void Text(RecordWriter& w, std::string_view text) const { PutText<Raw>(w, text); }
     void Blanks(RecordWriter& w, std::size_t count) const { w.Blanks(count); }
@@ -147,14 +131,17 @@ public:
 
 private:
     std::string_view line_;
-    std::array<std::string_view, Room> fields_;
+    bool moreFields_ = false;
+    std::array<std::string_view, Capacity> fields_;
 };
 
 // The fields of a line that QsoLineCut took, already in upper case with tabs as blanks.
 class CutLine {
 public:
+    static constexpr bool kMayHoldControlBytes = false;  // the cut takes no line that holds them
     explicit CutLine(QsoLineCut& cut) : cut_(cut) {}
-    std::string_view Frequency() const { return cut_.Fields() >= 2 ? cut_.TextField(kFrequency) : std::string_view(); }
+    bool HasMoreFields() const { return cut_.Fields() >= 2; }
+    std::string_view FirstField() const { return cut_.TextField(kFrequency); }
     std::string_view Annotation() const {
         return cut_.HasHashMark() ? talmiro::Annotation<false>(cut_.Text()) : std::string_view();
     }
@@ -185,6 +172,19 @@ struct RstAndSerial {
     }
 };
 
+// The text of the frequency column, which shows the last six bytes of the frequency: the first
+// field after the tag, where another field follows it (a line of one field has no frequency).
+// It is taken straight from the line, so unlike the other columns it keeps a "/"; control bytes
+// that end it go, as the blank that follows starts there (only a walked line can hold them).
+template <typename Line>
+inline std::string_view FrequencyColumn(const Line& line) {
+    if (!line.HasMoreFields()) return {};
+    std::string_view frequency = line.FirstField();
+    if constexpr (Line::kMayHoldControlBytes)
+        while (!frequency.empty() && IsTrimmable(frequency.back())) frequency.remove_suffix(1);
+    return frequency.size() > 6 ? frequency.substr(frequency.size() - 6) : frequency;
+}
+
 // Writes the record's columns from a line's fields at out, which has room for them, and
 // returns where the record ends.
 template <typename Line, typename Exchange>
@@ -192,11 +192,9 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
                    const Exchange& exchange) {
     RecordWriter w(out);
     w.Put("QSO:");
-    const std::string_view frequency = line.Frequency();
-    const std::string_view lastSix = frequency.size() > 6 ? frequency.substr(frequency.size() - 6)
-                                                          : frequency;
-    w.Blanks(6 - lastSix.size());
-    line.Text(w, lastSix);
+    const std::string_view frequency = FrequencyColumn(line);
+    w.Blanks(6 - frequency.size());
+    line.Text(w, frequency);
 
     for (int n : {kMode, kDate, kTime}) {
         w.Put(' ');
@@ -205,7 +203,7 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
     w.Put(' ');
     char* const target = w.Position();
     w.Put(call.substr(0, 13));
-    w.Cut(target, 13, 13);
+    w.Fit(target, 13, 13);
 
     // What the target sent is what the other station received; its serial goes without
     // leading zeros.
@@ -214,7 +212,7 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
         char* const sent = line.Field(w, exchange.ReceivedField(k));
         switch (exchange.Role(k)) {
             case ExchangeRole::Rst:
-                w.Cut(sent, 2, 3);
+                w.Fit(sent, 2, 3);
                 break;
             case ExchangeRole::Serial:
                 w.DropLeadingZeros(sent);
@@ -229,7 +227,7 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
     // The other station's call, cut to 13, with the "/" that normalisation had turned to "_".
     w.Put(' ');
     char* const other = line.Field(w, kCallSent);
-    w.Cut(other, 13, 13);
+    w.Fit(other, 13, 13);
     std::replace(other, w.Position(), '_', '/');
 
     // What the other station sent, as it stands.
@@ -237,7 +235,7 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
         w.Put(' ');
         char* const received = line.Field(w, exchange.SentField(k));
         if (exchange.Role(k) == ExchangeRole::Rst)
-            w.Cut(received, 2, 3);
+            w.Fit(received, 2, 3);
         else
             w.AlignSerial(received);
     });
@@ -250,7 +248,7 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
     return w.Position();
 }
 
-// The most room that a record takes besides its fields: fixed text, blanks, padding, the
+// The most bytes that a record takes besides its fields: fixed text, blanks, padding, the
 // annotation. Each exchange field beyond the two of "rst serial" takes a blank and up to six
 // columns of padding on either side.
 template <typename Exchange>
@@ -268,16 +266,16 @@ std::size_t FieldsSize(std::string_view line, int count) {
     return size;
 }
 
-// The fields that a walked line keeps room for with an exchange.
+// The fields that a walked line has places for with an exchange.
 template <typename Exchange>
-constexpr int kWalkRoom = kMaxRecordFields;
+constexpr int kWalkedFields = kMaxRecordFields;
 template <>
-constexpr int kWalkRoom<RstAndSerial> = RstAndSerial::RecordFields();
+constexpr int kWalkedFields<RstAndSerial> = RstAndSerial::RecordFields();
 
 template <bool Raw, typename Exchange>
 char* WriteWalked(char* out, std::string_view line, std::string_view call, bool wholeRecord,
                   const Exchange& exchange) {
-    const WalkedLine<Raw, kWalkRoom<Exchange>> walked(line, exchange.RecordFields());
+    const WalkedLine<Raw, kWalkedFields<Exchange>> walked(line, exchange.RecordFields());
     return WriteColumns(out, walked, call, wholeRecord, exchange);
 }
 
@@ -300,70 +298,28 @@ void AppendRecord(std::string& r, std::string_view line, std::string_view call, 
         AppendRecord<ExchangeLayout>(r, line, call, wholeRecord, layout);
 }
 
-void AppendRecordFromLog(std::string& r, std::string_view rawLine, std::string_view call, bool wholeRecord,
-                         RecordBuilder& builder) {
-    const std::size_t start = r.size();
-    builder.Take(rawLine);
-    r.resize(start + builder.Room(call));
-    char* const end = builder.Write(r.data() + start, call, wholeRecord);
-    r.resize(static_cast<std::size_t>(end - r.data()));
-}
+}  // namespace
 
-// The builder of the records that FormatRecordFromLog and AppendRecordFromLog build, one for
-// each thread, so its room for cutting lines is kept from one record to the next.
-RecordBuilder& ThreadBuilder(const ExchangeLayout& layout) {
-    thread_local RecordBuilder builder;
-    if (!builder.Reads(layout)) builder.UseLayout(layout);
-    return builder;
-}
-
-// A record is built in room for its longest form, about twice what it takes, and handed on
-// at its own size: a big station's check log holds a million records. The room is kept for
-// the next record, unless a giant line made it giant.
-template <bool Raw>
-std::string Format(std::string_view line, std::string_view call, bool wholeRecord,
-                   const ExchangeLayout& layout) {
-    constexpr std::size_t kRoomKept = 64 * 1024;
-    thread_local std::string room;
-    room.clear();
-    if constexpr (Raw)
-        AppendRecordFromLog(room, line, call, wholeRecord, ThreadBuilder(layout));
-    else
-        AppendRecord(room, line, call, wholeRecord, layout);
-    std::string record(room);
-    if (room.capacity() > kRoomKept) std::string().swap(room);
+// A record is built in scratch room for its longest form, about twice what it takes, and
+// handed on at its own size: a big station's check log holds a million records. The scratch
+// is kept for the next record on the thread, unless a giant line made it giant.
+std::string FormatRecord(std::string_view line, std::string_view call, bool wholeRecord,
+                         const ExchangeLayout& layout) {
+    constexpr std::size_t kScratchKept = 64 * 1024;
+    thread_local std::string scratch;
+    scratch.clear();
+    AppendRecord(scratch, line, call, wholeRecord, layout);
+    std::string record(scratch);
+    if (scratch.capacity() > kScratchKept) std::string().swap(scratch);
     return record;
 }
 
-}  // namespace
-
-std::string FormatRecord(std::string_view line, std::string_view call, bool wholeRecord,
-                         const ExchangeLayout& layout) {
-    return Format<false>(line, call, wholeRecord, layout);
-}
-
-std::string FormatRecordFromLog(std::string_view rawLine, std::string_view call, bool wholeRecord,
-                                const ExchangeLayout& layout) {
-    return Format<true>(rawLine, call, wholeRecord, layout);
-}
-
-void AppendRecordFromLog(std::string& out, std::string_view rawLine, std::string_view call,
-                         bool wholeRecord, const ExchangeLayout& layout) {
-    AppendRecordFromLog(out, rawLine, call, wholeRecord, ThreadBuilder(layout));
-}
-
-RecordBuilder::RecordBuilder(const ExchangeLayout& layout) : cut_(std::make_unique<QsoLineCut>()) {
-    UseLayout(layout);
-}
+RecordBuilder::RecordBuilder(const ExchangeLayout& layout)
+    : cut_(std::make_unique<QsoLineCut>()), layout_(layout), isDefault_(layout.IsDefault()) {}
 
 RecordBuilder::~RecordBuilder() = default;
 
-void RecordBuilder::UseLayout(const ExchangeLayout& layout) {
-    layout_ = layout;
-    isDefault_ = layout.IsDefault();
-}
-
-void RecordBuilder::Take(std::string_view rawLine) {
+void RecordBuilder::Load(std::string_view rawLine) {
     line_ = rawLine;
     isCut_ = cut_->Cut(rawLine, layout_.RecordFields());
 }
@@ -374,7 +330,7 @@ std::string_view RecordBuilder::ReceivedCall() {
     return walkedCall_;
 }
 
-std::size_t RecordBuilder::Room(std::string_view call) const {
+std::size_t RecordBuilder::MaxSize(std::string_view call) const {
     // What writing in steps of QsoLineCut::kCopyStep bytes may write beyond the record.
     constexpr std::size_t kSteps = QsoLineCut::kCopyStep;
     return RecordFrame(layout_) + kSteps + call.size() +

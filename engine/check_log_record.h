@@ -18,14 +18,9 @@ class QsoLineCut;
 std::string FormatRecord(std::string_view line, std::string_view call, bool wholeRecord,
                          const ExchangeLayout& layout = ExchangeLayout());
 
-/// Returns the record for a QSO line as read from a log, in any case and with tabs read as
-/// blanks: FormatRecord(QsoLineText(rawLine), call, wholeRecord, layout) without copying the
-/// line.
-std::string FormatRecordFromLog(std::string_view rawLine, std::string_view call, bool wholeRecord,
-                                const ExchangeLayout& layout = ExchangeLayout());
-
-/// Builds the records of lines as read from logs one after the other, exactly as
-/// FormatRecordFromLog does, into room that the caller holds; a batch builds millions of them.
+/// Builds the records of QSO lines as read from logs (in any case, with tabs read as blanks)
+/// one after the other, each exactly as FormatRecord gives it for the line's upper-case text,
+/// into room that the caller holds; a batch builds millions of them.
 class RecordBuilder {
 public:
     /// Builds records of lines whose exchange has this layout.
@@ -34,23 +29,18 @@ public:
     RecordBuilder(const RecordBuilder&) = delete;
     RecordBuilder& operator=(const RecordBuilder&) = delete;
 
-    /// Reads the lines taken from now on by another layout.
-    void UseLayout(const ExchangeLayout& layout);
+    /// Loads rawLine for the next record, cutting it into its fields; it must stay valid until
+    /// the record is written.
+    void Load(std::string_view rawLine);
 
-    /// Returns true when the lines are read by layout.
-    bool Reads(const ExchangeLayout& layout) const { return layout_ == layout; }
-
-    /// Takes rawLine for the next record; it must stay valid until the record is written.
-    void Take(std::string_view rawLine);
-
-    /// Returns the received call of the line taken, as ReceivedCall gives it; valid until the
-    /// next Take.
+    /// Returns the received call of the line loaded, as ReceivedCall gives it; valid until the
+    /// next Load.
     std::string_view ReceivedCall();
 
-    /// Returns the most room that the record of the line taken with call can take.
-    std::size_t Room(std::string_view call) const;
+    /// Returns the most bytes that writing the record of the line loaded with call can take.
+    std::size_t MaxSize(std::string_view call) const;
 
-    /// Writes the record of the line taken with call at out, which has Room(call) bytes of
+    /// Writes the record of the line loaded with call at out, which has MaxSize(call) bytes of
     /// room; returns where the record ends.
     char* Write(char* out, std::string_view call, bool wholeRecord);
 
@@ -62,9 +52,5 @@ private:
     std::string_view line_;
     std::string walkedCall_;  // the received call of a line that was walked
 };
-
-/// Appends FormatRecordFromLog(rawLine, call, wholeRecord, layout) to out.
-void AppendRecordFromLog(std::string& out, std::string_view rawLine, std::string_view call,
-                         bool wholeRecord, const ExchangeLayout& layout = ExchangeLayout());
 
 }  // namespace talmiro

@@ -17,12 +17,9 @@ std::string WalkTo(std::string_view line, int n) {
 
 std::string NormaliseField(std::string_view raw) {
     std::string field(raw);
-    for (char& c : field) {
-        c = UpperChar(c);
-        if (c == '/' || c == '\\') c = '_';
-    }
-    // A power suffix such as "/QRP" is not part of the call.
-    if (const auto qrp = field.find("_QRP"); qrp != std::string::npos) field.erase(qrp, 4);
+    for (char& c : field) c = CallChar(c);
+    char* const begin = field.data();
+    field.resize(static_cast<std::size_t>(DropPowerSuffix(begin, begin + field.size()) - begin));
     return field;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -34,6 +35,27 @@ inline constexpr std::size_t kFieldCount = 10;
 /// Returns a field's text normalised: upper case, "/" and "\" turned into "_", the first
 /// "_QRP" removed.
 std::string NormaliseField(std::string_view raw);
+
+// A field is normalised, the way calls are compared, in two steps: CallChar on every byte,
+// then DropPowerSuffix. Every reader of fields and calls (the field walk, the line cut, the
+// record writer, the missing-log finder) takes them from here, so that all name a station alike.
+
+/// Returns a byte of a field as it stands in a call: a-z in upper case, "/" and "\" (written
+/// between the parts of a call such as "QX1AB/P") as "_".
+constexpr char CallChar(char c) {
+    const char upper = UpperChar(c);
+    return upper == '/' || upper == '\\' ? '_' : upper;
+}
+
+/// Removes the first "_QRP" from the bytes [begin, end), already made call bytes by CallChar,
+/// moving what follows it forward; returns the new end. A power suffix such as "/QRP" is not
+/// part of the call, and only the first goes: "A/QRP/QRP" is the station A_QRP.
+inline char* DropPowerSuffix(char* begin, char* end) {
+    const std::string_view text(begin, static_cast<std::size_t>(end - begin));
+    const std::size_t at = text.find("_QRP");
+    if (at == std::string_view::npos) return end;
+    return std::copy(begin + at + 4, end, begin + at);
+}
 
 /// Returns the received call (field 7, or the field that an exchange layout puts it in) of a
 /// QSO line as read from a log, in any case and with tabs read as blanks:

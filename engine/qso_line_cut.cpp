@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/qso_field.h"
 #include "engine/simd.h"
 #include "engine/text.h"
 
@@ -51,6 +52,7 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
                                                  _mm_set1_epi8(static_cast<char>(26 - 128)));
             x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(text_.data() + at), x);
+            // The slashed text is CallChar of every byte, sixteen lanes at a time.
             const __m128i slash = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('/')),
                                                _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
             const __m128i y = _mm_or_si128(_mm_andnot_si128(slash, x), _mm_and_si128(slash, _mm_set1_epi8('_')));
@@ -65,12 +67,11 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
             if (static_cast<unsigned char>(c) < 32) controlBits |= 1u << k;
             if (c == ' ') blankBits |= 1u << k;
             if (!Whole) continue;
-            c = UpperChar(c);
-            text_[at + k] = c;
+            const char call = CallChar(c);
+            text_[at + k] = UpperChar(c);
+            slashed_[at + k] = call;
             if (c == '#') hashBits |= 1u << k;
-            if (c == '/' || c == '\\') c = '_';
-            slashed_[at + k] = c;
-            if (c == '_') underscoreBits |= 1u << k;
+            if (call == '_') underscoreBits |= 1u << k;
         }
 #endif
         const std::uint32_t inside = Low(length - at);
@@ -142,20 +143,16 @@ std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view ra
     const int fields = FindFields(blanks, callField + 1);
     if (fields == 0) return std::string_view();
     const int i = fields <= callField ? fields - 1 : callField;
-    // The field in upper case with "/" and "\" as "_", then without its first "_QRP".
+    // The field made a call; only a field that holds an "_" can hold a power suffix.
     char* const begin = field_.data();
     char* out = begin;
     bool underscore = false;
     for (std::size_t p = begin_[i]; p < end_[i]; ++p) {
-        char c = UpperChar(text_[p]);
-        if (c == '/' || c == '\\') c = '_';
+        const char c = CallChar(text_[p]);
         underscore |= c == '_';
         *out++ = c;
     }
-    if (underscore) {
-        const std::size_t qrp = std::string_view(begin, static_cast<std::size_t>(out - begin)).find("_QRP");
-        if (qrp != std::string_view::npos) out = std::copy(begin + qrp + 4, out, begin + qrp);
-    }
+    if (underscore) out = DropPowerSuffix(begin, out);
     return std::string_view(begin, static_cast<std::size_t>(out - begin));
 }
 
@@ -176,12 +173,11 @@ bool QsoLineCut::MayHoldQrp(int n) const {
 std::string_view QsoLineCut::FieldWithoutQrp(int n) {
     const std::string_view field = SlashedField(n);
     if (!MayHoldQrp(n)) return field;
-    // A power suffix such as "/QRP" is not part of the call.
-    const std::size_t qrp = field.find("_QRP");
-    if (qrp == std::string_view::npos) return field;
-    char* out = std::copy(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(qrp), field_.data());
-    out = std::copy(field.begin() + static_cast<std::ptrdiff_t>(qrp + 4), field.end(), out);
-    return std::string_view(field_.data(), static_cast<std::size_t>(out - field_.data()));
+    // The slashed field is in call bytes already; its power suffix is dropped from a copy, as
+    // the slashed text stays whole for the other fields.
+    char* const begin = field_.data();
+    char* const end = DropPowerSuffix(begin, std::copy(field.begin(), field.end(), begin));
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
 }  // namespace talmiro

@@ -52,9 +52,9 @@ public:
     /// The number of fields (blank-separated runs after the tag), counted up to the number cut.
     int Fields() const { return fields_; }
 
-    /// Field n (below the number of fields cut) as FieldWalk gives it, in upper case with "/"
-    /// and "\" as "_" but with any "_QRP" still in it: the last field for a line with fewer,
-    /// the empty text for none.
+    /// Field n (below the number of fields cut) as FieldWalk gives it, with CallChar of every
+    /// byte but any "_QRP" still in it: the last field for a line with fewer, the empty text
+    /// for none.
     std::string_view SlashedField(int n) const {
         if (fields_ == 0) return {};
         const int i = n < fields_ ? n : fields_ - 1;

@@ -7,6 +7,7 @@
 
 #include "engine/check_log_record.h"
 #include "engine/qso_field.h"
+#include "engine/tests/reading_model.h"
 #include "engine/text.h"
 #include "fuzz/fuzz_support.h"
 
@@ -88,10 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string record = talmiro::FormatRecord(line, call, wholeRecord, layout);
     Check(record == ColumnByColumn(line, call, wholeRecord, layout),
           "FormatRecord differs from the column rules");
-    Check(talmiro::FormatRecordFromLog(input, call, wholeRecord, layout) == record,
+    talmiro::RecordBuilder builder(layout);
+    Check(talmiro::test::FormatRecordFromLog(builder, input, call, wholeRecord) == record,
           "FormatRecordFromLog(raw) differs from FormatRecord(QsoLineText(raw))");
     std::string appended = "earlier records\r\n";
-    talmiro::AppendRecordFromLog(appended, input, call, wholeRecord, layout);
+    talmiro::test::AppendRecordFromLog(builder, appended, input, call, wholeRecord);
     Check(appended == "earlier records\r\n" + record,
           "AppendRecordFromLog changes what came before");
     return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/qso_field.h"
+#include "engine/tests/reading_model.h"
 
 namespace talmiro {
 namespace {
@@ -135,6 +136,7 @@ TEST(FormatRecord, FromALogLineAsFromItsUpperCaseText) {
     std::mt19937 random(1234);
     const char* const pieces[] = {" ", "\t", "  ", "qso:", "14000", "cw", "2006/03/12", "0815", "qx2cd",
                                   "599", "012", "qx1ab/qrp", "007", "###", "### ", "###\t", "nil", "\x01", "\xE4"};
+    RecordBuilder builder;
     for (int round = 0; round < 5000; ++round) {
         std::string raw = random() % 2 ? "QSO:" : "qso:";
         const int count = static_cast<int>(random() % 24);
@@ -142,7 +144,8 @@ TEST(FormatRecord, FromALogLineAsFromItsUpperCaseText) {
         const std::string line = QsoLineText(raw);
         SCOPED_TRACE(testing::Message() << '"' << raw << '"');
         for (bool whole : {false, true})
-            ASSERT_EQ(FormatRecordFromLog(raw, "QX1AB", whole), FormatRecord(line, "QX1AB", whole));
+            ASSERT_EQ(test::FormatRecordFromLog(builder, raw, "QX1AB", whole),
+                      FormatRecord(line, "QX1AB", whole));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/missing_logs.h"
 #include "engine/qso_field.h"
 #include "engine/system_files.h"
+#include "engine/tests/reading_model.h"
 #include "engine/tests/test_support.h"
 
 namespace talmiro {
@@ -308,10 +309,10 @@ TEST_P(LayoutTest, EachRecordIsTheSameFromTheRawLineAndFromItsUpperCaseText) {
             const std::string upper = QsoLineText(lower);
             const std::string call = QsoField(upper, layout.ReceivedCallField());
             const std::string record = FormatRecord(upper, call, c.wholeRecord, layout);
-            EXPECT_EQ(FormatRecordFromLog(lower, call, c.wholeRecord, layout), record);
-            builder.Take(lower);
+            EXPECT_EQ(test::FormatRecordFromLog(builder, lower, call, c.wholeRecord), record);
+            builder.Load(lower);
             EXPECT_EQ(builder.ReceivedCall(), call);
-            std::string built(builder.Room(call), '\0');
+            std::string built(builder.MaxSize(call), '\0');
             built.resize(static_cast<std::size_t>(builder.Write(built.data(), call, c.wholeRecord) -
                                                   built.data()));
             EXPECT_EQ(built, record);

@@ -60,6 +60,33 @@ TEST(QsoField, CutsAndNormalisesFields) {
     }
 }
 
+// The two steps that every reader of calls takes, on their own: a byte at a time, then the
+// suffix dropped in place, ending where the returned end says.
+TEST(CallRule, MakesCallBytesAndDropsTheFirstPowerSuffix) {
+    const struct {
+        const char* raw;
+        const char* call;
+    } cases[] = {
+        {"LZ1/QRP", "LZ1"},      // the suffix goes with its separator
+        {"lz1\\p", "LZ1_P"},     // a backslash separates as a slash does
+        {"A_QRP_QRP", "A_QRP"},  // only the first suffix goes
+        {"QRP", "QRP"},          // without its separator it is no suffix
+        {"/qrp", ""},            // a suffix alone leaves nothing
+        {"", ""},                // nor does nothing
+        {"LZ1/QR", "LZ1_QR"},    // a suffix cut short stays
+        {"LZ1/QRPP", "LZ1P"},    // the four bytes go wherever they stand
+        {"\xE4/a_", "\xE4_A_"},  // bytes above 127 and "_" stay as they are
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.raw << '"');
+        std::string bytes = c.raw;
+        for (char& ch : bytes) ch = CallChar(ch);
+        char* const end = DropPowerSuffix(bytes.data(), bytes.data() + bytes.size());
+        EXPECT_EQ(std::string(bytes.data(), end), c.call);
+        EXPECT_EQ(NormaliseField(c.raw), c.call);
+    }
+}
+
 TEST(QsoField, RecognisesQsoLinesOnlyAtTheStart) {
     EXPECT_TRUE(IsQsoLine("QSO: 1"));
     EXPECT_TRUE(IsQsoLine("qso:"));

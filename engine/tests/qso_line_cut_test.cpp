@@ -8,6 +8,7 @@
 #include "engine/check_log_record.h"
 #include "engine/exchange_layout.h"
 #include "engine/qso_field.h"
+#include "engine/tests/reading_model.h"
 
 namespace talmiro {
 namespace {
@@ -73,11 +74,11 @@ TEST(QsoLineCut, CutsAsQsoFieldAndBuildsRecordsAsFormatRecord) {
             ASSERT_GT(raw.size(), QsoLineCut::kMaxLength);
         }
         // Cut or walked, the builder gives what the plain functions give.
-        builder.Take(raw);
+        builder.Load(raw);
         ASSERT_EQ(builder.ReceivedCall(), QsoField(line, kCallReceived));
         for (const char* call : {"QX1AB", "QX1ABCDEFGHIJKLMN", ""}) {
             for (bool whole : {false, true}) {
-                std::string built(builder.Room(call), '\0');
+                std::string built(builder.MaxSize(call), '\0');
                 built.resize(static_cast<std::size_t>(builder.Write(built.data(), call, whole) - built.data()));
                 ASSERT_EQ(built, FormatRecord(line, call, whole));
             }
@@ -115,14 +116,14 @@ TEST(QsoLineCut, CutsAsManyFieldsAsALayoutNeedsAndBuildsItsRecords) {
             for (int n = 0; n < layout.RecordFields(); ++n)
                 ASSERT_EQ(cut.Field(n), QsoField(line, n)) << n;
             RecordBuilder builder(layout);
-            builder.Take(raw);
+            builder.Load(raw);
             ASSERT_EQ(builder.ReceivedCall(), call);
             for (bool whole : {false, true}) {
-                std::string built(builder.Room(call), '\0');
+                std::string built(builder.MaxSize(call), '\0');
                 char* const end = builder.Write(built.data(), call, whole);
                 built.resize(static_cast<std::size_t>(end - built.data()));
                 ASSERT_EQ(built, FormatRecord(line, call, whole, layout));
-                ASSERT_EQ(FormatRecordFromLog(raw, call, whole, layout), built);
+                ASSERT_EQ(test::FormatRecordFromLog(builder, raw, call, whole), built);
             }
         }
     }

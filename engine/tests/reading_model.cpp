@@ -62,6 +62,22 @@ std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view c
     return records;
 }
 
+std::string FormatRecordFromLog(RecordBuilder& builder, std::string_view rawLine,
+                                std::string_view call, bool wholeRecord) {
+    std::string record;
+    AppendRecordFromLog(builder, record, rawLine, call, wholeRecord);
+    return record;
+}
+
+void AppendRecordFromLog(RecordBuilder& builder, std::string& out, std::string_view rawLine,
+                         std::string_view call, bool wholeRecord) {
+    const std::size_t start = out.size();
+    builder.Load(rawLine);
+    out.resize(start + builder.MaxSize(call));
+    char* const end = builder.Write(out.data() + start, call, wholeRecord);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
 std::array<std::string, kFieldCount> QsoFields(std::string_view line) {
     std::array<std::string, kFieldCount> fields;
     detail::FieldWalk<false> walk(line);

@@ -9,6 +9,10 @@
 #include "engine/qso_field.h"
 #include "engine/record_order.h"
 
+namespace talmiro {
+class RecordBuilder;
+}
+
 namespace talmiro::test {
 
 /// Returns the lines of a file's bytes as the reading rules of the logs define them, worked
@@ -27,6 +31,17 @@ std::vector<std::string> NonEmptyLines(std::vector<std::string> lines);
 std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view call,
                                       bool wholeRecord,
                                       const ExchangeLayout& layout = ExchangeLayout());
+
+/// Returns the record that builder writes for a QSO line as read from a log, rawLine, with
+/// call, in room of the size that the builder asks for: what the batch writes for the line,
+/// which must be FormatRecord(QsoLineText(rawLine), call, wholeRecord) in the builder's layout.
+std::string FormatRecordFromLog(RecordBuilder& builder, std::string_view rawLine,
+                                std::string_view call, bool wholeRecord);
+
+/// Appends FormatRecordFromLog(builder, rawLine, call, wholeRecord) to out, written in place
+/// at its end as the batch writes records.
+void AppendRecordFromLog(RecordBuilder& builder, std::string& out, std::string_view rawLine,
+                         std::string_view call, bool wholeRecord);
 
 /// Returns fields 0 to 9 of a QSO line, each as QsoField gives it, from one walk along it.
 std::array<std::string, kFieldCount> QsoFields(std::string_view line);
