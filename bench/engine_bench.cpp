@@ -111,7 +111,10 @@ BENCHMARK(CutField)->Arg(0)->Arg(7)->Arg(9);
 
 void BuildRecord(benchmark::State& state) {
     const std::string& line = state.range(0) ? kAnnotated : kLine;
-    for (auto _ : state) benchmark::DoNotOptimize(FormatRecord(line, "LZ0DY", state.range(0) != 0));
+    std::string scratch;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            FormatRecord(line, "LZ0DY", state.range(0) != 0, ExchangeLayout(), scratch));
 }
 BENCHMARK(BuildRecord)->Arg(0)->Arg(1)->ArgName("whole");
 

@@ -10,9 +10,9 @@ namespace talmiro {
 
 /// Finds, in a stretch of log text, the lines that may name a call sign as a field.
 ///
-/// The lines it offers are a superset of those whose field the call rule (ReceivedCall in
-/// qso_field.h: upper case, "/" and "\" read as "_", the first "_QRP" dropped) turns into the
-/// call; the caller keeps those whose field does equal it. A line is offered when it holds,
+/// The lines it offers are a superset of those whose field the call rule (CallChar and
+/// DropPowerSuffix in qso_field.h, as ReceivedCall applies them: upper case, "/" and "\" read
+/// as "_", the first "_QRP" dropped) turns into the call; the caller keeps those whose field does equal it. A line is offered when it holds,
 /// anywhere,
 ///  - the call in any case, with "/", "\" or "_" where the call has "_", or
 ///  - "QRP" in any case, since dropping a power suffix can join the call's halves

@@ -300,13 +300,18 @@ void AppendRecord(std::string& r, std::string_view line, std::string_view call, 
 
 }  // namespace
 
-// A record is built in scratch room for its longest form, about twice what it takes, and
-// handed on at its own size: a big station's check log holds a million records. The scratch
-// is kept for the next record on the thread, unless a giant line made it giant.
 std::string FormatRecord(std::string_view line, std::string_view call, bool wholeRecord,
                          const ExchangeLayout& layout) {
+    std::string scratch;
+    return FormatRecord(line, call, wholeRecord, layout, scratch);
+}
+
+// A record is built in scratch room for its longest form, about twice what it takes, and
+// handed on at its own size. The scratch is kept for the next record, unless a giant line made
+// it giant.
+std::string FormatRecord(std::string_view line, std::string_view call, bool wholeRecord,
+                         const ExchangeLayout& layout, std::string& scratch) {
     constexpr std::size_t kScratchKept = 64 * 1024;
-    thread_local std::string scratch;
     scratch.clear();
     AppendRecord(scratch, line, call, wholeRecord, layout);
     std::string record(scratch);

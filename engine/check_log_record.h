@@ -18,6 +18,11 @@ class QsoLineCut;
 std::string FormatRecord(std::string_view line, std::string_view call, bool wholeRecord,
                          const ExchangeLayout& layout = ExchangeLayout());
 
+/// FormatRecord, building the record in scratch, which the caller keeps from one record to the
+/// next: a big station's check log holds a million records.
+std::string FormatRecord(std::string_view line, std::string_view call, bool wholeRecord,
+                         const ExchangeLayout& layout, std::string& scratch);
+
 /// Builds the records of QSO lines as read from logs (in any case, with tabs read as blanks)
 /// one after the other, each exactly as FormatRecord gives it for the line's upper-case text,
 /// into room that the caller holds; a batch builds millions of them.

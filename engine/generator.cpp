@@ -86,7 +86,8 @@ int Generator::ScanSources(const std::string& target, const SourceSelection& sou
                 CurrentCall = QsoField(CurrentLine, layout.ReceivedCallField());
                 if (CurrentCall != target) return;
                 if (n == 0) Records.clear();
-                Records.push_back(FormatRecord(CurrentLine, CurrentCall, wholeRecord, layout));
+                Records.push_back(
+                    FormatRecord(CurrentLine, CurrentCall, wholeRecord, layout, recordScratch_));
                 sink_.SetFoundCount(n + 1);
                 sink_.PumpEvents();
                 lastIndex = n;

@@ -85,8 +85,9 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     if (control != 0) return false;
     if (Whole) {
         anyHash_ = hashes != 0;
-        static_assert(kLineWords == 4, "every mask word of the line is looked at here");
-        anyUnderscore_ = (underscores_[0] | underscores_[1] | underscores_[2] | underscores_[3]) != 0;
+        std::uint64_t underscores = 0;
+        for (const std::uint64_t word : underscores_) underscores |= word;
+        anyUnderscore_ = underscores != 0;
     }
 
     // Everything from the end of the line on reads as blanks, and so does the tag.
