@@ -6,7 +6,6 @@
 #include "engine/call_search.h"
 #include "engine/check_log_file.h"
 #include "engine/check_log_record.h"
-#include "engine/file_error.h"
 #include "engine/qso_field.h"
 #include "engine/source_files.h"
 #include "engine/text.h"

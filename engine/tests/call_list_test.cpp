@@ -11,9 +11,9 @@
 
 #include "engine/file_error.h"
 #include "engine/generator.h"
+#include "engine/system_files.h"
 #include "engine/tests/test_support.h"
 #include "engine/text.h"
-#include "engine/text_file.h"
 
 namespace talmiro {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "engine/generator.h"
 #include "engine/source_files.h"
+#include "engine/system_files.h"
 #include "engine/tests/test_support.h"
-#include "engine/text_file.h"
 
 namespace talmiro {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/file_error.h"
+#include "engine/system_files.h"
 #include "engine/tests/test_support.h"
 #include "engine/text.h"
-#include "engine/text_file.h"
 
 namespace talmiro {
 namespace {

@@ -11,7 +11,6 @@
 #endif
 
 #include "engine/file_error.h"
-#include "engine/source_files.h"
 #include "engine/system_files.h"
 #include "engine/tests/test_support.h"
 

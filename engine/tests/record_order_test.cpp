@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/check_log_record.h"
-#include "engine/qso_field.h"
 #include "engine/tests/reading_model.h"
 
 namespace talmiro {

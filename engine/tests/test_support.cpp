@@ -1,9 +1,11 @@
+#include "engine/system_files.h"
 #include "engine/tests/test_support.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -21,7 +23,6 @@
 
 #include "engine/file_error.h"
 #include "engine/source_files.h"
-#include "engine/text_file.h"
 
 namespace fs = std::filesystem;
 
