@@ -23,7 +23,8 @@ namespace {
 
 using namespace talmiro;
 
-const std::string kLine = "QSO:  3532 CW 2017-08-19 0702 LZ0AA         002 005       LZ0DY         006 004      ";
+const std::string kLine =
+    "QSO:  3532 CW 2017-08-19 0702 LZ0AA         002 005       LZ0DY         006 004      ";
 const std::string kAnnotated = kLine + " ### NIL";
 
 // A log file of the given number of QSO lines, written once into the temporary directory.
@@ -60,7 +61,8 @@ void SearchBlocks(benchmark::State& state) {
         TextReader reader(path);
         for (auto block = reader.ReadBlock(); !block.empty(); block = reader.ReadBlock()) {
             bytes += block.size();
-            search.ForEachCandidateLine(block, [](std::string_view line) { benchmark::DoNotOptimize(line.data()); });
+            search.ForEachCandidateLine(
+                block, [](std::string_view line) { benchmark::DoNotOptimize(line.data()); });
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
@@ -93,7 +95,8 @@ BENCHMARK(BuildRecordFromLog);
 
 // The same for a contest of three exchange fields a side and a transmitter field (CQ-WW-RTTY).
 void BuildRecordOfLayout(benchmark::State& state) {
-    const std::string line = "QSO: 14080 RY 2024-09-28 1212 QX2CD         599 05 MA  QX1AB         599 14 DX  0 ### NIL";
+    const std::string line =
+        "QSO: 14080 RY 2024-09-28 1212 QX2CD         599 05 MA  QX1AB         599 14 DX  0 ### NIL";
     RecordBuilder builder(ExchangeLayout::Parse("rst - -"));
     std::string out(1024, ' ');
     for (auto _ : state) {
@@ -139,7 +142,8 @@ std::vector<std::string> MakeRecords(int count) {
     for (int i = 0; i < count; ++i) {
         const int minute = static_cast<int>(random() % 2880);
         const int serial = random() % 50 == 0 ? 0 : static_cast<int>(random() % count) + 1;
-        std::snprintf(line, sizeof line, "QSO: 14000 CW 2026-08-%02d %02d%02d QX2CD 599 %03d QX1AB 599 %03d",
+        std::snprintf(line, sizeof line,
+                      "QSO: 14000 CW 2026-08-%02d %02d%02d QX2CD 599 %03d QX1AB 599 %03d",
                       19 + minute / 1440, minute % 1440 / 60, minute % 60, i + 1, serial);
         records.push_back(FormatRecord(line, "QX1AB", false));
     }
@@ -186,17 +190,35 @@ void SortByPasses(benchmark::State& state, RecordOrder order) {
 }
 
 BENCHMARK_CAPTURE(Sort, ByDateTime, RecordOrder::ByDateTime)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 BENCHMARK_CAPTURE(Sort, BySerialSent, RecordOrder::BySerialSent)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 BENCHMARK_CAPTURE(Order, ByDateTime, RecordOrder::ByDateTime)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Order, BySerialSent, RecordOrder::BySerialSent)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortByPasses, ByDateTime, RecordOrder::ByDateTime)
-    ->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortByPasses, BySerialSent, RecordOrder::BySerialSent)
-    ->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -18,9 +18,11 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 2; ++round) {
         const auto start = std::chrono::steady_clock::now();
         std::memset(block.get(), round + 1, size);
-        seconds[round] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds[round] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    std::printf("%.0f MiB: first touch %.3f s (%.1f GB/s), second %.3f s (%.1f GB/s)\n", static_cast<double>(mib), seconds[0],
-                static_cast<double>(size) / seconds[0] / 1e9, seconds[1], static_cast<double>(size) / seconds[1] / 1e9);
+    std::printf("%.0f MiB: first touch %.3f s (%.1f GB/s), second %.3f s (%.1f GB/s)\n",
+                static_cast<double>(mib), seconds[0], static_cast<double>(size) / seconds[0] / 1e9,
+                seconds[1], static_cast<double>(size) / seconds[1] / 1e9);
     return block[size / 2] == 2 ? 0 : 1;
 }

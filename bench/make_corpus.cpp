@@ -50,10 +50,14 @@ int main(int argc, char** argv) {
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const long value = std::strtol(argv[i + 1], nullptr, 10);
-        if (option == "--logs") logs = static_cast<int>(value);
-        else if (option == "--qsos") qsosPerLog = static_cast<int>(value);
-        else if (option == "--seed") seed = static_cast<unsigned>(value);
-        else return Usage();
+        if (option == "--logs")
+            logs = static_cast<int>(value);
+        else if (option == "--qsos")
+            qsosPerLog = static_cast<int>(value);
+        else if (option == "--seed")
+            seed = static_cast<unsigned>(value);
+        else
+            return Usage();
     }
     if (logs < 2 || qsosPerLog < 1) return Usage();
 
@@ -65,7 +69,8 @@ int main(int argc, char** argv) {
         s.received = s.call;
         if (i % 50 == 7) s.received += "/P";  // a portable station: logged with its suffix
         s.lfOnly = i % 3 == 1;
-        s.log = "START-OF-LOG: 3.0\nCALLSIGN: " + s.received + "\nCONTEST: QX-SYNTHETIC\n"
+        s.log = "START-OF-LOG: 3.0\nCALLSIGN: " + s.received +
+                "\nCONTEST: QX-SYNTHETIC\n"
                 "CATEGORY-OPERATOR: SINGLE-OP\nCREATED-BY: make_corpus\n";
     }
 
@@ -93,12 +98,15 @@ int main(int argc, char** argv) {
             const int theirs = side == 0 ? serialB : serialA;
             std::string received = other.received;
             if (percent(random) == 0) received += "/QRP";  // a power suffix now and then
-            std::snprintf(line, sizeof line, "QSO: %s CW 2026-08-%02d %04d %-13s 599 %03d    %-13s 599 %03d   ",
-                          band, day, hhmm, me.received.c_str(), mine, received.c_str(), theirs);
+            std::snprintf(line, sizeof line,
+                          "QSO: %s CW 2026-08-%02d %04d %-13s 599 %03d    %-13s 599 %03d   ", band,
+                          day, hhmm, me.received.c_str(), mine, received.c_str(), theirs);
             me.log += line;
             const int roll = percent(random);
-            if (roll < 2) me.log += " ### NIL";
-            else if (roll < 3) me.log += " ### BUSTED CALL";
+            if (roll < 2)
+                me.log += " ### NIL";
+            else if (roll < 3)
+                me.log += " ### BUSTED CALL";
             me.log += '\n';
         }
     }

@@ -89,7 +89,8 @@ void CliProgress::Draw() {
         line += "list " + std::to_string(listPosition_) + "/" + std::to_string(listMax_) + "  ";
     line += call_;
     if (fileVisible_ && fileMax_ > 0) {
-        const int filled = static_cast<int>(static_cast<long long>(filePosition_) * kWidth / fileMax_);
+        const int filled =
+            static_cast<int>(static_cast<long long>(filePosition_) * kWidth / fileMax_);
         line += " [" + std::string(static_cast<std::size_t>(filled), '#') +
                 std::string(static_cast<std::size_t>(kWidth - filled), '.') + "] " +
                 std::to_string(filePosition_) + "/" + std::to_string(fileMax_) + " files";

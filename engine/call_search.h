@@ -12,8 +12,8 @@ namespace talmiro {
 ///
 /// The lines it offers are a superset of those whose field the call rule (CallChar and
 /// DropPowerSuffix in qso_field.h, as ReceivedCall applies them: upper case, "/" and "\" read
-/// as "_", the first "_QRP" dropped) turns into the call; the caller keeps those whose field does equal it. A line is offered when it holds,
-/// anywhere,
+/// as "_", the first "_QRP" dropped) turns into the call; the caller keeps those whose field does
+/// equal it. A line is offered when it holds, anywhere,
 ///  - the call in any case, with "/", "\" or "_" where the call has "_", or
 ///  - "QRP" in any case, since dropping a power suffix can join the call's halves
 ///    ("QX/QRP1AB" names QX1AB).
@@ -31,10 +31,10 @@ public:
 
 private:
     struct Pattern {
-        std::string folded;   // the pattern in upper case; "_" stands for "_", "/" or "\"
+        std::string folded;     // the pattern in upper case; "_" stands for "_", "/" or "\"
         std::size_t first = 0;  // the outermost places that are not "_", checked first
         std::size_t last = 0;
-        bool usable = false;    // false when it has no such place: every position is tried
+        bool usable = false;  // false when it has no such place: every position is tried
     };
 
     static Pattern MakePattern(std::string_view text);

@@ -26,9 +26,11 @@ void CheckCheckLogPath(const std::string& path);
 /// path, its data synced or on their way to the disk as durability says; path itself is not
 /// looked at. afterRecord(k) runs once record k is written; the text waits in buffer, when one
 /// is given, before it is written. Throws FileError, leaving nothing behind.
-std::string WriteCheckLogBeside(const std::string& path, const std::string& callSign, RecordOrder order,
-                                const std::string& date, const std::vector<std::string_view>& records,
-                                const std::function<void(int)>& afterRecord = {}, std::string* buffer = nullptr,
+std::string WriteCheckLogBeside(const std::string& path, const std::string& callSign,
+                                RecordOrder order, const std::string& date,
+                                const std::vector<std::string_view>& records,
+                                const std::function<void(int)>& afterRecord = {},
+                                std::string* buffer = nullptr,
                                 Durability durability = Durability::Synced);
 
 /// Checks path as CheckCheckLogPath does and puts the finished temporary file in its place at

@@ -120,14 +120,17 @@ public:
     WalkedLine(std::string_view line, int count) : line_(line) {
         detail::FieldWalk<Raw> walk(line);
         moreFields_ = !walk.AtLast();
-        for (int n = 0; n < count; ++n, walk.Next()) fields_[static_cast<std::size_t>(n)] = walk.Field();
+        for (int n = 0; n < count; ++n, walk.Next())
+            fields_[static_cast<std::size_t>(n)] = walk.Field();
     }
     bool HasMoreFields() const { return moreFields_; }
     std::string_view FirstField() const { return fields_[0]; }
     std::string_view Annotation() const { return talmiro::Annotation<Raw>(line_); }
     void Text(RecordWriter& w, std::string_view text) const { PutText<Raw>(w, text); }
     void Blanks(RecordWriter& w, std::size_t count) const { w.Blanks(count); }
-    char* Field(RecordWriter& w, int n) const { return w.Field(fields_[static_cast<std::size_t>(n)]); }
+    char* Field(RecordWriter& w, int n) const {
+        return w.Field(fields_[static_cast<std::size_t>(n)]);
+    }
 
 private:
     std::string_view line_;
@@ -162,7 +165,9 @@ private:
 struct RstAndSerial {
     static constexpr int Count() { return 2; }
     static constexpr int RecordFields() { return static_cast<int>(kFieldCount); }
-    static constexpr ExchangeRole Role(int k) { return k == 0 ? ExchangeRole::Rst : ExchangeRole::Serial; }
+    static constexpr ExchangeRole Role(int k) {
+        return k == 0 ? ExchangeRole::Rst : ExchangeRole::Serial;
+    }
     static constexpr int SentField(int k) { return kReportSent + k; }
     static constexpr int ReceivedField(int k) { return kReportReceived + k; }
     template <typename Visit>

@@ -14,7 +14,8 @@ std::string SystemClock::ShortDate() const {
     char text[128] = {};
 #ifdef _WIN32
     // The short date format of the user's regional settings, in the ANSI code page.
-    if (::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, text, sizeof text) == 0)
+    if (::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, text,
+                         sizeof text) == 0)
         text[0] = '\0';
 #else
     const std::time_t now = std::time(nullptr);
@@ -22,7 +23,8 @@ std::string SystemClock::ShortDate() const {
     localtime_r(&now, &local);
     // The user's date format, without changing the locale of the whole program.
     locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-    if (user == static_cast<locale_t>(0)) user = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+    if (user == static_cast<locale_t>(0))
+        user = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
     if (user == static_cast<locale_t>(0)) {
         std::strftime(text, sizeof text, "%x", &local);
     } else {

@@ -19,17 +19,28 @@ namespace {
 
 const char* VerbOf(FileOperation operation) {
     switch (operation) {
-    case FileOperation::Unknown: break;
-    case FileOperation::Open: return "cannot open";
-    case FileOperation::Create: return "cannot create";
-    case FileOperation::Read: return "cannot read";
-    case FileOperation::Write: return "cannot write";
-    case FileOperation::Close: return "cannot close";
-    case FileOperation::Replace: return "cannot replace";
-    case FileOperation::List: return "cannot read the directory";
-    case FileOperation::MakeDirectory: return "cannot create the directory";
-    case FileOperation::Sync: return "cannot write to the disk";
-    case FileOperation::Lock: return "cannot lock";
+        case FileOperation::Unknown:
+            break;
+        case FileOperation::Open:
+            return "cannot open";
+        case FileOperation::Create:
+            return "cannot create";
+        case FileOperation::Read:
+            return "cannot read";
+        case FileOperation::Write:
+            return "cannot write";
+        case FileOperation::Close:
+            return "cannot close";
+        case FileOperation::Replace:
+            return "cannot replace";
+        case FileOperation::List:
+            return "cannot read the directory";
+        case FileOperation::MakeDirectory:
+            return "cannot create the directory";
+        case FileOperation::Sync:
+            return "cannot write to the disk";
+        case FileOperation::Lock:
+            return "cannot lock";
     }
     return nullptr;
 }
@@ -38,16 +49,21 @@ const char* VerbOf(FileOperation operation) {
 
 FileError::FileError(const std::string& message) : std::runtime_error(message) {}
 
-FileError::FileError(FileErrorKind kind, FileOperation operation, std::string path,
-                     int systemError)
-    : std::runtime_error(FileErrorText(kind, systemError)), kind_(kind), operation_(operation),
-      path_(std::move(path)), systemError_(systemError),
+FileError::FileError(FileErrorKind kind, FileOperation operation, std::string path, int systemError)
+    : std::runtime_error(FileErrorText(kind, systemError)),
+      kind_(kind),
+      operation_(operation),
+      path_(std::move(path)),
+      systemError_(systemError),
       cause_(systemError != 0 ? SystemErrorText(systemError) : std::string()) {}
 
 FileError::FileError(FileErrorKind kind, FileOperation operation, std::string path,
                      std::string cause)
-    : std::runtime_error(FileErrorText(kind, 0)), kind_(kind), operation_(operation),
-      path_(std::move(path)), cause_(std::move(cause)) {}
+    : std::runtime_error(FileErrorText(kind, 0)),
+      kind_(kind),
+      operation_(operation),
+      path_(std::move(path)),
+      cause_(std::move(cause)) {}
 
 FileError FileError::At(std::string path) const {
     FileError moved(*this);
@@ -65,11 +81,16 @@ std::string FileError::Describe() const {
 
 std::string FileErrorText(FileErrorKind kind, int systemError) {
     switch (kind) {
-    case FileErrorKind::NotFound: return "File not found";
-    case FileErrorKind::InvalidName: return "Invalid filename";
-    case FileErrorKind::TooManyOpenFiles: return "Too many open files";
-    case FileErrorKind::AccessDenied: return "File access denied";
-    case FileErrorKind::Other: break;
+        case FileErrorKind::NotFound:
+            return "File not found";
+        case FileErrorKind::InvalidName:
+            return "Invalid filename";
+        case FileErrorKind::TooManyOpenFiles:
+            return "Too many open files";
+        case FileErrorKind::AccessDenied:
+            return "File access denied";
+        case FileErrorKind::Other:
+            break;
     }
     return "I/O error " + std::to_string(systemError);
 }
@@ -82,11 +103,16 @@ std::string FileErrorMessage(int systemError) {
 
 FileErrorKind FileErrorKindOf(int systemError) {
     switch (systemError) {
-    case ERROR_FILE_NOT_FOUND: return FileErrorKind::NotFound;
-    case ERROR_PATH_NOT_FOUND: return FileErrorKind::InvalidName;
-    case ERROR_TOO_MANY_OPEN_FILES: return FileErrorKind::TooManyOpenFiles;
-    case ERROR_ACCESS_DENIED: return FileErrorKind::AccessDenied;
-    default: return FileErrorKind::Other;
+        case ERROR_FILE_NOT_FOUND:
+            return FileErrorKind::NotFound;
+        case ERROR_PATH_NOT_FOUND:
+            return FileErrorKind::InvalidName;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return FileErrorKind::TooManyOpenFiles;
+        case ERROR_ACCESS_DENIED:
+            return FileErrorKind::AccessDenied;
+        default:
+            return FileErrorKind::Other;
     }
 }
 
@@ -113,14 +139,19 @@ void ThrowFileError(int systemError, const std::string& path, FileOperation oper
 
 FileErrorKind FileErrorKindOf(int systemError) {
     switch (systemError) {
-    case ENOENT: return FileErrorKind::NotFound;
-    case ENOTDIR: return FileErrorKind::InvalidName;
-    case EMFILE:
-    case ENFILE: return FileErrorKind::TooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return FileErrorKind::AccessDenied;
-    default: return FileErrorKind::Other;
+        case ENOENT:
+            return FileErrorKind::NotFound;
+        case ENOTDIR:
+            return FileErrorKind::InvalidName;
+        case EMFILE:
+        case ENFILE:
+            return FileErrorKind::TooManyOpenFiles;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+            return FileErrorKind::AccessDenied;
+        default:
+            return FileErrorKind::Other;
     }
 }
 

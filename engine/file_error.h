@@ -18,16 +18,16 @@ enum class FileErrorKind {
 /// The operation that failed on a file.
 enum class FileOperation {
     Unknown,
-    Open,             ///< opening an existing file
-    Create,           ///< creating a new file
+    Open,    ///< opening an existing file
+    Create,  ///< creating a new file
     Read,
     Write,
     Close,
-    Replace,          ///< putting a new version in place of a file
-    List,             ///< listing a directory
-    MakeDirectory,    ///< creating a directory
-    Sync,             ///< waiting for a file's or a directory's data to reach the disk
-    Lock,             ///< taking the lock of a directory that check logs go into
+    Replace,        ///< putting a new version in place of a file
+    List,           ///< listing a directory
+    MakeDirectory,  ///< creating a directory
+    Sync,           ///< waiting for a file's or a directory's data to reach the disk
+    Lock,           ///< taking the lock of a directory that check logs go into
 };
 
 /// A failed open, read, write or close of a file. what() is the text the user sees in the

@@ -11,7 +11,6 @@
 #include "engine/text.h"
 #include "engine/text_file.h"
 
-
 namespace talmiro {
 
 namespace {

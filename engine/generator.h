@@ -118,9 +118,9 @@ private:
 
     ProgressSink& sink_;
     const Clock& clock_;
-    int runDepth_ = 0;                            // runs in progress, one inside the other
-    OrderScratch orderScratch_;                   // the ordering's memory, kept between runs
-    std::string recordScratch_;                   // room a record is built in, kept likewise
+    int runDepth_ = 0;                           // runs in progress, one inside the other
+    OrderScratch orderScratch_;                  // the ordering's memory, kept between runs
+    std::string recordScratch_;                  // room a record is built in, kept likewise
     std::unique_ptr<DirectoryLock> outputLock_;  // the output directory, while a run holds it
 };
 

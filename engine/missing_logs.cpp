@@ -69,7 +69,8 @@ std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minL
             });
         }
         file.Close();
-        if (!hasHeader) stations.insert(StationCall(std::string_view(name).substr(0, name.find('.'))));
+        if (!hasHeader)
+            stations.insert(StationCall(std::string_view(name).substr(0, name.find('.'))));
     }
 
     std::vector<MissingLog> missing;

@@ -25,7 +25,9 @@ std::string NormaliseField(std::string_view raw) {
 
 std::string QsoField(std::string_view line, int n) { return WalkTo<false>(line, n); }
 
-std::string ReceivedCall(std::string_view rawLine, int field) { return WalkTo<true>(rawLine, field); }
+std::string ReceivedCall(std::string_view rawLine, int field) {
+    return WalkTo<true>(rawLine, field);
+}
 
 int QsoFieldCount(std::string_view rawLine) {
     detail::FieldWalk<true> walk(rawLine);

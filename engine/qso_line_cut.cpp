@@ -25,7 +25,8 @@ template <bool Whole>
 bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     const std::size_t length = rawLine.size();
     if (length > kMaxLength) return false;
-    if (length != 0) std::memcpy(text_.data(), rawLine.data(), length);  // an empty view may hold no pointer
+    if (length != 0)
+        std::memcpy(text_.data(), rawLine.data(), length);  // an empty view may hold no pointer
 
     blanks = {};
     if (Whole) underscores_ = {};
@@ -46,19 +47,24 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
         const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
         controlBits = static_cast<std::uint32_t>(_mm_movemask_epi8(
             _mm_cmplt_epi8(_mm_xor_si128(x, top), _mm_set1_epi8(static_cast<char>(32 - 128)))));
-        blankBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+        blankBits =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
         if (Whole) {
-            const __m128i lower = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, _mm_set1_epi8('a')), top),
-                                                 _mm_set1_epi8(static_cast<char>(26 - 128)));
+            const __m128i lower =
+                _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, _mm_set1_epi8('a')), top),
+                               _mm_set1_epi8(static_cast<char>(26 - 128)));
             x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(text_.data() + at), x);
             // The slashed text is CallChar of every byte, sixteen lanes at a time.
             const __m128i slash = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('/')),
                                                _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
-            const __m128i y = _mm_or_si128(_mm_andnot_si128(slash, x), _mm_and_si128(slash, _mm_set1_epi8('_')));
+            const __m128i y =
+                _mm_or_si128(_mm_andnot_si128(slash, x), _mm_and_si128(slash, _mm_set1_epi8('_')));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(slashed_.data() + at), y);
-            underscoreBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(y, _mm_set1_epi8('_'))));
-            hashBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('#'))));
+            underscoreBits = static_cast<std::uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(y, _mm_set1_epi8('_'))));
+            hashBits = static_cast<std::uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('#'))));
         }
 #else
         for (std::size_t k = 0; k < 16; ++k) {
@@ -93,8 +99,9 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     // Everything from the end of the line on reads as blanks, and so does the tag.
     const std::size_t firstAfter = (length + 15) / 16 * 16;
     for (std::size_t i = firstAfter / 64; i < kWords; ++i)
-        blanks[i] |= firstAfter % 64 != 0 && i == firstAfter / 64 ? ~std::uint64_t{0} << (firstAfter % 64)
-                                                                   : ~std::uint64_t{0};
+        blanks[i] |= firstAfter % 64 != 0 && i == firstAfter / 64
+                         ? ~std::uint64_t{0} << (firstAfter % 64)
+                         : ~std::uint64_t{0};
     blanks[0] |= 0xF;
     return true;
 }
@@ -110,9 +117,11 @@ int QsoLineCut::FindFields(const Bits& blanks, int wanted) {
         const std::uint64_t before = word << 1 | carry >> 63;  // bit p: position p - 1 is a blank
         carry = word;
         for (std::uint64_t b = ~word & before; b != 0 && begins < wanted; b &= b - 1)
-            begin_[begins++] = static_cast<std::uint16_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+            begin_[begins++] =
+                static_cast<std::uint16_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(b)));
         for (std::uint64_t e = word & ~before; e != 0 && ends < wanted; e &= e - 1)
-            end_[ends++] = static_cast<std::uint16_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(e)));
+            end_[ends++] =
+                static_cast<std::uint16_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(e)));
     }
     return ends;
 }
@@ -135,7 +144,8 @@ bool QsoLineCut::Cut(std::string_view rawLine, int fields) {
     return true;
 }
 
-std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view rawLine, int callField) {
+std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view rawLine,
+                                                             int callField) {
     Forget();  // the texts that Cut makes are not made here
     Bits blanks;
     if (!Look<false>(rawLine, blanks)) return std::nullopt;

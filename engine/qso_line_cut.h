@@ -58,7 +58,8 @@ public:
     std::string_view SlashedField(int n) const {
         if (fields_ == 0) return {};
         const int i = n < fields_ ? n : fields_ - 1;
-        return std::string_view(slashed_.data() + begin_[i], static_cast<std::size_t>(end_[i] - begin_[i]));
+        return std::string_view(slashed_.data() + begin_[i],
+                                static_cast<std::size_t>(end_[i] - begin_[i]));
     }
 
     /// Returns true when field n holds an "_" (a "_QRP" may need to go).
@@ -80,7 +81,8 @@ public:
     std::string_view TextField(int n) const {
         if (fields_ == 0) return {};
         const int i = n < fields_ ? n : fields_ - 1;
-        return std::string_view(text_.data() + begin_[i], static_cast<std::size_t>(end_[i] - begin_[i]));
+        return std::string_view(text_.data() + begin_[i],
+                                static_cast<std::size_t>(end_[i] - begin_[i]));
     }
 
 private:
@@ -106,9 +108,9 @@ private:
     int FindFields(const Bits& blanks, int wanted);
     std::string_view FieldWithoutQrp(int n);
 
-    std::array<char, kTextRoom> text_{};     // upper case, tabs as blanks
-    std::array<char, kTextRoom> slashed_{};  // as text_, with "/" and "\" as "_"
-    std::array<char, kTextRoom> field_{};    // room for a field without its "_QRP"
+    std::array<char, kTextRoom> text_{};                   // upper case, tabs as blanks
+    std::array<char, kTextRoom> slashed_{};                // as text_, with "/" and "\" as "_"
+    std::array<char, kTextRoom> field_{};                  // room for a field without its "_QRP"
     std::array<std::uint64_t, kLineWords> underscores_{};  // bit i: slashed_[i] is "_"
     std::array<std::uint16_t, kMaxFields> begin_{};
     std::array<std::uint16_t, kMaxFields> end_{};

@@ -67,7 +67,8 @@ PackedKey Pack(std::string_view key, std::size_t index) {
 // Byte number b of a packed key, counted from the least significant: the four bytes of the tail
 // first, then the eight of the head.
 unsigned KeyByte(const PackedKey& key, unsigned b) {
-    return b < 4 ? (key.tail >> (8 * b)) & 0xFFu : static_cast<unsigned>(key.head >> (8 * (b - 4))) & 0xFFu;
+    return b < 4 ? (key.tail >> (8 * b)) & 0xFFu
+                 : static_cast<unsigned>(key.head >> (8 * (b - 4))) & 0xFFu;
 }
 
 // Sorts packed keys byte by byte from the least significant, each pass a stable distribution
@@ -77,7 +78,8 @@ void RadixSort(std::vector<PackedKey>& keys, std::vector<PackedKey>& other) {
     for (unsigned b = 0; b < 12; ++b) {
         std::size_t start[257] = {};
         for (const auto& key : keys) ++start[KeyByte(key, b) + 1];
-        if (std::any_of(std::begin(start), std::end(start), [&](std::size_t n) { return n == keys.size(); }))
+        if (std::any_of(std::begin(start), std::end(start),
+                        [&](std::size_t n) { return n == keys.size(); }))
             continue;  // every key has the same byte here
         for (unsigned i = 1; i <= 256; ++i) start[i] += start[i - 1];
         for (const auto& key : keys) other[start[KeyByte(key, b)]++] = key;
@@ -151,11 +153,13 @@ void OrderOf(std::size_t count, RecordAt record, RecordOrder by, const ExchangeL
     order.resize(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
     if (paddable) {
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     } else {
         // Keys too far apart in length need not compare transitively; only the passes
         // themselves define the order then.
-        BubblePasses(order, [&](std::size_t a, std::size_t b) { return SerialKeyLess(keys[a], keys[b]); });
+        BubblePasses(order,
+                     [&](std::size_t a, std::size_t b) { return SerialKeyLess(keys[a], keys[b]); });
     }
 }
 

@@ -41,17 +41,15 @@ bool SourceNameLess(std::string_view a, std::string_view b) {
 std::vector<std::string> ListSourceFiles(const std::string& directory) {
     std::vector<std::string> names = ListVisibleEntries(directory, EntryKind::File);
     std::erase_if(names, [](const std::string& name) { return !IsSourceFileName(name); });
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return SourceNameLess(a, b);
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return SourceNameLess(a, b); });
     return names;
 }
 
 std::vector<std::string> ListSubdirectories(const std::string& directory) {
     std::vector<std::string> names = ListVisibleEntries(directory, EntryKind::Directory);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return SourceNameLess(a, b);
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return SourceNameLess(a, b); });
     return names;
 }
 

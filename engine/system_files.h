@@ -28,7 +28,7 @@ public:
 #ifdef _WIN32
     using Handle = void*;  // a Windows HANDLE
 #else
-    using Handle = int;    // a file descriptor
+    using Handle = int;  // a file descriptor
 #endif
 
     /// Opens an existing file for reading; throws FileError when it can't.

@@ -283,7 +283,8 @@ std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryK
         std::string name = it->path().filename().string();
         if (name.front() == '.') continue;  // hidden
         std::error_code statError;
-        const bool wanted = directories ? it->is_directory(statError) : it->is_regular_file(statError);
+        const bool wanted =
+            directories ? it->is_directory(statError) : it->is_regular_file(statError);
         if (wanted) names.push_back(std::move(name));  // follows links
     }
     if (error) ThrowFileError(ErrorNumber(error), directory, FileOperation::List);
@@ -299,7 +300,8 @@ std::vector<std::string> ListFilesStartingWith(const std::string& directory,
     for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
         std::error_code statError;
-        if (name.starts_with(prefix) && !it->is_directory(statError)) names.push_back(std::move(name));
+        if (name.starts_with(prefix) && !it->is_directory(statError))
+            names.push_back(std::move(name));
     }
     if (error) ThrowFileError(ErrorNumber(error), directory, FileOperation::List);
     return names;

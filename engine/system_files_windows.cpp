@@ -30,9 +30,8 @@ HANDLE OpenChecked(const std::string& path, FileOperation operation, DWORD acces
     if (HasForbiddenByte(path))
         throw FileError(FileErrorKind::InvalidName, operation, path, kNulInName);
     // Others may go on reading and writing a log while it is read here.
-    const HANDLE handle =
-        ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowLastError(path, operation);
     return handle;
 }
@@ -114,8 +113,9 @@ std::unique_ptr<LockFile> LockFile::TryTake(const std::string& path) {
         throw FileError(FileErrorKind::InvalidName, FileOperation::Lock, path, kNulInName);
     // Shared with nobody, so a second holder's opening fails; the system removes the file when
     // the handle is closed, by this run or, when it ends otherwise, by the system itself.
-    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
-                                       FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const HANDLE handle =
+        ::CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_SHARING_VIOLATION) return nullptr;
@@ -228,7 +228,8 @@ std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryK
         const DWORD attributes = entry.dwFileAttributes;
         const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         const std::string_view name = entry.cFileName;
-        if ((attributes & kHidden) == 0 && isDirectory == directories && name != "." && name != "..")
+        if ((attributes & kHidden) == 0 && isDirectory == directories && name != "." &&
+            name != "..")
             names.emplace_back(name);
     });
     return names;
@@ -240,14 +241,16 @@ std::vector<std::string> ListFilesStartingWith(const std::string& directory,
         throw FileError(FileErrorKind::InvalidName, FileOperation::List, directory, kNulInName);
     std::string pattern = directory;
     // The working directory when empty, the one of a drive after "C:".
-    if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':')
+    if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' &&
+        pattern.back() != ':')
         pattern += '\\';
     pattern.append(prefix);
     pattern += '*';
 
     std::vector<std::string> names;
     ForEachFound(directory, pattern, [&](const WIN32_FIND_DATAA& entry) {
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.emplace_back(entry.cFileName);
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            names.emplace_back(entry.cFileName);
     });
     return names;
 }
@@ -256,7 +259,8 @@ std::string SystemTextFromUtf16(std::u16string_view units) {
     if (units.empty()) return {};
     const std::wstring wide(units.begin(), units.end());
     const int length = static_cast<int>(wide.size());
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    const int size =
+        ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(size), '\0');
     ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
     return text;

@@ -72,7 +72,8 @@ bool IsTemporaryName(std::string_view name) {
 
 std::string PathIn(std::string_view directory, std::string_view name) {
     std::string path(directory);
-    if (!path.empty() && std::strchr(kDirectoryEnds, path.back()) == nullptr) path += kPathSeparator;
+    if (!path.empty() && std::strchr(kDirectoryEnds, path.back()) == nullptr)
+        path += kPathSeparator;
     path += name;
     return path;
 }
@@ -81,7 +82,8 @@ std::string PathIn(std::string_view directory, std::string_view name) {
 // TextReader
 
 TextReader::TextReader(const std::string& path)
-    : file_(SystemFile::OpenForReading(path)), buffer_(new char[kBufferSize]),
+    : file_(SystemFile::OpenForReading(path)),
+      buffer_(new char[kBufferSize]),
       capacity_(kBufferSize) {
     // Enough of the start to see a byte-order mark; a short read is not yet the end.
     while (end_ < 3 && Fill()) {

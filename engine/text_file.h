@@ -42,19 +42,19 @@ public:
     void Close();
 
 private:
-    bool Fill();  // refills the buffer; false at the physical end of the file
+    bool Fill();      // refills the buffer; false at the physical end of the file
     void ReadMore();  // keeps the unread bytes, making room for more, and reads on
     void DecodeUtf16(bool bigEndian);
 
     SystemFile file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
-    std::size_t begin_ = 0;  // first unread byte in buffer_
-    std::size_t end_ = 0;    // one past the last valid byte in buffer_
-    bool eof_ = false;       // the file has no more bytes beyond buffer_
-    bool stopped_ = false;   // a Ctrl-Z was met: nothing after it counts
+    std::size_t begin_ = 0;     // first unread byte in buffer_
+    std::size_t end_ = 0;       // one past the last valid byte in buffer_
+    bool eof_ = false;          // the file has no more bytes beyond buffer_
+    bool stopped_ = false;      // a Ctrl-Z was met: nothing after it counts
     std::size_t searched_ = 0;  // ReadBlock looked for a Ctrl-Z up to here
-    std::string line_;       // holds a line that crosses a buffer boundary
+    std::string line_;          // holds a line that crosses a buffer boundary
 };
 
 /// Calls visit(line) for every line of a stretch of text as ReadBlock gives it, in order: the

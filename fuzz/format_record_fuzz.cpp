@@ -32,8 +32,9 @@ std::string CutReport(const std::string& text) { return (text + "  ").substr(0, 
 std::string ExchangeColumn(std::string value, talmiro::ExchangeRole role, bool targetSide) {
     if (role == talmiro::ExchangeRole::Rst) return CutReport(value);
     if (role == talmiro::ExchangeRole::Serial && targetSide)
-        value.erase(0, value.find_first_not_of('0') == std::string::npos ? value.size()
-                                                                         : value.find_first_not_of('0'));
+        value.erase(0, value.find_first_not_of('0') == std::string::npos
+                           ? value.size()
+                           : value.find_first_not_of('0'));
     return value.size() < 7 ? LastSix(value) : value;
 }
 

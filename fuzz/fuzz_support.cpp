@@ -44,8 +44,9 @@ void Check(bool ok, std::string_view what) {
 
 ExchangeLayout LayoutOfFlags(std::uint8_t flags) {
     // One, two, three and four fields, the serial first, second or last, or none.
-    static const char* const kLayouts[] = {"rst serial", "serial -",     "rst - -", "serial - - -",
-                                           "serial",     "rst serial -", "-",       "- - - - - - - serial"};
+    static const char* const kLayouts[] = {
+        "rst serial", "serial -",     "rst - -", "serial - - -",
+        "serial",     "rst serial -", "-",       "- - - - - - - serial"};
     const unsigned number = (flags >> 3 & 1u) | (flags >> 5 & 6u);
     return ExchangeLayout::Parse(kLayouts[number]);
 }

@@ -33,7 +33,8 @@ bool IsDeviceName(const std::string& call) {
 }
 
 std::string ExpectedCheckLog(const std::string& call, talmiro::RecordOrder order,
-                             const talmiro::ExchangeLayout& layout, std::vector<std::string> records) {
+                             const talmiro::ExchangeLayout& layout,
+                             std::vector<std::string> records) {
     bool swapped = false;
     talmiro::test::SortRecordsByPasses(records, static_cast<int>(records.size()) - 1, order,
                                        swapped, layout);
@@ -95,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
 
     const std::vector<std::string> records =
-        unorderable ? std::vector<std::string>()
-                    : talmiro::test::ModelRecords(source, call, settings.WholeRecord, settings.Exchange);
+        unorderable
+            ? std::vector<std::string>()
+            : talmiro::test::ModelRecords(source, call, settings.WholeRecord, settings.Exchange);
     const std::string expected = ExpectedCheckLog(call, settings.Order, settings.Exchange, records);
     const bool refused = IsDeviceName(call) && !records.empty();
     const std::vector<std::string> leftNames = {talmiro::LowerCase(call) + ".cbr"};

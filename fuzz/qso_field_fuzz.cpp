@@ -79,10 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "ReceivedCall of the raw line differs from field 7 of its upper-cased text");
     talmiro::QsoLineCut cut;
     if (const auto call = cut.FindReceivedCall(raw))
-        Check(*call == fields[talmiro::kCallReceived], "the received call found at once differs from QsoField");
+        Check(*call == fields[talmiro::kCallReceived],
+              "the received call found at once differs from QsoField");
     if (cut.Cut(raw)) {
         for (int n = 0; n < static_cast<int>(talmiro::kFieldCount); ++n)
-            Check(cut.Field(n) == fields[static_cast<std::size_t>(n)], "the line cut at once differs from QsoField");
+            Check(cut.Field(n) == fields[static_cast<std::size_t>(n)],
+                  "the line cut at once differs from QsoField");
     } else {
         Check(raw.size() > talmiro::QsoLineCut::kMaxLength || HasControlByte(raw),
               "a short line without control characters was not cut at once");

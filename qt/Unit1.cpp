@@ -134,15 +134,24 @@ void TForm1::AttachWindows(TForm2& form2, TForm3& form3) {
 
 QWidget* TForm1::Widget(MainControl control) const {
     switch (control) {
-        case MainControl::Edit1: return Edit1;
-        case MainControl::Edit2: return Edit2;
-        case MainControl::Edit3: return Edit3;
-        case MainControl::CheckBox1: return CheckBox1;
-        case MainControl::RadioGroup1: return RadioGroup1;
-        case MainControl::Label4: return Label4;
-        case MainControl::Label5: return Label5;
-        case MainControl::ProgressBar1: return ProgressBar1;
-        case MainControl::ProgressBar2: return ProgressBar2;
+        case MainControl::Edit1:
+            return Edit1;
+        case MainControl::Edit2:
+            return Edit2;
+        case MainControl::Edit3:
+            return Edit3;
+        case MainControl::CheckBox1:
+            return CheckBox1;
+        case MainControl::RadioGroup1:
+            return RadioGroup1;
+        case MainControl::Label4:
+            return Label4;
+        case MainControl::Label5:
+            return Label5;
+        case MainControl::ProgressBar1:
+            return ProgressBar1;
+        case MainControl::ProgressBar2:
+            return ProgressBar2;
     }
     return nullptr;
 }

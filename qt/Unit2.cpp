@@ -8,8 +8,7 @@
 
 namespace talmiro {
 
-TForm2::TForm2(Dialogs& dialogs, const std::string& pathField, DriveSystem drives,
-               QWidget* parent)
+TForm2::TForm2(Dialogs& dialogs, const std::string& pathField, DriveSystem drives, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       behaviour_(*this, dialogs, ToBytes(QDir::toNativeSeparators(QDir::currentPath())),
@@ -70,9 +69,7 @@ void TForm2::SetDirectoryLines(const std::vector<DirectoryLine>& lines, int sele
     DirectoryListBox1->SetLines(lines, selected);
 }
 
-void TForm2::SetFileNames(const std::vector<std::string>& names) {
-    FileListBox1->SetNames(names);
-}
+void TForm2::SetFileNames(const std::vector<std::string>& names) { FileListBox1->SetNames(names); }
 
 void TForm2::ShowWindow(bool centred) {
     show();

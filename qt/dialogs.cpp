@@ -15,9 +15,12 @@ void QtDialogs::SetOwners(QWidget* mainWindow, QWidget* directoryWindow, QWidget
 
 QWidget* QtDialogs::Owner(DialogOwner owner) const {
     switch (owner) {
-        case DialogOwner::MainWindow: return mainWindow_;
-        case DialogOwner::DirectoryWindow: return directoryWindow_;
-        case DialogOwner::Viewer: return viewer_;
+        case DialogOwner::MainWindow:
+            return mainWindow_;
+        case DialogOwner::DirectoryWindow:
+            return directoryWindow_;
+        case DialogOwner::Viewer:
+            return viewer_;
     }
     return nullptr;
 }

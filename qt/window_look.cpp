@@ -86,8 +86,7 @@ QIcon ProgramIcon() {
 void PlaceFrame(QWidget* window, const Bounds& frame) {
     const auto place = [window, frame] {
         const QMargins margins = FrameMargins(window);
-        const Bounds fitted =
-            FitOnScreen(frame, ScreenArea(window, QPoint(frame.Left, frame.Top)));
+        const Bounds fitted = FitOnScreen(frame, ScreenArea(window, QPoint(frame.Left, frame.Top)));
         // A window's position is its frame's; its size is the client area's.
         window->move(fitted.Left, fitted.Top);
         window->resize(fitted.Width - margins.left() - margins.right(),

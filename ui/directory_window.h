@@ -119,11 +119,12 @@ private:
     const std::string startDirectory_;
     const DriveSystem driveSystem_;
     std::vector<Drive> drives_;
-    std::string drive_;                    // the directory list's drive root
-    std::string directory_;                // the directory list's current directory
+    std::string drive_;      // the directory list's drive root
+    std::string directory_;  // the directory list's current directory
     std::vector<DirectoryLine> lines_;
-    std::map<std::string, std::string> lastDirectories_;  // per drive root, as a drive keeps its own
-    std::string fileDirectory_;            // the file list's directory
+    std::map<std::string, std::string>
+        lastDirectories_;        // per drive root, as a drive keeps its own
+    std::string fileDirectory_;  // the file list's directory
     std::vector<std::string> fileNames_;
     std::string pathField_;
     bool shown_ = false;

@@ -17,9 +17,9 @@ namespace {
 // Kernel and run-time file systems that hold no user files.
 bool IsPseudoFileSystem(std::string_view type, std::string_view root) {
     static const std::set<std::string_view> pseudo = {
-        "proc",       "sysfs",    "devtmpfs", "devpts",   "cgroup",      "cgroup2",
-        "securityfs", "debugfs",  "tracefs",  "pstore",   "bpf",         "mqueue",
-        "hugetlbfs",  "configfs", "fusectl",  "autofs",   "binfmt_misc", "efivarfs",
+        "proc",       "sysfs",    "devtmpfs", "devpts",   "cgroup",       "cgroup2",
+        "securityfs", "debugfs",  "tracefs",  "pstore",   "bpf",          "mqueue",
+        "hugetlbfs",  "configfs", "fusectl",  "autofs",   "binfmt_misc",  "efivarfs",
         "rpc_pipefs", "nsfs",     "ramfs",    "squashfs", "overlay_meta",
     };
     if (pseudo.count(type) != 0) return true;
@@ -85,7 +85,7 @@ std::vector<Drive> ListDrives() {
     FILE* mounts = ::setmntent("/proc/self/mounts", "r");
     if (mounts == nullptr) return {{"/", "", DriveKind::Fixed}};
     const std::map<std::string, std::string> labels = LabelsByDevice();
-    mntent entry {};
+    mntent entry{};
     char buffer[4096];
     while (::getmntent_r(mounts, &entry, buffer, sizeof buffer) != nullptr) {
         const std::string root = entry.mnt_dir;
@@ -93,11 +93,12 @@ std::vector<Drive> ListDrives() {
         if (IsPseudoFileSystem(entry.mnt_type, root) || !IsDirectory(root) ||
             ::statvfs(root.c_str(), &space) != 0)
             continue;
-        if (std::any_of(drives.begin(), drives.end(), [&](const Drive& d) { return d.Root == root; }))
+        if (std::any_of(drives.begin(), drives.end(),
+                        [&](const Drive& d) { return d.Root == root; }))
             continue;
         const auto label = labels.find(RealPath(entry.mnt_fsname));
-        drives.push_back({root, label != labels.end() ? label->second : std::string(),
-                          DriveKind::Fixed});
+        drives.push_back(
+            {root, label != labels.end() ? label->second : std::string(), DriveKind::Fixed});
     }
     ::endmntent(mounts);
     std::sort(drives.begin(), drives.end(),
@@ -110,7 +111,7 @@ std::string DriveOf(std::string_view path) {
     std::string best = "/";
     FILE* mounts = ::setmntent("/proc/self/mounts", "r");
     if (mounts == nullptr) return best;
-    mntent entry {};
+    mntent entry{};
     char buffer[4096];
     while (::getmntent_r(mounts, &entry, buffer, sizeof buffer) != nullptr) {
         const std::string_view root = entry.mnt_dir;

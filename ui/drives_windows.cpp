@@ -11,8 +11,8 @@ namespace {
 std::string VolumeLabel(const std::string& root) {
     const UINT previous = ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     char label[MAX_PATH + 1] = {};
-    const BOOL known = ::GetVolumeInformationA(root.c_str(), label, sizeof label, nullptr,
-                                               nullptr, nullptr, nullptr, 0);
+    const BOOL known = ::GetVolumeInformationA(root.c_str(), label, sizeof label, nullptr, nullptr,
+                                               nullptr, nullptr, 0);
     ::SetErrorMode(previous);
     return known ? std::string(label) : std::string();
 }
@@ -22,7 +22,7 @@ std::string ShareName(const std::string& root) {
     char remote[MAX_PATH + 1] = {};
     DWORD size = sizeof remote;
     return ::WNetGetConnectionA(device.c_str(), remote, &size) == NO_ERROR ? std::string(remote)
-                                                                          : std::string();
+                                                                           : std::string();
 }
 
 }  // namespace
@@ -35,12 +35,23 @@ std::vector<Drive> ListDrives() {
         const std::string root = std::string(1, char('A' + i)) + ":\\";
         Drive drive{root, std::string(), DriveKind::Fixed};
         switch (::GetDriveTypeA(root.c_str())) {
-            case DRIVE_REMOVABLE: drive.Kind = DriveKind::Removable; break;
-            case DRIVE_FIXED: drive.Kind = DriveKind::Fixed; break;
-            case DRIVE_REMOTE: drive.Kind = DriveKind::Network; break;
-            case DRIVE_CDROM: drive.Kind = DriveKind::CdRom; break;
-            case DRIVE_RAMDISK: drive.Kind = DriveKind::Ram; break;
-            default: continue;  // no root directory, or a kind the system doesn't know
+            case DRIVE_REMOVABLE:
+                drive.Kind = DriveKind::Removable;
+                break;
+            case DRIVE_FIXED:
+                drive.Kind = DriveKind::Fixed;
+                break;
+            case DRIVE_REMOTE:
+                drive.Kind = DriveKind::Network;
+                break;
+            case DRIVE_CDROM:
+                drive.Kind = DriveKind::CdRom;
+                break;
+            case DRIVE_RAMDISK:
+                drive.Kind = DriveKind::Ram;
+                break;
+            default:
+                continue;  // no root directory, or a kind the system doesn't know
         }
         if (drive.Kind == DriveKind::Network)
             drive.Label = ShareName(root);
@@ -52,8 +63,7 @@ std::vector<Drive> ListDrives() {
 }
 
 std::string DriveOf(std::string_view path) {
-    if (path.size() >= 2 && path[1] == ':')
-        return std::string(1, UpperChar(path[0])) + ":\\";
+    if (path.size() >= 2 && path[1] == ':') return std::string(1, UpperChar(path[0])) + ":\\";
     // A network path: \\server\share\ is its root.
     if (path.substr(0, 2) == "\\\\") {
         const std::size_t share = path.find('\\', 2);
@@ -67,9 +77,14 @@ std::string DriveOf(std::string_view path) {
 std::string DriveText(const Drive& drive) {
     std::string text = LowerCase(drive.Root.substr(0, 2));
     switch (drive.Kind) {
-        case DriveKind::Removable: break;
-        case DriveKind::Network: text += " " + drive.Label; break;
-        default: text += " [" + drive.Label + "]"; break;
+        case DriveKind::Removable:
+            break;
+        case DriveKind::Network:
+            text += " " + drive.Label;
+            break;
+        default:
+            text += " [" + drive.Label + "]";
+            break;
     }
     return text;
 }

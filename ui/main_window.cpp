@@ -134,10 +134,10 @@ void MainWindow::Start() {
                              "Information", MessageIcon::Information);
         return;
     }
-    dialogs_.ShowMessage(DialogOwner::MainWindow,
-                         "End of log generation!\nData were saved in file:\n\n" +
-                             generator_.OutputPath,
-                         "Information", MessageIcon::Information);
+    dialogs_.ShowMessage(
+        DialogOwner::MainWindow,
+        "End of log generation!\nData were saved in file:\n\n" + generator_.OutputPath,
+        "Information", MessageIcon::Information);
     if (!exitRequested_) viewer_->ShowLog(generator_.OutputPath);
 }
 
@@ -161,7 +161,7 @@ void MainWindow::Button4Click() {
 
 void MainWindow::Button5Click() {
     RunHandler(dialogs_, DialogOwner::MainWindow, [this] {
-        // "All files" are all names, with a dot or without: "*.*" on Windows, "*" elsewhere.
+    // "All files" are all names, with a dot or without: "*.*" on Windows, "*" elsewhere.
 #ifdef _WIN32
         const char* const allFiles = "*.*";
 #else
@@ -206,9 +206,7 @@ void MainWindow::ShowCallSign(const std::string& text) {
 
 void MainWindow::SetStatus(const std::string& text) { view_.SetText(MainControl::Label5, text); }
 
-void MainWindow::SetFoundCount(int n) {
-    view_.SetText(MainControl::Label4, std::to_string(n));
-}
+void MainWindow::SetFoundCount(int n) { view_.SetText(MainControl::Label4, std::to_string(n)); }
 
 void MainWindow::FileProgressBegin(int max) {
     SetRange(MainControl::ProgressBar1, 0, max);

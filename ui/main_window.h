@@ -159,14 +159,14 @@ private:
     Generator generator_;
     DirectoryWindow* directoryWindow_ = nullptr;
     ViewerWindow* viewer_ = nullptr;
-    ExchangeLayout exchange_;     // the fields of the contest's exchange
-    std::string listPath_;        // the call-sign list as the file dialog returned it
-    int written_ = 0;             // check logs the run wrote
+    ExchangeLayout exchange_;                // the fields of the contest's exchange
+    std::string listPath_;                   // the call-sign list as the file dialog returned it
+    int written_ = 0;                        // check logs the run wrote
     std::vector<std::string> nothingFound_;  // calls of the run that no QSO line names
-    ProgressState fileBar_;       // ProgressBar1
-    ProgressState listBar_;       // ProgressBar2
-    bool running_ = false;        // a run is in progress; no second one may begin
-    bool exitRequested_ = false;  // "Exit" came during a run: end once it is over
+    ProgressState fileBar_;                  // ProgressBar1
+    ProgressState listBar_;                  // ProgressBar2
+    bool running_ = false;                   // a run is in progress; no second one may begin
+    bool exitRequested_ = false;             // "Exit" came during a run: end once it is over
 };
 
 }  // namespace talmiro

@@ -107,20 +107,26 @@ TEST_F(CliTest, ExitStatusTellsFileFailuresFromWrongUsage) {
         nowhere + ": cannot read the directory: No such file or directory (Invalid filename)";
     const Case cases[] = {
         // File failures name the path, the operation and the cause, then the windows' text.
-        {{"--dir", logs, "--list", dir / "missing.txt"}, 1,
+        {{"--dir", logs, "--list", dir / "missing.txt"},
+         1,
          dir / "missing.txt" + ": cannot open: No such file or directory (File not found)"},
         {{"--dir", nowhere, "--call", "QX1AB"}, 1, noDirectory},
         {{"--dir", nowhere, "--missing"}, 1, noDirectory},
-        {{"--dir", logs, "--missing", "--write-list", nowhere + "/calls.txt"}, 1,
+        {{"--dir", logs, "--missing", "--write-list", nowhere + "/calls.txt"},
+         1,
          nowhere + "/calls.txt: cannot create: No such file or directory (Invalid filename)"},
-        {{"--dir", logs, "--call", "QX1AB", "--output", nowhere + "/out"}, 1,
-         nowhere + "/out: cannot create the directory: No such file or directory (Invalid filename)"},
+        {{"--dir", logs, "--call", "QX1AB", "--output", nowhere + "/out"},
+         1,
+         nowhere +
+             "/out: cannot create the directory: No such file or directory (Invalid filename)"},
         // A mistyped directory is no contest in which nobody worked the call.
         {{"--dir", empty, "--call", "QX1AB"}, 1, noLogs},
         {{"--dir", empty, "--list", dir / "missing.txt"}, 1, noLogs},
         {{"--dir", empty, "--missing"}, 1, noLogs},
         // Wrong usage, in sentences.
-        {{"--dir", logs}, 2, "give --call CALL, --list FILE or --missing; talmiro-cli --help tells more"},
+        {{"--dir", logs},
+         2,
+         "give --call CALL, --list FILE or --missing; talmiro-cli --help tells more"},
         {{"--dir", logs, "--call", ""}, 2, "--call must be a call sign, not \"\""},
         {{"--dir", logs, "--call", " /QRP"}, 2, "--call must be a call sign, not \" /QRP\""},
         {{"--dir", logs, "--call"}, 2, "--call needs a value"},
@@ -128,53 +134,88 @@ TEST_F(CliTest, ExitStatusTellsFileFailuresFromWrongUsage) {
         {{"--dir", logs, "--call=", "--missing"}, 2, "--call needs a value"},
         {{"--dir", logs, "--call", "A", "--call=B"}, 2, "--call is given more than once"},
         {{"--dir", logs, "--missing=yes"}, 2, "--missing takes no value"},
-        {{"--dir", logs, "--call", "A", "--list", "x"}, 2, "give either --call or --list, not both"},
-        {{"--dir", logs, "--call", "A", "--order", "time"}, 2,
+        {{"--dir", logs, "--call", "A", "--list", "x"},
+         2,
+         "give either --call or --list, not both"},
+        {{"--dir", logs, "--call", "A", "--order", "time"},
+         2,
          "--order must be \"date\" or \"serial\", not \"time\""},
-        {{"--dir", logs, "--call", "A", "--order=foo"}, 2,
+        {{"--dir", logs, "--call", "A", "--order=foo"},
+         2,
          "--order must be \"date\" or \"serial\", not \"foo\""},
         {{"--bogus"}, 2, "unknown option \"--bogus\""},
-        {{"--dir", logs, "--call", "A", "B"}, 2,
-         "unexpected argument \"B\": each option takes one value (for several call signs, use --list)"},
-        {{"--dir", logs, "--missing", "--min", "0"}, 2,
+        {{"--dir", logs, "--call", "A", "B"},
+         2,
+         "unexpected argument \"B\": each option takes one value (for several call signs, use "
+         "--list)"},
+        {{"--dir", logs, "--missing", "--min", "0"},
+         2,
          "--min must be a whole number of 1 or more, not \"0\""},
-        {{"--dir", logs, "--missing", "--min", "2x"}, 2,
+        {{"--dir", logs, "--missing", "--min", "2x"},
+         2,
          "--min must be a whole number of 1 or more, not \"2x\""},
-        {{"--dir", logs, "--missing", "--write-list", ""}, 2, "--write-list must name a file, not \"\""},
-        {{"--dir", logs, "--call", "A", "--output", ""}, 2, "--output must name a directory, not \"\""},
-        {{"--dir", logs, "--call", "A", "--output", logs + "/"}, 2,
+        {{"--dir", logs, "--missing", "--write-list", ""},
+         2,
+         "--write-list must name a file, not \"\""},
+        {{"--dir", logs, "--call", "A", "--output", ""},
+         2,
+         "--output must name a directory, not \"\""},
+        {{"--dir", logs, "--call", "A", "--output", logs + "/"},
+         2,
          "--output must not be the directory of the logs: its check logs would be read as logs"},
-        {{"--dir", logs, "--missing", "--call", "QX1AB"}, 2,
+        {{"--dir", logs, "--missing", "--call", "QX1AB"},
+         2,
          "--call is for check logs and does not go with --missing"},
-        {{"--dir", logs, "--missing", "--order", "serial"}, 2,
+        {{"--dir", logs, "--missing", "--order", "serial"},
+         2,
          "--order is for check logs and does not go with --missing"},
-        {{"--dir", logs, "--missing", "--output", dir / "checks"}, 2,
+        {{"--dir", logs, "--missing", "--output", dir / "checks"},
+         2,
          "--output is for check logs and does not go with --missing"},
         {{"--dir", logs, "--tsv"}, 2, "--tsv goes only with --missing"},
         {{"--dir", logs, "--call", "QX1AB", "--min", "1"}, 2, "--min goes only with --missing"},
         // A wrong exchange layout, one without the serial that the order needs, and options
         // that do not go with telling the layout.
-        {{"--dir", logs, "--call", "QX1AB", "--exchange", ""}, 2,
-         "--exchange: the exchange layout is empty: give the words of its fields, such as \"rst serial\""},
-        {{"--dir", logs, "--call", "QX1AB", "--exchange", "rst,zone"}, 2,
-         "--exchange: \"rst,zone\" is not a word of an exchange layout: its words are rst, serial, or - (or "
+        {{"--dir", logs, "--call", "QX1AB", "--exchange", ""},
+         2,
+         "--exchange: the exchange layout is empty: give the words of its fields, such as \"rst "
+         "serial\""},
+        {{"--dir", logs, "--call", "QX1AB", "--exchange", "rst,zone"},
+         2,
+         "--exchange: \"rst,zone\" is not a word of an exchange layout: its words are rst, serial, "
+         "or - (or "
          "any other word of letters and digits) for a plain field, separated by blanks"},
-        {{"--dir", logs, "--missing", "--exchange", "serial - serial"}, 2,
-         "--exchange: an exchange layout has one serial field at most; \"serial - serial\" has more"},
-        {{"--dir", logs, "--call", "QX1AB", "--exchange", "1 2 3 4 5 6 7 8 9"}, 2,
+        {{"--dir", logs, "--missing", "--exchange", "serial - serial"},
+         2,
+         "--exchange: an exchange layout has one serial field at most; \"serial - serial\" has "
+         "more"},
+        {{"--dir", logs, "--call", "QX1AB", "--exchange", "1 2 3 4 5 6 7 8 9"},
+         2,
          "--exchange: an exchange layout has at most 8 fields; \"1 2 3 4 5 6 7 8 9\" has 9"},
-        {{"--dir", logs, "--call", "QX1AB", "--exchange", "rst - -", "--order", "serial"}, 2,
-         "--order serial: the exchange layout \"rst - -\" has no serial field, so the records can't be "
+        {{"--dir", logs, "--call", "QX1AB", "--exchange", "rst - -", "--order", "serial"},
+         2,
+         "--order serial: the exchange layout \"rst - -\" has no serial field, so the records "
+         "can't be "
          "ordered by serial sent"},
-        {{"--dir", logs, "--list", dir / "calls.txt", "--exchange", "rst zone state", "--order", "serial"}, 2,
-         "--order serial: the exchange layout \"rst - -\" has no serial field, so the records can't be "
+        {{"--dir", logs, "--list", dir / "calls.txt", "--exchange", "rst zone state", "--order",
+          "serial"},
+         2,
+         "--order serial: the exchange layout \"rst - -\" has no serial field, so the records "
+         "can't be "
          "ordered by serial sent"},
         {{"--dir", logs, "--call", "QX1AB", "--exchange"}, 2, "--exchange needs a value"},
-        {{"--dir", logs, "--detect-exchange", "--call", "QX1AB"}, 2, "--call does not go with --detect-exchange"},
-        {{"--dir", logs, "--detect-exchange", "--exchange", "rst - -"}, 2,
+        {{"--dir", logs, "--detect-exchange", "--call", "QX1AB"},
+         2,
+         "--call does not go with --detect-exchange"},
+        {{"--dir", logs, "--detect-exchange", "--exchange", "rst - -"},
+         2,
          "--exchange does not go with --detect-exchange"},
-        {{"--dir", logs, "--detect-exchange", "--missing"}, 2, "--missing does not go with --detect-exchange"},
-        {{"--dir", logs, "--detect-exchange", "--order", "serial"}, 2, "--order does not go with --detect-exchange"},
+        {{"--dir", logs, "--detect-exchange", "--missing"},
+         2,
+         "--missing does not go with --detect-exchange"},
+        {{"--dir", logs, "--detect-exchange", "--order", "serial"},
+         2,
+         "--order does not go with --detect-exchange"},
         {{"--dir", logs, "--detect-exchange=yes"}, 2, "--detect-exchange takes no value"},
         {{"--dir", empty, "--detect-exchange"}, 1, noLogs},
     };
@@ -205,7 +246,7 @@ TEST_F(CliTest, CallSignsAreTakenAsTheLogsReceivedCallsAre) {
         std::string call;
         std::string written;
     } cases[] = {
-        {"QX1AB_P", portable},     {"qx1ab/p", portable},  {" QX1AB\\P\t", portable},
+        {"QX1AB_P", portable},     {"qx1ab/p", portable}, {" QX1AB\\P\t", portable},
         {"QX1AB/P/QRP", portable}, {"qx1ab/qrp", plain},
     };
     for (const auto& c : cases) {
@@ -296,8 +337,9 @@ TEST_F(CliTest, HelpStartsWithTheUsageAndFitsEightyColumns) {
         for (const char* word : {"Excludes", "Needs", "TEXT", "INT", "REQUIRED"})
             EXPECT_EQ(line.find(word), std::string::npos) << line;
     }
-    for (const char* option : {"--dir ", "--call ", "--list ", "--output ", "--order ", "--no-annotation ",
-                               "--missing ", "--min ", "--write-list ", "--tsv ", "-h, --help ", "--version "})
+    for (const char* option :
+         {"--dir ", "--call ", "--list ", "--output ", "--order ", "--no-annotation ", "--missing ",
+          "--min ", "--write-list ", "--tsv ", "-h, --help ", "--version "})
         EXPECT_NE(optionLines.find("  " + std::string(option)), std::string::npos) << option;
     EXPECT_NE(r.out.find("Give either --call or --list, or --missing"), std::string::npos);
     EXPECT_EQ(Run({"-h"}).out, r.out);
@@ -306,7 +348,9 @@ TEST_F(CliTest, HelpStartsWithTheUsageAndFitsEightyColumns) {
 TEST_F(CliTest, MissingPrintsTheWorkedStationsWithoutALog) {
     WriteLogs();  // a.log and b.cbr name QX1AB three times; c.log names QX10ABC
     std::string c;
-    for (int i = 0; i < 12; ++i) c += "QSO: 7000 CW 2006-03-12 1000 QX4GH 599 001 QX10ABC 599 00" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 12; ++i)
+        c += "QSO: 7000 CW 2006-03-12 1000 QX4GH 599 001 QX10ABC 599 00" + std::to_string(i) +
+             "\r\n";
     WriteBytes(logs + "/c.log", c);
     struct Case {
         std::vector<std::string> args;
@@ -316,9 +360,12 @@ TEST_F(CliTest, MissingPrintsTheWorkedStationsWithoutALog) {
     const Case cases[] = {
         {{"--missing"}, "QX1AB  2  3\n", ""},
         {{"--missing", "--min", "1"}, "QX1AB    2   3\nQX10ABC  1  12\n", ""},
-        {{"--missing", "--min", "1", "--tsv"}, "Call\tLogs\tQSO lines\nQX1AB\t2\t3\nQX10ABC\t1\t12\n", ""},
+        {{"--missing", "--min", "1", "--tsv"},
+         "Call\tLogs\tQSO lines\nQX1AB\t2\t3\nQX10ABC\t1\t12\n",
+         ""},
         {{"--missing", "--min", "3"}, "", "Every call that 3 or more logs name sent a log.\n"},
-        {{"--missing", "--min", "3", "--tsv"}, "Call\tLogs\tQSO lines\n",
+        {{"--missing", "--min", "3", "--tsv"},
+         "Call\tLogs\tQSO lines\n",
          "Every call that 3 or more logs name sent a log.\n"},
     };
     for (const auto& c : cases) {
@@ -399,8 +446,9 @@ void WriteRttyLogs(const std::string& logs) {
     for (const char* station : stations) {
         std::string log = std::string("START-OF-LOG: 3.0\r\nCALLSIGN: ") + station + "\r\n";
         for (int i = 0; i < 4; ++i)
-            log += std::string("QSO: 14080 RY 2024-09-28 12") + std::to_string(10 + i) + " " + station +
-                   " 599 05 MA " + others[i] + " 5" + std::to_string(7 + i % 3) + "9 14 DX 0\r\n";
+            log += std::string("QSO: 14080 RY 2024-09-28 12") + std::to_string(10 + i) + " " +
+                   station + " 599 05 MA " + others[i] + " 5" + std::to_string(7 + i % 3) +
+                   "9 14 DX 0\r\n";
         WriteBytes(logs + "/" + talmiro::LowerCase(station) + ".log", log + "END-OF-LOG:\r\n");
     }
 }
@@ -410,22 +458,26 @@ TEST_F(CliTest, DetectExchangePrintsTheLayoutThatExchangeTakes) {
     const Result detected = Run({"--dir", logs, "--detect-exchange"});
     EXPECT_EQ(detected.status, 0) << detected.err;
     EXPECT_EQ(detected.out, "rst - -\n");
-    EXPECT_TRUE(detected.err.starts_with("12 QSO lines in 3 logs. Fields after \"QSO:\": 13 in 12 lines.\n"
-                                         "The most have 13 fields, 7 + 2 x 3: 3 exchange fields on each "
-                                         "side and a transmitter field.\n"))
+    EXPECT_TRUE(
+        detected.err.starts_with("12 QSO lines in 3 logs. Fields after \"QSO:\": 13 in 12 lines.\n"
+                                 "The most have 13 fields, 7 + 2 x 3: 3 exchange fields on each "
+                                 "side and a transmitter field.\n"))
         << detected.err;
     EXPECT_FALSE(fs::exists(logs + "/TALMIRO"));
 
     const std::string layout = detected.out.substr(0, detected.out.size() - 1);
-    const Result r = Run({"--dir", logs, "--call", "QX1AB", "--exchange", layout, "--no-annotation"});
+    const Result r =
+        Run({"--dir", logs, "--call", "QX1AB", "--exchange", layout, "--no-annotation"});
     EXPECT_EQ(r.status, 0) << r.err;
     const auto lines = talmiro::test::SplitCrLf(ReadBytes(logs + "/TALMIRO/qx1ab.cbr"));
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 11, lines.end()),
-              (std::vector<std::string>{
-                  "QSO: 14080 RY 2024-09-28 1212 QX1AB         599     14     DX QX2CD         599     05     MA",
-                  "QSO: 14080 RY 2024-09-28 1212 QX1AB         599     14     DX QX3EF         599     05     MA",
-                  "QSO: 14080 RY 2024-09-28 1212 QX1AB         599     14     DX QX4GH         599     05     MA",
-                  "END-OF-LOG:"}));
+              (std::vector<std::string>{"QSO: 14080 RY 2024-09-28 1212 QX1AB         599     14    "
+                                        " DX QX2CD         599     05     MA",
+                                        "QSO: 14080 RY 2024-09-28 1212 QX1AB         599     14    "
+                                        " DX QX3EF         599     05     MA",
+                                        "QSO: 14080 RY 2024-09-28 1212 QX1AB         599     14    "
+                                        " DX QX4GH         599     05     MA",
+                                        "END-OF-LOG:"}));
 
     // Read as report and serial, the exchange values are taken for stations.
     const Result missing = Run({"--dir", logs, "--missing", "--exchange", layout});
@@ -456,7 +508,8 @@ TEST_F(CliTest, TheExampleContestsAreOrderedByTheSerialTheyReallySent) {
     }
     // LZ1KKZ's own serials, as the others received them, from 1 up.
     const std::string xmas = dir / "corpus" + "/lz-ep-xmas-2016";
-    const Result r = Run({"--dir", xmas, "--call", "LZ1KKZ", "--exchange", "serial -", "--order", "serial"});
+    const Result r =
+        Run({"--dir", xmas, "--call", "LZ1KKZ", "--exchange", "serial -", "--order", "serial"});
     EXPECT_EQ(r.status, 0) << r.err;
     const auto lines = talmiro::test::SplitCrLf(ReadBytes(xmas + "/TALMIRO/lz1kkz.cbr"));
     ASSERT_GT(lines.size(), 20u);
@@ -471,13 +524,15 @@ TEST_F(CliTest, TheExampleContestsAreOrderedByTheSerialTheyReallySent) {
 
 TEST_F(CliTest, DetectExchangeFailsWhereNoLayoutFits) {
     fs::create_directory(logs);
-    WriteBytes(logs + "/a.log", "START-OF-LOG: 3.0\r\nQSO: 14000 CW 2024-09-28 1200 QX2CD QX1AB\r\n");
+    WriteBytes(logs + "/a.log",
+               "START-OF-LOG: 3.0\r\nQSO: 14000 CW 2024-09-28 1200 QX2CD QX1AB\r\n");
     const Result r = Run({"--dir", logs, "--detect-exchange"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
               "1 QSO line in 1 log. Fields after \"QSO:\": 6 in 1 line.\n"
-              "The most have 6 fields: too few for an exchange (a layout of N fields has 6 + 2N, or 7 + 2N "
+              "The most have 6 fields: too few for an exchange (a layout of N fields has 6 + 2N, "
+              "or 7 + 2N "
               "with a transmitter field).\n");
     EXPECT_EQ(Run({"--dir", dir / "nowhere", "--detect-exchange"}).err,
               "talmiro-cli: " + dir / "nowhere" +

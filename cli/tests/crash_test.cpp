@@ -46,9 +46,10 @@ public:
             for (int q = 0; q < qsos; ++q) {
                 const auto& other = calls[random() % calls.size()];
                 char line[120];
-                std::snprintf(line, sizeof line, "QSO: 14000 CW 2006-03-%02d %02d%02d %s 599 %d %s 599 %d\r\n",
-                              11 + q % 2, q / 60 % 24, q % 60, calls[s].c_str(), q + 1, other.c_str(),
-                              static_cast<int>(random() % 2000) + 1);
+                std::snprintf(line, sizeof line,
+                              "QSO: 14000 CW 2006-03-%02d %02d%02d %s 599 %d %s 599 %d\r\n",
+                              11 + q % 2, q / 60 % 24, q % 60, calls[s].c_str(), q + 1,
+                              other.c_str(), static_cast<int>(random() % 2000) + 1);
                 log += line;
             }
             WriteBytes(logs + "/" + calls[s] + ".log", log + "END-OF-LOG:\r\n");
@@ -160,7 +161,8 @@ TEST(CrashTest, ListRunsKilledAtAnyMomentLeaveWholeCheckLogsAndTheNextRunNoTempo
         ASSERT_EQ(written.size(), byDate.size());
         int changed = 0;
         for (const auto& [name, bytes] : written) {
-            ASSERT_TRUE(bytes == byDate.at(name) || bytes == bySerial.at(name)) << name << " is torn";
+            ASSERT_TRUE(bytes == byDate.at(name) || bytes == bySerial.at(name))
+                << name << " is torn";
             if (bytes != now->at(name)) ++changed;
         }
         for (const auto& name : others) {
@@ -183,9 +185,10 @@ TEST(CrashTest, ListRunsKilledAtAnyMomentLeaveWholeCheckLogsAndTheNextRunNoTempo
     }
     // The moments spread over the whole run, the writing included.
     EXPECT_GT(killedWhileWriting, 0);
-    std::printf("%d kills, %d while check logs were written, %d temporary files left by them, "
-                "none after the next run\n",
-                kKills, killedWhileWriting, temporariesLeft);
+    std::printf(
+        "%d kills, %d while check logs were written, %d temporary files left by them, "
+        "none after the next run\n",
+        kKills, killedWhileWriting, temporariesLeft);
 }
 
 TEST(ConcurrentRunsTest, TwoListRunsIntoOneDirectoryNeverInterleave) {
@@ -197,7 +200,8 @@ TEST(ConcurrentRunsTest, TwoListRunsIntoOneDirectoryNeverInterleave) {
     const CheckLogs bySerial = contest.Written();
     ExpectTwoVersions(byDate, bySerial);
 
-    const std::string refused = "talmiro-cli: Another run is writing check logs into " + contest.out + "\n";
+    const std::string refused =
+        "talmiro-cli: Another run is writing check logs into " + contest.out + "\n";
     int refusals = 0;
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
@@ -205,7 +209,8 @@ TEST(ConcurrentRunsTest, TwoListRunsIntoOneDirectoryNeverInterleave) {
         const Child second = Start(ListRun(contest, "serial"), dir / "second");
         const int firstStatus = Wait(first);
         const int secondStatus = Wait(second);
-        for (const auto& [child, status] : {std::pair{&first, firstStatus}, {&second, secondStatus}}) {
+        for (const auto& [child, status] :
+             {std::pair{&first, firstStatus}, {&second, secondStatus}}) {
             if (status == 0) continue;
             // Refused at its first check log: it wrote nothing and says why.
             EXPECT_EQ(status, 1);
@@ -217,7 +222,8 @@ TEST(ConcurrentRunsTest, TwoListRunsIntoOneDirectoryNeverInterleave) {
         // One run's check logs, whole: the other wrote none between them, nor after them.
         Lines others;
         const CheckLogs written = contest.Written(&others);
-        EXPECT_TRUE(written == byDate || written == bySerial) << "the two runs' check logs are mixed";
+        EXPECT_TRUE(written == byDate || written == bySerial)
+            << "the two runs' check logs are mixed";
         EXPECT_EQ(others, Lines{});
     }
     // Started together, they meet at least once.
@@ -237,7 +243,8 @@ TEST(ConcurrentRunsTest, TwoListRunsIntoOneDirectoryNeverInterleave) {
               1);
     EXPECT_EQ(ReadBytes(dir / "held.err"), refused);
     EXPECT_FALSE(fs::exists(contest.out + "/missing.txt"));
-    EXPECT_EQ(RunToTheEnd(ListRun(other, "date"), dir / "other"), 0) << ReadBytes(dir / "other.err");
+    EXPECT_EQ(RunToTheEnd(ListRun(other, "date"), dir / "other"), 0)
+        << ReadBytes(dir / "other.err");
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ TEST_F(CallListTest, GeneratesEveryNonEmptyLineInUpperCase) {
               (Lines{"ShowCallSign(QX1AB)", "ShowCallSign(QX9ZZ)", "ShowCallSign(   )",
                      "ShowCallSign(QX3EF )", "ShowCallSign(QX3EF/P)", "ShowCallSign(QX3EF_P)"}));
     EXPECT_EQ(Written(), (Lines{"qx1ab.cbr", "qx3ef_p.cbr"}));
-    EXPECT_EQ(generator.OutputPath, logs + kPathSeparator + "TALMIRO" + kPathSeparator + "qx3ef_p.cbr");
+    EXPECT_EQ(generator.OutputPath,
+              logs + kPathSeparator + "TALMIRO" + kPathSeparator + "qx3ef_p.cbr");
 }
 
 TEST_F(CallListTest, TheListBarCountsLinesAndRunsAheadByOne) {
@@ -68,8 +69,8 @@ TEST_F(CallListTest, TheListBarCountsLinesAndRunsAheadByOne) {
     EXPECT_EQ(sink.Only("List"),
               (Lines{"ListProgressRange(0)", "ListProgressRange(1)", "ListProgressRange(2)",
                      "ListProgressRange(3)", "ListProgressVisible(1)", "ListProgressPosition(1)",
-                     "ListProgressPosition(2)", "ListProgressPosition(3)", "ListProgressPosition(3)",
-                     "ListProgressVisible(0)"}));
+                     "ListProgressPosition(2)", "ListProgressPosition(3)",
+                     "ListProgressPosition(3)", "ListProgressVisible(0)"}));
     // Line n-1 is worked on with the bar already at n.
     const auto& calls = sink.Calls;
     const auto second = std::find(calls.begin(), calls.end(), "ShowCallSign(QX9ZZ)");
@@ -79,9 +80,9 @@ TEST_F(CallListTest, TheListBarCountsLinesAndRunsAheadByOne) {
 
 TEST_F(CallListTest, AnEmptyListCountsOneLineAndWritesNothing) {
     Run("");
-    EXPECT_EQ(sink.Calls, (Lines{"ListProgressRange(0)", "ListProgressRange(1)", "ListProgressVisible(1)",
-                                 "ListProgressPosition(1)", "ListProgressPosition(1)",
-                                 "ListProgressVisible(0)"}));
+    EXPECT_EQ(sink.Calls, (Lines{"ListProgressRange(0)", "ListProgressRange(1)",
+                                 "ListProgressVisible(1)", "ListProgressPosition(1)",
+                                 "ListProgressPosition(1)", "ListProgressVisible(0)"}));
     EXPECT_TRUE(Written().empty());
 }
 
@@ -122,7 +123,8 @@ TEST_F(CallListTest, TheSingleScanReportsTheFailureOfTheEarliestFile) {
     // Read side by side, the later file may fail first; the batch still reports what a scan
     // file by file meets first, and writes nothing.
     fs::create_directory(logs + kPathSeparator + "0.log");  // fails when read
-    for (int i = 1; i < 40; ++i) test::WriteBytes(logs + kPathSeparator + std::to_string(i) + ".log", "x\r\n");
+    for (int i = 1; i < 40; ++i)
+        test::WriteBytes(logs + kPathSeparator + std::to_string(i) + ".log", "x\r\n");
     settings = test::SettingsFor(logs);
     settings.Sources.FileNames.insert(settings.Sources.FileNames.begin(), "0.log");
     settings.Sources.FileNames.push_back("zz-gone.log");
@@ -166,7 +168,8 @@ TEST_F(CallListTest, BothBatchesStopAtTheSameFailingCall) {
             } catch (const FileError& e) {
                 EXPECT_EQ(std::string(e.what()), c.message);
             }
-            // The first check log stays, the third was never written, and no temporary file is left.
+            // The first check log stays, the third was never written, and no temporary file is
+            // left.
             EXPECT_EQ(test::EntryNames(out), c.left);
             EXPECT_EQ(generator.OutputPath, failing);
         }

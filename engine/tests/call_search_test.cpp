@@ -19,20 +19,22 @@ using Lines = std::vector<std::string>;
 
 Lines Candidates(std::string_view call, std::string_view text) {
     Lines lines;
-    CallSearch(call).ForEachCandidateLine(text, [&](std::string_view line) { lines.emplace_back(line); });
+    CallSearch(call).ForEachCandidateLine(text,
+                                          [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
 TEST(CallSearch, FindsTheLinesThatMayNameTheCall) {
     const std::string text =
-        "QSO: 1 CW D T QX2CD 599 1 qx1ab 599 2\r\n"       // any case
-        "QSO: 1 CW D T QX2CD 599 1 QX3EF 599 2\r\n"       // not at all
-        "QSO: 1 CW D T QX2CD 599 1 Q/QRPX1AB 599 2\n"     // halves joined once "/QRP" goes
-        "QSO: 1 CW D T QX1AB 599 1 QX3EF 599 2\r"         // the call elsewhere in the line
-        "QSO: 1 CW D T QX2CD 599 1 QX1AB";                // the last line, without a line end
-    EXPECT_EQ(Candidates("QX1AB", text),
-              (Lines{"QSO: 1 CW D T QX2CD 599 1 qx1ab 599 2", "QSO: 1 CW D T QX2CD 599 1 Q/QRPX1AB 599 2",
-                     "QSO: 1 CW D T QX1AB 599 1 QX3EF 599 2", "QSO: 1 CW D T QX2CD 599 1 QX1AB"}));
+        "QSO: 1 CW D T QX2CD 599 1 qx1ab 599 2\r\n"    // any case
+        "QSO: 1 CW D T QX2CD 599 1 QX3EF 599 2\r\n"    // not at all
+        "QSO: 1 CW D T QX2CD 599 1 Q/QRPX1AB 599 2\n"  // halves joined once "/QRP" goes
+        "QSO: 1 CW D T QX1AB 599 1 QX3EF 599 2\r"      // the call elsewhere in the line
+        "QSO: 1 CW D T QX2CD 599 1 QX1AB";             // the last line, without a line end
+    EXPECT_EQ(
+        Candidates("QX1AB", text),
+        (Lines{"QSO: 1 CW D T QX2CD 599 1 qx1ab 599 2", "QSO: 1 CW D T QX2CD 599 1 Q/QRPX1AB 599 2",
+               "QSO: 1 CW D T QX1AB 599 1 QX3EF 599 2", "QSO: 1 CW D T QX2CD 599 1 QX1AB"}));
     // "_" in the call stands for "/" and "\" in the log; a line with two hits is seen once.
     EXPECT_EQ(Candidates("QX1AB_P", "A QX1AB/P QX1AB\\P\nB QX1AB_P\nC QX1ABP\nD QX1AB/QRP/P\n"),
               (Lines{"A QX1AB/P QX1AB\\P", "B QX1AB_P", "D QX1AB/QRP/P"}));
@@ -50,8 +52,8 @@ TEST(CallSearch, FindsTheLinesThatMayNameTheCall) {
 // names the call but is never offered.
 TEST(CallSearch, NeverMissesALineThatNamesTheCall) {
     std::mt19937 random(7);
-    const char* const pieces[] = {"QX", "qx", "1", "AB", "ab", "/", "\\", "_", "QRP", "qrp", "P",
-                                  " ", " ", "\t", "\x01", "QSO:", "\r", "\n", "\r\n"};
+    const char* const pieces[] = {"QX", "qx", "1", "AB", "ab",   "/",    "\\", "_",  "QRP", "qrp",
+                                  "P",  " ",  " ", "\t", "\x01", "QSO:", "\r", "\n", "\r\n"};
     const char* const calls[] = {"QX1AB", "QX1AB_P", "AB", "QX", "P", "QX_QRP", "_", "1AB_P_QX"};
     int named = 0;
     for (int round = 0; round < 3000; ++round) {

@@ -33,12 +33,11 @@ std::string Record(const std::string& line, bool wholeRecord) {
 
 // The example record, column by column; the variants below start from it.
 const std::vector<ColumnText> kExampleColumns = {
-    {1, 4, "QSO:"},        {5, 10, " 14000"},     {11, 11, " "}, {12, 13, "CW"},
-    {14, 14, " "},         {15, 24, "2006-03-12"}, {25, 25, " "}, {26, 29, "0815"},
-    {30, 30, " "},         {31, 43, "QX1AB        "}, {44, 44, " "}, {45, 47, "599"},
-    {48, 48, " "},         {49, 54, "     7"},     {55, 55, " "},
-    {56, 68, "QX2CD        "}, {69, 69, " "},     {70, 72, "599"}, {73, 73, " "},
-    {74, 79, "   012"},
+    {1, 4, "QSO:"}, {5, 10, " 14000"},         {11, 11, " "}, {12, 13, "CW"},
+    {14, 14, " "},  {15, 24, "2006-03-12"},    {25, 25, " "}, {26, 29, "0815"},
+    {30, 30, " "},  {31, 43, "QX1AB        "}, {44, 44, " "}, {45, 47, "599"},
+    {48, 48, " "},  {49, 54, "     7"},        {55, 55, " "}, {56, 68, "QX2CD        "},
+    {69, 69, " "},  {70, 72, "599"},           {73, 73, " "}, {74, 79, "   012"},
 };
 
 void ExpectColumns(const std::string& record, const std::vector<ColumnText>& columns) {
@@ -52,7 +51,8 @@ TEST(FormatRecord, ExampleLineGivesTheFixedColumns) {
     const std::string record = Record(kExample, false);
     EXPECT_EQ(record.size(), 79u);
     ExpectColumns(record, kExampleColumns);
-    EXPECT_EQ(record, "QSO: 14000 CW 2006-03-12 0815 QX1AB         599      7 QX2CD         599    012");
+    EXPECT_EQ(record,
+              "QSO: 14000 CW 2006-03-12 0815 QX1AB         599      7 QX2CD         599    012");
 }
 
 TEST(FormatRecord, WholeRecordAddsTheAnnotationFromColumn92) {
@@ -79,43 +79,69 @@ struct Variant {
 TEST(FormatRecord, Variants) {
     const Variant variants[] = {
         {"line ends after the received call: its last field fills the missing ones",
-         "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB", false, 79,
+         "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB",
+         false,
+         79,
          {{45, 47, "QX1"}, {49, 54, " QX1AB"}}},
         {"a report written /QRP is empty, so later columns move one left",
-         "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB/QRP /QRP 007", false, 78,
+         "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB/QRP /QRP 007",
+         false,
+         78,
          {{44, 47, "    "}, {48, 53, "     7"}, {54, 54, " "}, {55, 67, "QX2CD        "}}},
         {"zeros only: the sent serial is blank, the received one stays",
-         "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 000 QX1AB 599 000", false, 79,
+         "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 000 QX1AB 599 000",
+         false,
+         79,
          {{49, 54, "      "}, {74, 79, "   000"}}},
         {"a serial of seven characters stays whole",
-         "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 1234567 QX1AB 599 0007654321", false, 81,
+         "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 1234567 QX1AB 599 0007654321",
+         false,
+         81,
          {{49, 55, "7654321"}, {57, 69, "QX2CD        "}, {75, 81, "1234567"}}},
         {"a long frequency keeps its last six characters",
-         "QSO: 1296000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB 599 007", false, 79,
+         "QSO: 1296000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB 599 007",
+         false,
+         79,
          {{5, 10, "296000"}}},
         {"the frequency keeps a slash that the other columns lose",
-         "QSO: 14/00 CW 2006/03/12 0815 QX2CD/P 599 012 QX1AB 599 007", false, 79,
+         "QSO: 14/00 CW 2006/03/12 0815 QX2CD/P 599 012 QX1AB 599 007",
+         false,
+         79,
          {{5, 10, " 14/00"}, {15, 24, "2006_03_12"}, {56, 68, "QX2CD/P      "}}},
         {"the other call gets its slash back, a power suffix goes",
-         "QSO: 14000 CW 2006-03-12 0815 QX2CD\\QRP 599 012 QX1AB 599 007", false, 79,
+         "QSO: 14000 CW 2006-03-12 0815 QX2CD\\QRP 599 012 QX1AB 599 007",
+         false,
+         79,
          {{56, 68, "QX2CD        "}}},
         {"an underscore in the other call turns into a slash",
-         "QSO: 14000 CW 2006-03-12 0815 QX2CD_P 599 012 QX1AB 599 007", false, 79,
+         "QSO: 14000 CW 2006-03-12 0815 QX2CD_P 599 012 QX1AB 599 007",
+         false,
+         79,
          {{56, 68, "QX2CD/P      "}}},
         {"long calls are cut to thirteen",
-         "QSO: 14000 CW 2006-03-12 0815 QX2CDEFGHIJKLMNOP 599 012 QX1ABCDEFGHIJKLMN 599 007", false,
-         79, {{31, 43, "QX1ABCDEFGHIJ"}, {56, 68, "QX2CDEFGHIJKL"}}},
+         "QSO: 14000 CW 2006-03-12 0815 QX2CDEFGHIJKLMNOP 599 012 QX1ABCDEFGHIJKLMN 599 007",
+         false,
+         79,
+         {{31, 43, "QX1ABCDEFGHIJ"}, {56, 68, "QX2CDEFGHIJKL"}}},
         {"reports are cut to three",
-         "QSO: 14000 CW 2006-03-12 0815 QX2CD 59913 012 QX1AB 5 007", false, 79,
+         "QSO: 14000 CW 2006-03-12 0815 QX2CD 59913 012 QX1AB 5 007",
+         false,
+         79,
          {{45, 47, "5  "}, {70, 72, "599"}}},
         {"a line of the tag and the frequency only has no frequency",
-         "QSO: 14000", false, 78,
+         "QSO: 14000",
+         false,
+         78,
          {{5, 10, "      "}, {11, 12, " 1"}}},
         {"hashes without a blank: the annotation starts at the first hash marker",
-         std::string(kExample) + " ###NIL-QX9ZZ-XYZ", true, 101,
+         std::string(kExample) + " ###NIL-QX9ZZ-XYZ",
+         true,
+         101,
          {{92, 101, "###NIL-QX9"}}},
         {"the annotation starts at the first hash marker followed by a blank",
-         std::string(kExample) + " ###X ### BUSTED-CALL", true, 101,
+         std::string(kExample) + " ###X ### BUSTED-CALL",
+         true,
+         101,
          {{92, 101, "### BUSTED"}}},
     };
     for (const auto& v : variants) {
@@ -128,14 +154,17 @@ TEST(FormatRecord, Variants) {
 }
 
 TEST(FormatRecord, WidthsOfModeDateAndTimeShiftLaterColumns) {
-    const std::string record = Record("QSO: 14000 RTTY 2006-3-12 815 QX2CD 599 012 QX1AB 599 007", false);
-    EXPECT_EQ(record, "QSO: 14000 RTTY 2006-3-12 815 QX1AB         599      7 QX2CD         599    012");
+    const std::string record =
+        Record("QSO: 14000 RTTY 2006-3-12 815 QX2CD 599 012 QX1AB 599 007", false);
+    EXPECT_EQ(record,
+              "QSO: 14000 RTTY 2006-3-12 815 QX1AB         599      7 QX2CD         599    012");
 }
 
 TEST(FormatRecord, FromALogLineAsFromItsUpperCaseText) {
     std::mt19937 random(1234);
-    const char* const pieces[] = {" ", "\t", "  ", "qso:", "14000", "cw", "2006/03/12", "0815", "qx2cd",
-                                  "599", "012", "qx1ab/qrp", "007", "###", "### ", "###\t", "nil", "\x01", "\xE4"};
+    const char* const pieces[] = {" ",    "\t",    "  ",  "qso:", "14000",     "cw",  "2006/03/12",
+                                  "0815", "qx2cd", "599", "012",  "qx1ab/qrp", "007", "###",
+                                  "### ", "###\t", "nil", "\x01", "\xE4"};
     RecordBuilder builder;
     for (int round = 0; round < 5000; ++round) {
         std::string raw = random() % 2 ? "QSO:" : "qso:";

@@ -30,7 +30,8 @@ std::vector<std::string> NamingLines(const std::string& directory, const std::st
         std::istringstream lines(text);
         std::string line;
         while (std::getline(lines, line)) {
-            if (line.size() < 4 || (line.compare(0, 4, "QSO:") != 0 && line.compare(0, 4, "qso:") != 0))
+            if (line.size() < 4 ||
+                (line.compare(0, 4, "QSO:") != 0 && line.compare(0, 4, "qso:") != 0))
                 continue;
             std::istringstream words(line.substr(4));
             std::vector<std::string> w;
@@ -92,9 +93,7 @@ INSTANTIATE_TEST_SUITE_P(RealLogs, CorpusTest,
                          testing::Values(std::make_pair("lz-fieldday-2017", "LZ0AA"),
                                          std::make_pair("lz-fieldday-2017", "LZ0FD"),
                                          std::make_pair("lz-ep-xmas-2016", "LZ1KKZ")),
-                         [](const auto& info) {
-                             return std::string(info.param.second);
-                         });
+                         [](const auto& info) { return std::string(info.param.second); });
 
 }  // namespace
 }  // namespace talmiro
@@ -138,7 +137,8 @@ TEST_P(SingleScanTest, WritesTheSameFilesAsOneRunPerCall) {
     EXPECT_EQ(test::EntryNames(onceOut), names);
     for (const auto& name : names) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(test::ReadBytes(onceOut + kPathSeparator + name), test::ReadBytes(eachOut + kPathSeparator + name));
+        EXPECT_EQ(test::ReadBytes(onceOut + kPathSeparator + name),
+                  test::ReadBytes(eachOut + kPathSeparator + name));
     }
 }
 
@@ -150,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                     std::make_tuple("lz-ep-xmas-2016", RecordOrder::ByDateTime, false)),
     [](const auto& info) {
         std::string name = std::get<0>(info.param);
-        name += std::get<1>(info.param) == RecordOrder::ByDateTime ? "_ByDateTime" : "_BySerialSent";
+        name +=
+            std::get<1>(info.param) == RecordOrder::ByDateTime ? "_ByDateTime" : "_BySerialSent";
         name += std::get<2>(info.param) ? "_Whole" : "_Bare";
         std::replace(name.begin(), name.end(), '-', '_');
         return name;

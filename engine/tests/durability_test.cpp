@@ -99,7 +99,8 @@ private:
         const auto cut = rest.find_last_of('/') + 1;
         const std::string name = rest.substr(cut);
         if (name.starts_with(".talmiro-") && name.ends_with(".tmp")) {
-            const auto number = temporaries_.try_emplace(name, temporaries_.size() + 1).first->second;
+            const auto number =
+                temporaries_.try_emplace(name, temporaries_.size() + 1).first->second;
             rest = rest.substr(0, cut) + "tmp" + std::to_string(number);
         }
         return rest;
@@ -164,10 +165,8 @@ protected:
 Lines CheckLogCalls(int n, const std::string& call) {
     const std::string temporary = "logs/TALMIRO/tmp" + std::to_string(n);
     Lines calls = {
-        "Create " + temporary,
-        "Sync " + temporary,
-        "Close " + temporary,
-        "Rename " + temporary + " logs/TALMIRO/" + call + ".cbr",
+        "Create " + temporary,        "Sync " + temporary,
+        "Close " + temporary,         "Rename " + temporary + " logs/TALMIRO/" + call + ".cbr",
         "SyncDirectory logs/TALMIRO",
         "RefreshSourceList",  // the path is reported once the file would outlive a power cut
     };
@@ -269,12 +268,8 @@ TEST_F(DurabilityTest, TheWrittenListIsSyncedBeforeItsRenameAndItsDirectoryAfter
     const Observing observing(trace);
     WriteCallList(list, {MissingLog{"QX8MN", 3, 4}});
     Lines expected = {
-        "Lock .talmiro.lock",
-        "Create tmp1",
-        "Sync tmp1",
-        "Close tmp1",
-        "Rename tmp1 calls.txt",
-        "SyncDirectory .",
+        "Lock .talmiro.lock",   "Create tmp1",           "Sync tmp1",
+        "Close tmp1",           "Rename tmp1 calls.txt", "SyncDirectory .",
         "Unlock .talmiro.lock",
     };
     if (!kSyncsDirectories) std::erase(expected, "SyncDirectory .");
@@ -308,13 +303,15 @@ TEST_F(DurabilityTest, ARunIntoADirectoryThatAnotherRunHoldsIsRefusedAndNamesIt)
         }
         EXPECT_EQ(test::ReadBytes(Out("qx1ab.cbr")), kEarlier);
         EXPECT_EQ(test::ReadBytes(Out(".talmiro-4242-7.tmp")), "half a check log");
-        EXPECT_EQ(test::EntryNames(out), (Lines{".talmiro-4242-7.tmp", ".talmiro.lock", "qx1ab.cbr"}));
+        EXPECT_EQ(test::EntryNames(out),
+                  (Lines{".talmiro-4242-7.tmp", ".talmiro.lock", "qx1ab.cbr"}));
 
         // A run into another directory is never held up.
         for (Way way : test::kAllWays) {
             SCOPED_TRACE(test::NameOf(way));
-            EXPECT_EQ(test::ErrorOf(generator, way, "QX1AB", list, test::SettingsFor(other / "logs")),
-                      "no error");
+            EXPECT_EQ(
+                test::ErrorOf(generator, way, "QX1AB", list, test::SettingsFor(other / "logs")),
+                "no error");
         }
     }
     // Given back, the directory takes the next run; the temporary file of the run that is over
@@ -341,7 +338,8 @@ private:
 TEST_F(DurabilityTest, ASecondRunThatComesWhileTheFirstWritesIsRefused) {
     for (Way first : test::kAllWays) {
         for (Way second : test::kAllWays) {
-            SCOPED_TRACE(testing::Message() << test::NameOf(first) << " then " << test::NameOf(second));
+            SCOPED_TRACE(testing::Message()
+                         << test::NameOf(first) << " then " << test::NameOf(second));
             fs::remove_all(out);
             test::RecordingSink otherSink;
             Generator other(otherSink, clock);
@@ -354,8 +352,8 @@ TEST_F(DurabilityTest, ASecondRunThatComesWhileTheFirstWritesIsRefused) {
                 EXPECT_EQ(ErrorOf(first), "no error");
             }
             EXPECT_EQ(secondError, "Another run is writing check logs into " + out);
-            const Lines written = first == Way::Single ? Lines{"qx1ab.cbr"}
-                                                       : Lines{"qx1ab.cbr", "qx3ef.cbr"};
+            const Lines written =
+                first == Way::Single ? Lines{"qx1ab.cbr"} : Lines{"qx1ab.cbr", "qx3ef.cbr"};
             EXPECT_EQ(test::EntryNames(out), written);
         }
     }
@@ -369,8 +367,8 @@ TEST_F(DurabilityTest, ARunRemovesTheTemporaryFilesOfRunsThatAreOverAndNothingEl
     const Lines left = {".talmiro-4242-1.tmp", ".talmiro-4242-17.tmp", ".talmiro-7-3.tmp",
                         ".talmiro.lock"};
     // Names that merely look alike, and a directory of a temporary file's name.
-    const Lines kept = {".talmiro--1.tmp", ".talmiro-1-2.tmp.bak", ".talmiro-x-1.tmp",
-                        "notes.tmp", "qx9zz.cbr"};
+    const Lines kept = {".talmiro--1.tmp", ".talmiro-1-2.tmp.bak", ".talmiro-x-1.tmp", "notes.tmp",
+                        "qx9zz.cbr"};
     for (Way way : test::kAllWays) {
         SCOPED_TRACE(test::NameOf(way));
         fs::remove_all(out);
@@ -418,7 +416,8 @@ std::string LinesNamingQx1ab(int first, int end) {
     std::string text;
     for (int i = first; i < end; ++i) {
         char line[80];
-        std::snprintf(line, sizeof line, "QSO: 14000 CW 2006-03-12 %02d%02d QX2CD 599 %05d QX1AB 599 007\r\n",
+        std::snprintf(line, sizeof line,
+                      "QSO: 14000 CW 2006-03-12 %02d%02d QX2CD 599 %05d QX1AB 599 007\r\n",
                       i / 60 % 24, i % 60, i);
         text += line;
     }
@@ -470,7 +469,8 @@ TEST(ChangingSourceTest, ALogThatChangesWhileItIsReadGivesAWholeResultOrTheFileE
     };
     for (const auto& c : cases) {
         for (Way way : test::kAllWays) {
-            SCOPED_TRACE(testing::Message() << "a log that " << c.name << ", " << test::NameOf(way));
+            SCOPED_TRACE(testing::Message()
+                         << "a log that " << c.name << ", " << test::NameOf(way));
             test::TempDir dir;
             const std::string logs = dir / "logs";
             const std::string out = logs + kPathSeparator + "TALMIRO";
@@ -487,7 +487,8 @@ TEST(ChangingSourceTest, ALogThatChangesWhileItIsReadGivesAWholeResultOrTheFileE
             std::string error;
             {
                 const Observing observing(changer);
-                error = test::ErrorOf(generator, way, "QX1AB", dir / "calls.txt", test::SettingsFor(logs));
+                error = test::ErrorOf(generator, way, "QX1AB", dir / "calls.txt",
+                                      test::SettingsFor(logs));
             }
             ASSERT_TRUE(changer.Changed());
             const std::string checkLog = test::ReadBytes(out + kPathSeparator + "qx1ab.cbr");
@@ -500,13 +501,15 @@ TEST(ChangingSourceTest, ALogThatChangesWhileItIsReadGivesAWholeResultOrTheFileE
                 test::TempDir reference;
                 const std::string referenceLogs = reference / "logs";
                 fs::create_directory(referenceLogs);
-                test::WriteBytes(referenceLogs + kPathSeparator + "a.log", LinesNamingQx1ab(5000, 5002));
+                test::WriteBytes(referenceLogs + kPathSeparator + "a.log",
+                                 LinesNamingQx1ab(5000, 5002));
                 test::WriteBytes(referenceLogs + kPathSeparator + "b.log", c.readAs);
                 ASSERT_TRUE(generator.GenerateLog("QX1AB", test::SettingsFor(referenceLogs)));
                 EXPECT_TRUE(checkLog == test::ReadBytes(generator.OutputPath))
                     << "the check log is not the one of the log as it was read";
             }
-            EXPECT_EQ(test::EntryNames(out), Lines{"qx1ab.cbr"}) << "a temporary file was left behind";
+            EXPECT_EQ(test::EntryNames(out), Lines{"qx1ab.cbr"})
+                << "a temporary file was left behind";
         }
     }
 }

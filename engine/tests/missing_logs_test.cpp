@@ -74,7 +74,8 @@ class MissingLogsTest : public testing::Test {
 protected:
     void SetUp() override {
         fs::create_directory(logs);
-        for (const auto& file : kContest) test::WriteBytes(logs + kPathSeparator + file.name, file.bytes);
+        for (const auto& file : kContest)
+            test::WriteBytes(logs + kPathSeparator + file.name, file.bytes);
     }
 
     test::TempDir dir;
@@ -123,11 +124,23 @@ TEST(MissingLogsOwnerTest, ALogBelongsToItsHeaderOrElseToItsFileName) {
         {"empty header: the file name counts", "qx1ab.log", "CALLSIGN:   \r\n", "QX1AB", {}},
         {"indented header is no header", "x.log", " CALLSIGN: QX1AB\r\n", "QX1AB", {"QX1AB 2 2"}},
         {"two headers in one file", "x.log", "CALLSIGN: QX2CD\nCALLSIGN: QX1AB\n", "QX1AB", {}},
-        {"header of a log saved as UTF-16", "x.log",
-         std::string("\xFF\xFE" "C\0A\0L\0L\0S\0I\0G\0N\0:\0 \0Q\0X\0001\0A\0B\0\r\0\n\0", 36), "QX1AB", {}},
-        {"header after a Ctrl-Z is not read", "x.log", "\x1A" "CALLSIGN: QX1AB\r\n", "QX1AB",
+        {"header of a log saved as UTF-16",
+         "x.log",
+         std::string("\xFF\xFE"
+                     "C\0A\0L\0L\0S\0I\0G\0N\0:\0 \0Q\0X\0001\0A\0B\0\r\0\n\0",
+                     36),
+         "QX1AB",
+         {}},
+        {"header after a Ctrl-Z is not read",
+         "x.log",
+         "\x1A"
+         "CALLSIGN: QX1AB\r\n",
+         "QX1AB",
          {"QX1AB 2 2"}},
-        {"a file that a run does not read counts for nobody", "qx1ab.txt", "CALLSIGN: QX1AB\r\n", "QX1AB",
+        {"a file that a run does not read counts for nobody",
+         "qx1ab.txt",
+         "CALLSIGN: QX1AB\r\n",
+         "QX1AB",
          {"QX1AB 2 2"}},
     };
     for (const auto& c : cases) {
@@ -135,8 +148,9 @@ TEST(MissingLogsOwnerTest, ALogBelongsToItsHeaderOrElseToItsFileName) {
         test::TempDir dir;
         test::WriteBytes(dir / c.ownerName, c.ownerBytes);
         for (const char* worker : {"w1.log", "w2.log"})
-            test::WriteBytes(dir / worker, std::string("QSO: 14000 CW 2006-03-12 0815 QX7W 599 001 ") +
-                                               c.logged + " 599 010\r\n");
+            test::WriteBytes(dir / worker,
+                             std::string("QSO: 14000 CW 2006-03-12 0815 QX7W 599 001 ") + c.logged +
+                                 " 599 010\r\n");
         SourceSelection sources{dir.Path(), {c.ownerName, "w1.log", "w2.log"}};
         EXPECT_EQ(Rows(FindMissingLogs(sources)), c.expected);
     }
@@ -145,7 +159,8 @@ TEST(MissingLogsOwnerTest, ALogBelongsToItsHeaderOrElseToItsFileName) {
 TEST(MissingLogsOwnerTest, AFieldWithNothingButAPowerSuffixNamesNoStation) {
     test::TempDir dir;
     for (const char* name : {"w1.log", "w2.log"})
-        test::WriteBytes(dir / name, "QSO: 14000 CW 2006-03-12 0815 QX7W 599 001 /QRP 599 010\r\nQSO:\r\n");
+        test::WriteBytes(dir / name,
+                         "QSO: 14000 CW 2006-03-12 0815 QX7W 599 001 /QRP 599 010\r\nQSO:\r\n");
     EXPECT_EQ(Rows(FindMissingLogs(SourceSelection{dir.Path(), {"w1.log", "w2.log"}})), Lines{});
 }
 
@@ -174,7 +189,8 @@ TEST_F(MissingLogsTest, TheWrittenListIsTheOneABatchRunTakes) {
     const auto settings = test::SettingsFor(logs);
     WriteCallList(listPath, FindMissingLogs(settings.Sources));
     EXPECT_EQ(test::ReadBytes(listPath), "QX8MN\r\nQX3EF_P\r\nQX6ST\r\n");
-    EXPECT_EQ(test::EntryNames(dir.Path()), (Lines{"calls.txt", "logs"}));  // no temporary file left
+    EXPECT_EQ(test::EntryNames(dir.Path()),
+              (Lines{"calls.txt", "logs"}));  // no temporary file left
 
     test::RecordingSink sink;
     test::FixedClock clock;
@@ -183,7 +199,8 @@ TEST_F(MissingLogsTest, TheWrittenListIsTheOneABatchRunTakes) {
     const std::string talmiro = logs + kPathSeparator + "TALMIRO";
     EXPECT_EQ(test::EntryNames(talmiro), (Lines{"qx3ef_p.cbr", "qx6st.cbr", "qx8mn.cbr"}));
     // Header, the four QSO lines that name QX8MN, end line.
-    EXPECT_EQ(test::SplitCrLf(test::ReadBytes(talmiro + kPathSeparator + "qx8mn.cbr")).size(), 11u + 4 + 1);
+    EXPECT_EQ(test::SplitCrLf(test::ReadBytes(talmiro + kPathSeparator + "qx8mn.cbr")).size(),
+              11u + 4 + 1);
 }
 
 TEST_F(MissingLogsTest, NoMissingStationWritesAnEmptyList) {
@@ -226,7 +243,8 @@ TEST(MissingLogsFullDiskTest, AFullDiskLeavesTheEarlierListIntact) {
     const std::string listPath = disk.Path() + "/calls.txt";
     test::WriteBytes(listPath, "QX0OLD\r\n");
     std::vector<MissingLog> many;
-    for (int i = 0; i < 4000; ++i) many.push_back(MissingLog{"QX" + std::to_string(i) + "ABC", 2, 2});
+    for (int i = 0; i < 4000; ++i)
+        many.push_back(MissingLog{"QX" + std::to_string(i) + "ABC", 2, 2});
     disk.FillLeaving(8 * 1024);  // room for about a thousand of the calls
     try {
         WriteCallList(listPath, many);
@@ -251,8 +269,10 @@ TEST(MissingLogsCorpusTest, RealContests) {
         // LZ1FM is worked by LZ1EV and LZ3OB and sent no log; LZ5O/P ("LZ5O_p.CBR") and LZ3PZ
         // ("LZ3PZ .CBR") did.
         {"lz-ep-xmas-2016", 2, {"LZ1FM 2 2"}},
-        {"lz-ep-xmas-2016", 1,
-         {"LZ1FM 2 2", "LZ1 1 1", "LZ1KTZ 1 1", "LZ1KZ 1 4", "LZ2RM 1 1", "LZ2ZZ 1 1", "LZ3SG 1 1"}},
+        {"lz-ep-xmas-2016",
+         1,
+         {"LZ1FM 2 2", "LZ1 1 1", "LZ1KTZ 1 1", "LZ1KZ 1 4", "LZ2RM 1 1", "LZ2ZZ 1 1",
+          "LZ3SG 1 1"}},
         // Every station sent a log (LZ0DV's header is in lower case).
         {"lz-fieldday-2017", 2, {}},
     };

@@ -24,7 +24,7 @@ TEST(QsoField, CutsAndNormalisesFields) {
         {kExample, 4, "QX2CD"},
         {kExample, 7, "QX1AB"},  // the power suffix goes with its separator
         {kExample, 9, "007"},
-        {kExample, 12, "007"},   // past the last field: the last field
+        {kExample, 12, "007"},  // past the last field: the last field
         {kExample, 255, "007"},
         // Runs of blanks count as one separator.
         {"QSO:  14000   CW 2006-03-12  0815 QX2CD 599 012   QX1AB 599 007", 7, "QX1AB"},
@@ -47,12 +47,16 @@ TEST(QsoField, CutsAndNormalisesFields) {
         {"QSO: 1 _Qrp 2", 1, ""},
         // Tabs are no separators, but trimming takes them off the ends of what remains.
         {"QSO: A\tB C", 0, "A\tB"},
-        {"QSO: A\t B", 0, "A\t"},     // a control character before a blank stays in the field
-        {"QSO: A \tB C", 1, "B"},     // and after a blank it is trimmed away
+        {"QSO: A\t B", 0, "A\t"},  // a control character before a blank stays in the field
+        {"QSO: A \tB C", 1, "B"},  // and after a blank it is trimmed away
         {"QSO:\t\tA B\t", 1, "B"},
         // Bytes above 127 are neither trimmed nor case-mapped.
         {"QSO: \xC4\xE4 x", 0, "\xC4\xE4"},
-        {"QSO: \xA0""A B", 0, "\xA0""A"},
+        {"QSO: \xA0"
+         "A B",
+         0,
+         "\xA0"
+         "A"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.line << "\" field " << c.n);
@@ -98,15 +102,17 @@ TEST(QsoField, RecognisesQsoLinesOnlyAtTheStart) {
 }
 
 TEST(QsoField, ScanReadsTabsAsBlanks) {
-    const std::string line = QsoLineText("qso:\t3500\tCW\t2017-08-19\t0705\tLZ0FD\t007\t002\tlz0aa\t008\t005");
+    const std::string line =
+        QsoLineText("qso:\t3500\tCW\t2017-08-19\t0705\tLZ0FD\t007\t002\tlz0aa\t008\t005");
     EXPECT_EQ(line, "QSO: 3500 CW 2017-08-19 0705 LZ0FD 007 002 LZ0AA 008 005");
     EXPECT_EQ(QsoField(line, kCallReceived), "LZ0AA");
 }
 
 // Random QSO-like lines of blanks, tabs, control characters, slashes and power suffixes.
 std::string RandomLine(std::mt19937& random) {
-    static const char* const pieces[] = {" ", "  ", "\t", "\x01", "/", "\\", "_", "QRP", "qrp", "QX1AB",
-                                         "599", "007", "a", "\xE4", "###", " ### ", "QSO:", "qso:"};
+    static const char* const pieces[] = {" ", "  ",   "\t",  "\x01",  "/",    "\\",
+                                         "_", "QRP",  "qrp", "QX1AB", "599",  "007",
+                                         "a", "\xE4", "###", " ### ", "QSO:", "qso:"};
     std::string line = random() % 2 ? "QSO:" : "qso:";
     const int count = static_cast<int>(random() % 30);
     for (int i = 0; i < count; ++i) line += pieces[random() % std::size(pieces)];
@@ -120,7 +126,8 @@ TEST(QsoField, FastPathsAgreeWithFieldByField) {
         SCOPED_TRACE(testing::Message() << '"' << raw << '"');
         const std::string line = QsoLineText(raw);
         const auto fields = test::QsoFields(line);
-        for (int n = 0; n < static_cast<int>(kFieldCount); ++n) ASSERT_EQ(fields[n], QsoField(line, n));
+        for (int n = 0; n < static_cast<int>(kFieldCount); ++n)
+            ASSERT_EQ(fields[n], QsoField(line, n));
         ASSERT_EQ(ReceivedCall(raw), QsoField(line, kCallReceived));
     }
 }

@@ -17,10 +17,35 @@ namespace {
 // fields that cross the 16-byte steps and 64-bit words of the cut, power suffixes written
 // every way, slashes in the frequency and annotations.
 std::string RandomLine(std::mt19937& random) {
-    static const std::string pieces[] = {
-        " ", "  ", "\t", " \t ", "/", "\\", "_", "QRP", "/qrp", "\\QRP", "_QRP", "qx1ab", "QX2CD/P",
-        "599", "0007", "000", "14000", "7/14", "cw", "2006-03-12", "0815", "\xE4", "###", " ### ",
-        "####x", "QSO:", std::string(13, 'k'), std::string(40, 'z'), std::string(70, 'y')};
+    static const std::string pieces[] = {" ",
+                                         "  ",
+                                         "\t",
+                                         " \t ",
+                                         "/",
+                                         "\\",
+                                         "_",
+                                         "QRP",
+                                         "/qrp",
+                                         "\\QRP",
+                                         "_QRP",
+                                         "qx1ab",
+                                         "QX2CD/P",
+                                         "599",
+                                         "0007",
+                                         "000",
+                                         "14000",
+                                         "7/14",
+                                         "cw",
+                                         "2006-03-12",
+                                         "0815",
+                                         "\xE4",
+                                         "###",
+                                         " ### ",
+                                         "####x",
+                                         "QSO:",
+                                         std::string(13, 'k'),
+                                         std::string(40, 'z'),
+                                         std::string(70, 'y')};
     std::string line = random() % 2 ? "QSO:" : "qso:";
     const int count = static_cast<int>(random() % 40);
     for (int i = 0; i < count; ++i) line += pieces[random() % std::size(pieces)];
@@ -34,12 +59,12 @@ TEST(QsoLineCut, TakesShortLinesWithoutControlCharacters) {
     } const cases[] = {
         {"", true},
         {"QSO:", true},
-        {"QSO: 14000\tCW", true},                     // a tab is a blank
-        {"QSO: 14000 CW\x01", false},                 // trimming reads control characters as blanks
-        {std::string("QSO: 1\0 2", 9), false},        // so is a NUL
-        {"QSO: " + std::string(251, 'x'), true},      // 256 bytes
-        {"QSO: " + std::string(252, 'x'), false},     // 257 bytes: the byte-by-byte walk
-        {"QSO: \x7F\x80\xFF", true},                  // bytes above 127 are text
+        {"QSO: 14000\tCW", true},                  // a tab is a blank
+        {"QSO: 14000 CW\x01", false},              // trimming reads control characters as blanks
+        {std::string("QSO: 1\0 2", 9), false},     // so is a NUL
+        {"QSO: " + std::string(251, 'x'), true},   // 256 bytes
+        {"QSO: " + std::string(252, 'x'), false},  // 257 bytes: the byte-by-byte walk
+        {"QSO: \x7F\x80\xFF", true},               // bytes above 127 are text
     };
     QsoLineCut cut;
     for (const auto& c : cases) {
@@ -68,7 +93,8 @@ TEST(QsoLineCut, CutsAsQsoFieldAndBuildsRecordsAsFormatRecord) {
             ASSERT_TRUE(found);
             ++taken;
             ASSERT_EQ(cut.Text(), line);
-            for (int n = 0; n < static_cast<int>(kFieldCount); ++n) ASSERT_EQ(cut.Field(n), QsoField(line, n));
+            for (int n = 0; n < static_cast<int>(kFieldCount); ++n)
+                ASSERT_EQ(cut.Field(n), QsoField(line, n));
         } else {
             ASSERT_FALSE(found);
             ASSERT_GT(raw.size(), QsoLineCut::kMaxLength);
@@ -79,7 +105,8 @@ TEST(QsoLineCut, CutsAsQsoFieldAndBuildsRecordsAsFormatRecord) {
         for (const char* call : {"QX1AB", "QX1ABCDEFGHIJKLMN", ""}) {
             for (bool whole : {false, true}) {
                 std::string built(builder.MaxSize(call), '\0');
-                built.resize(static_cast<std::size_t>(builder.Write(built.data(), call, whole) - built.data()));
+                built.resize(static_cast<std::size_t>(builder.Write(built.data(), call, whole) -
+                                                      built.data()));
                 ASSERT_EQ(built, FormatRecord(line, call, whole));
             }
         }
@@ -91,7 +118,9 @@ TEST(QsoLineCut, CutsAsManyFieldsAsALayoutNeedsAndBuildsItsRecords) {
     // Lines of up to 30 fields, so that every layout meets short lines as well as long ones.
     const char* const pieces[] = {"599",   "0007",   "14", "DX",  "qx2cd/qrp",
                                   "QX1AB", "jn58td", "a",  "_QRP"};
-    const char* const layouts[] = {"serial", "-", "rst -", "serial -", "rst - -", "rst serial -",
+    const char* const layouts[] = {"serial",       "-",
+                                   "rst -",        "serial -",
+                                   "rst - -",      "rst serial -",
                                    "serial - - -", "- - - - - - - serial"};
     std::mt19937 random(2024);
     QsoLineCut cut;
@@ -138,11 +167,11 @@ TEST(QsoFieldCount, CountsTheFieldsAsTheWalkFindsThem) {
         {"QSO:", 0},
         {"QSO:   \t ", 0},
         {"QSO: 14000", 1},
-        {"QSO:14000 CW", 2},                 // the tag needs no blank after it
+        {"QSO:14000 CW", 2},                        // the tag needs no blank after it
         {"qso: 14000\tCW  2024-05-01\t 1000 ", 4},  // tabs and runs of blanks separate
         {"QSO: 14000 CW 2024-05-01 1000 QX2CD 599 012 QX1AB 599 007", 10},
-        {"QSO: 1 \x01 2", 2},               // a control character beside a blank is trimmed away
-        {"QSO: 1\x012", 1},                 // and inside a field stays part of it
+        {"QSO: 1 \x01 2", 2},  // a control character beside a blank is trimmed away
+        {"QSO: 1\x012", 1},    // and inside a field stays part of it
     };
     for (const auto& c : cases) EXPECT_EQ(QsoFieldCount(c.line), c.count) << '"' << c.line << '"';
 }

@@ -15,8 +15,8 @@ namespace {
 // A record as the scan builds it, from the fields of a source line.
 std::string MakeRecord(const std::string& date, const std::string& time, const std::string& sent,
                        const std::string& other = "QX2CD", const std::string& mode = "CW") {
-    const std::string line = "QSO: 14000 " + mode + " " + date + " " + time + " " + other +
-                             " 599 001 QX1AB 599 " + sent;
+    const std::string line =
+        "QSO: 14000 " + mode + " " + date + " " + time + " " + other + " 599 001 QX1AB 599 " + sent;
     return FormatRecord(line, "QX1AB", false);
 }
 
@@ -57,7 +57,8 @@ TEST(SortRecords, BySerialSentAnEmptySerialColumnMakesTheOtherCallTheKey) {
     const std::string zeros = MakeRecord("2006-03-12", "0800", "000", "QX2ZZ");
     EXPECT_EQ(SerialKey(zeros), "QX2ZZ");
     const std::string s5 = MakeRecord("2006-03-12", "0900", "5");
-    EXPECT_EQ(Sorted({zeros, s5}, RecordOrder::BySerialSent), (std::vector<std::string>{s5, zeros}));
+    EXPECT_EQ(Sorted({zeros, s5}, RecordOrder::BySerialSent),
+              (std::vector<std::string>{s5, zeros}));
 }
 
 TEST(SortRecords, ASingleRecordAndNoRecordsAreLeftAlone) {
@@ -68,8 +69,8 @@ TEST(SortRecords, ASingleRecordAndNoRecordsAreLeftAlone) {
     SortRecords(none, -1, RecordOrder::ByDateTime);
     EXPECT_TRUE(none.empty());
     // Records past lastIndex are not touched.
-    std::vector<std::string> tail{MakeRecord("2006-03-12", "0900", "2"), MakeRecord("2006-03-12", "0800", "1"),
-                                  "ZZZ", "AAA"};
+    std::vector<std::string> tail{MakeRecord("2006-03-12", "0900", "2"),
+                                  MakeRecord("2006-03-12", "0800", "1"), "ZZZ", "AAA"};
     const auto expected = std::vector<std::string>{tail[1], tail[0], "ZZZ", "AAA"};
     SortRecords(tail, 1, RecordOrder::ByDateTime);
     EXPECT_EQ(tail, expected);
@@ -78,10 +79,13 @@ TEST(SortRecords, ASingleRecordAndNoRecordsAreLeftAlone) {
 // Random record sets with few distinct values, so keys tie often, and with letters, blanks
 // and unusual widths in the keyed columns, so that the fast order must fall back.
 std::vector<std::string> RandomRecords(std::mt19937& random, int count, bool wideKeys) {
-    const std::vector<std::string> dates = {"2006-03-12", "2006-03-11", "2005-03-12", "06-3-1", "2006/03/12"};
+    const std::vector<std::string> dates = {"2006-03-12", "2006-03-11", "2005-03-12", "06-3-1",
+                                            "2006/03/12"};
     const std::vector<std::string> times = {"0815", "2359", "0000", "815", "12345"};
-    std::vector<std::string> serials = {"1", "07", "12", "100", "000", "0", "A1", "9Z", "/QRP", "010"};
-    if (wideKeys) serials.insert(serials.end(), {"123456789012345", "99999999999999", "QX9ABCDEFGHIJKLMNO"});
+    std::vector<std::string> serials = {"1", "07", "12", "100",  "000",
+                                        "0", "A1", "9Z", "/QRP", "010"};
+    if (wideKeys)
+        serials.insert(serials.end(), {"123456789012345", "99999999999999", "QX9ABCDEFGHIJKLMNO"});
     const std::vector<std::string> modes = {"CW", "SSB", "C"};
     const std::vector<std::string> calls = {"QX2CD", "0QX", "QX2CD/P", "A"};
     const auto pick = [&](const std::vector<std::string>& from) {
@@ -89,8 +93,9 @@ std::vector<std::string> RandomRecords(std::mt19937& random, int count, bool wid
     };
     std::vector<std::string> records;
     for (int i = 0; i < count; ++i)
-        records.push_back(MakeRecord(pick(dates), pick(times), pick(serials), pick(calls), pick(modes)) +
-                          "#" + std::to_string(i));  // tells tied records apart
+        records.push_back(
+            MakeRecord(pick(dates), pick(times), pick(serials), pick(calls), pick(modes)) + "#" +
+            std::to_string(i));  // tells tied records apart
     return records;
 }
 
@@ -102,7 +107,8 @@ TEST(SortRecords, GivesExactlyTheOrderOfThePassByPassProcedure) {
         const int count = round < 400 ? 1 + round % 60 : 1200;
         const auto records = RandomRecords(random, count, wideKeys);
         for (const auto order : {RecordOrder::ByDateTime, RecordOrder::BySerialSent}) {
-            SCOPED_TRACE(testing::Message() << "round " << round << " order " << static_cast<int>(order));
+            SCOPED_TRACE(testing::Message()
+                         << "round " << round << " order " << static_cast<int>(order));
             auto fast = records;
             auto reference = records;
             bool swapped = true;

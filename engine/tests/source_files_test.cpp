@@ -22,8 +22,8 @@ TEST(ListSourceFiles, RegularCabrilloFilesInCaseFreeOrder) {
     std::filesystem::create_directory(dir / "dir.log");
 
     // A-Z sort as a-z: "[" (91) and "_" (95) come before the letters, " " before ".".
-    EXPECT_EQ(ListSourceFiles(dir.Path()),
-              (Names{"[y.log", "_x.log", "A.CBR", "b.log", "c.Log", "LZ3PZ .CBR", "lz3pz.cbr", "Z.cbr"}));
+    EXPECT_EQ(ListSourceFiles(dir.Path()), (Names{"[y.log", "_x.log", "A.CBR", "b.log", "c.Log",
+                                                  "LZ3PZ .CBR", "lz3pz.cbr", "Z.cbr"}));
 }
 
 #ifndef _WIN32
@@ -51,7 +51,8 @@ TEST(ListSourceFiles, EmptyAndMissingDirectories) {
 
 TEST(ListSubdirectories, VisibleDirectoriesInListingOrder) {
     test::TempDir dir;
-    for (const char* name : {"b", "A", "c", "Logs 2006", "_x"}) std::filesystem::create_directory(dir / name);
+    for (const char* name : {"b", "A", "c", "Logs 2006", "_x"})
+        std::filesystem::create_directory(dir / name);
 #ifndef _WIN32
     std::filesystem::create_directory(dir / ".hidden");  // hidden by its name here
 #endif

@@ -1,4 +1,3 @@
-#include "engine/system_files.h"
 #include "engine/tests/test_support.h"
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 
 #include "engine/file_error.h"
 #include "engine/source_files.h"
+#include "engine/system_files.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +59,8 @@ std::string TempDir::operator/(const std::string& name) const {
 SmallDisk::SmallDisk() : path_(dir_ / "small") {
     fs::create_directory(path_);
     if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=512k,nr_inodes=64") != 0)
-        failure_ = std::string("cannot mount a small file system here (") + std::strerror(errno) + ")";
+        failure_ =
+            std::string("cannot mount a small file system here (") + std::strerror(errno) + ")";
 }
 
 SmallDisk::~SmallDisk() {
@@ -79,7 +80,8 @@ void SmallDisk::FillLeaving(std::uintmax_t freeBytes) {
 
 bool SmallDisk::MakeReadOnly() {
     const unsigned long flags = MS_REMOUNT | MS_RDONLY;
-    return failure_.empty() && ::mount("tmpfs", path_.c_str(), "tmpfs", flags, "size=512k,nr_inodes=64") == 0;
+    return failure_.empty() &&
+           ::mount("tmpfs", path_.c_str(), "tmpfs", flags, "size=512k,nr_inodes=64") == 0;
 }
 
 void SmallDisk::FillEntries() {

@@ -92,7 +92,9 @@ public:
     void FileProgressHide() override { Add("FileProgressHide()"); }
     void ListProgressRange(int max) override { Add("ListProgressRange", max); }
     void ListProgressPosition(int i) override { Add("ListProgressPosition", i); }
-    void ListProgressVisible(bool on) override { Add(on ? "ListProgressVisible(1)" : "ListProgressVisible(0)"); }
+    void ListProgressVisible(bool on) override {
+        Add(on ? "ListProgressVisible(1)" : "ListProgressVisible(0)");
+    }
     void RefreshSourceList() override { Add("RefreshSourceList()"); }
     void PumpEvents() override { Add("PumpEvents()"); }
     void CheckLogWritten(const std::string& callSign, const std::string& path,
@@ -130,8 +132,8 @@ std::string ErrorOf(Generator& generator, Way way, const std::string& call,
                     const std::string& listPath, const RunSettings& settings);
 
 /// Settings over all the source logs of directory, annotations kept, by date and time.
-RunSettings SettingsFor(const std::string& directory,
-                        RecordOrder order = RecordOrder::ByDateTime, bool wholeRecord = true);
+RunSettings SettingsFor(const std::string& directory, RecordOrder order = RecordOrder::ByDateTime,
+                        bool wholeRecord = true);
 
 /// Splits text at CR LF; a final CR LF ends the last line, it does not start another.
 std::vector<std::string> SplitCrLf(const std::string& text);

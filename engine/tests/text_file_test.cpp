@@ -40,7 +40,8 @@ Lines ReadBlockLines(const std::string& path) {
         std::size_t start = 0;
         while (start <= block.size()) {
             const auto stop = block.find_first_of("\r\n", start);
-            const auto piece = block.substr(start, stop == std::string_view::npos ? stop : stop - start);
+            const auto piece =
+                block.substr(start, stop == std::string_view::npos ? stop : stop - start);
             if (!piece.empty()) lines.emplace_back(piece);
             if (stop == std::string_view::npos) break;
             start = stop + 1;
@@ -83,16 +84,35 @@ TEST(TextReader, LineEndsCtrlZAndByteOrderMarks) {
         {"empty file: one empty line", "", {""}},
         {"empty lines are lines", "\r\n\r\nA\n\n", {"", "", "A", ""}},
         {"LF CR is two line ends", "A\n\rB", {"A", "", "B"}},
-        {"Ctrl-Z ends the file", "A\r\nB\x1A" "C\r\nD\r\n", {"A", "B"}},
-        {"Ctrl-Z at the start of a line", "A\r\n\x1A" "B", {"A"}},
-        {"Ctrl-Z first", "\x1A" "A", {""}},
-        {"NUL and high bytes are ordinary", std::string("A\0B\xFF\r\n", 6), {std::string("A\0B\xFF", 4)}},
+        {"Ctrl-Z ends the file",
+         "A\r\nB\x1A"
+         "C\r\nD\r\n",
+         {"A", "B"}},
+        {"Ctrl-Z at the start of a line",
+         "A\r\n\x1A"
+         "B",
+         {"A"}},
+        {"Ctrl-Z first",
+         "\x1A"
+         "A",
+         {""}},
+        {"NUL and high bytes are ordinary",
+         std::string("A\0B\xFF\r\n", 6),
+         {std::string("A\0B\xFF", 4)}},
         {"UTF-8 mark skipped", "\xEF\xBB\xBFQSO: 1\r\n", {"QSO: 1"}},
         {"UTF-8 mark alone", "\xEF\xBB\xBF", {""}},
-        {"UTF-16 little-endian", std::string("\xFF\xFEQ\0S\0O\0:\0\r\0\n\0" "A\0\r\0\n\0", 20),
+        {"UTF-16 little-endian",
+         std::string("\xFF\xFEQ\0S\0O\0:\0\r\0\n\0"
+                     "A\0\r\0\n\0",
+                     20),
          {"QSO:", "A"}},
         {"UTF-16 big-endian", std::string("\xFE\xFF\0Q\0\n\0B", 8), {"Q", "B"}},
-        {"UTF-16 with Ctrl-Z", std::string("\xFF\xFE" "A\0\x1A\0" "B\0", 8), {"A"}},
+        {"UTF-16 with Ctrl-Z",
+         std::string("\xFF\xFE"
+                     "A\0\x1A\0"
+                     "B\0",
+                     8),
+         {"A"}},
     };
     ExpectLines(cases);
 }
@@ -101,10 +121,16 @@ TEST(TextReader, LineEndsCtrlZAndByteOrderMarks) {
 TEST(TextReader, Utf16DecodesToUtf8) {
     const ReadCase cases[] = {
         {"a letter beyond ASCII", std::string("\xFF\xFE\xE4\0", 4), {"\xC3\xA4"}},
-        {"a surrogate pair", std::string("\xFE\xFF\0A\xD8\x3D\xDE\x00\0\n\0B", 12),
+        {"a surrogate pair",
+         std::string("\xFE\xFF\0A\xD8\x3D\xDE\x00\0\n\0B", 12),
          {"A\xF0\x9F\x98\x80", "B"}},
-        {"broken: lone surrogate and odd byte", std::string("\xFF\xFE\x00\xDC" "A\0" "Z", 7),
-         {"\xEF\xBF\xBD" "A\xEF\xBF\xBD"}},
+        {"broken: lone surrogate and odd byte",
+         std::string("\xFF\xFE\x00\xDC"
+                     "A\0"
+                     "Z",
+                     7),
+         {"\xEF\xBF\xBD"
+          "A\xEF\xBF\xBD"}},
     };
     ExpectLines(cases);
 }

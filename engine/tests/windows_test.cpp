@@ -162,7 +162,11 @@ TEST(WindowsText, Utf16LogsReadInTheAnsiCodePage) {
         {"a Latin letter", std::string("\xFF\xFE\xE4\0", 4), "\xE4"},
         {"the euro sign, not at its Unicode number", std::string("\xFF\xFE\xAC\x20", 4), "\x80"},
         {"big-endian", std::string("\xFE\xFF\0Q\0\xE4", 6), "Q\xE4"},
-        {"a letter the code page lacks", std::string("\xFF\xFE" "A\0\x16\x04", 6), "A?"},
+        {"a letter the code page lacks",
+         std::string("\xFF\xFE"
+                     "A\0\x16\x04",
+                     6),
+         "A?"},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -222,7 +226,8 @@ TEST(WindowsDriveRoot, ACheckLogOfADriveRootGoesIntoItsTalmiroFolder) {
         GTEST_SKIP() << "no empty scratch drive (TALMIRO_TEST_DRIVE names one)";
     const std::string root = drive.Root();
     test::WriteBytes(root + "a.log", kLog);
-    test::WriteBytes(root + "b.CBR", "QSO: 7000 CW 2006-03-12 0700 QX4GH 599 001 QX1AB 599 001\r\n");
+    test::WriteBytes(root + "b.CBR",
+                     "QSO: 7000 CW 2006-03-12 0700 QX4GH 599 001 QX1AB 599 001\r\n");
 
     test::RecordingSink sink;
     test::FixedClock clock;

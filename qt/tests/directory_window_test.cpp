@@ -3,13 +3,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "test_support.h"
 #include "qt/qt_text.h"
+#include "test_support.h"
 
 using talmiro::MessageIcon;
-using talmiro::test::Shortened;
 using talmiro::TForm2;
 using talmiro::test::Program;
+using talmiro::test::Shortened;
 using talmiro::test::WriteFile;
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "test_support.h"
 #include "qt/qt_text.h"
+#include "test_support.h"
 
 using talmiro::MessageIcon;
 using talmiro::ToBytes;
@@ -318,8 +318,8 @@ void MainWindowTest::listBrowseKeepsChoiceWhenCancelled() {
     Program program;
     program.Form1.Button5->click();  // cancelled before anything was chosen
     QCOMPARE(program.Form1.Edit3->text(), QString());
-    QCOMPARE(program.Dialogs.LastFilters, QStringList({QStringLiteral("Text files (*.txt)"),
-                                                       QStringLiteral("All files (*)")}));
+    QCOMPARE(program.Dialogs.LastFilters,
+             QStringList({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")}));
 
     const QString longPath =
         dir_->path() +

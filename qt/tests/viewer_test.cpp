@@ -1,13 +1,13 @@
 #include <QFile>
-#include <QTemporaryDir>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "engine/file_error.h"
-#include "test_support.h"
 #include "qt/Unit3.h"
 #include "qt/qt_text.h"
 #include "qt/window_look.h"
+#include "test_support.h"
 
 using talmiro::FileError;
 using talmiro::TForm3;
@@ -110,7 +110,8 @@ void ViewerTest::failedLoadLeavesEmptyText() {
         path = dir_.filePath(QStringLiteral("huge.cbr"));
         QFile huge(path);
         QVERIFY(huge.open(QIODevice::WriteOnly));
-        QVERIFY(huge.resize(talmiro::ViewerWindow::kMemoCapacity + 1));  // sparse: no time spent writing
+        QVERIFY(huge.resize(talmiro::ViewerWindow::kMemoCapacity +
+                            1));  // sparse: no time spent writing
         huge.close();
         expected = "Text exceeds memo capacity";
     }

@@ -59,7 +59,8 @@ TEST_F(DirectoryWindowTest, FirstBrowseShowsTheStartDirectory) {
     EXPECT_EQ(view.Lines.front().Level, 0);
     EXPECT_EQ(view.CurrentAndBelow(), Names({"logs", "Alpha", "beta", "gamma"}));
     EXPECT_EQ(view.Lines[static_cast<std::size_t>(view.SelectedLine)].Path, Logs());
-    EXPECT_EQ(view.Lines.back().Level, view.Lines[static_cast<std::size_t>(view.SelectedLine)].Level + 1);
+    EXPECT_EQ(view.Lines.back().Level,
+              view.Lines[static_cast<std::size_t>(view.SelectedLine)].Level + 1);
     EXPECT_EQ(program_.Directory.SourceDirectory(), Logs());
     EXPECT_EQ(program_.Directory.SourceFileNames(), Names({"x.CBR", "y.Log"}));
     EXPECT_TRUE(program_.Dialogs.Messages.empty());

@@ -93,8 +93,6 @@ void FakeProgram::Browse() {
     DirectoryView.Visible = false;
 }
 
-std::string Join(const std::string& path, const std::string& name) {
-    return PathIn(path, name);
-}
+std::string Join(const std::string& path, const std::string& name) { return PathIn(path, name); }
 
 }  // namespace talmiro::test

@@ -204,7 +204,8 @@ TEST_F(MainWindowTest, BatchRunsTheWholeList) {
         EXPECT_EQ(bar.Max, 4);
     }
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages().front().Text, std::string(kBatchText) + "\nNo records for callsign QX9ZZ.");
+    EXPECT_EQ(Messages().front().Text,
+              std::string(kBatchText) + "\nNo records for callsign QX9ZZ.");
     EXPECT_EQ(Messages().front().Caption, "Information");
     EXPECT_TRUE(listBarHiddenAtMessage);
     EXPECT_FALSE(program_.ViewerView.Visible);
@@ -214,7 +215,7 @@ TEST_F(MainWindowTest, BatchRunsTheWholeList) {
 }
 
 TEST(ListRunTextTest, SaysWhatTheListRunWroteAndWhatFoundNothing) {
-    const std::vector<std::string> twelve = {"A1", "A2", "A3", "A4", "A5", "A6",
+    const std::vector<std::string> twelve = {"A1", "A2", "A3", "A4",  "A5",  "A6",
                                              "A7", "A8", "A9", "A10", "A11", "A12"};
     struct Case {
         const char* name;
@@ -224,9 +225,15 @@ TEST(ListRunTextTest, SaysWhatTheListRunWroteAndWhatFoundNothing) {
     };
     const Case cases[] = {
         {"every call found", 3, {}, kBatchText},
-        {"one found nothing", 2, {"QX9ZZ"}, std::string(kBatchText) + "\nNo records for callsign QX9ZZ."},
-        {"ten named", 1, {twelve.begin(), twelve.begin() + 10},
-         std::string(kBatchText) + "\nNo records for callsigns A1, A2, A3, A4, A5, A6, A7, A8, A9, A10."},
+        {"one found nothing",
+         2,
+         {"QX9ZZ"},
+         std::string(kBatchText) + "\nNo records for callsign QX9ZZ."},
+        {"ten named",
+         1,
+         {twelve.begin(), twelve.begin() + 10},
+         std::string(kBatchText) +
+             "\nNo records for callsigns A1, A2, A3, A4, A5, A6, A7, A8, A9, A10."},
         {"then how many more", 1, twelve,
          std::string(kBatchText) +
              "\nNo records for callsigns A1, A2, A3, A4, A5, A6, A7, A8, A9, A10 and 2 more."},
@@ -253,9 +260,9 @@ TEST_F(MainWindowTest, ListBrowseKeepsChoiceWhenCancelled) {
     EXPECT_EQ(program_.Dialogs.LastFilters[1].Pattern, "*");  // names without a dot too
 #endif
 
-    const std::string longPath = Join(
-        Join(Join(Join(dir_ / "Committee", "Contest 2006"), "Received logs"), "Lists"),
-        "Calls of the day.txt");
+    const std::string longPath =
+        Join(Join(Join(Join(dir_ / "Committee", "Contest 2006"), "Received logs"), "Lists"),
+             "Calls of the day.txt");
     ChooseList(longPath);
     const std::string shown = ShortenPath(LowerCase(longPath), kPathFieldLength);
     EXPECT_NE(shown.find("..."), std::string::npos);
@@ -339,7 +346,7 @@ TEST_F(MainWindowTest, ExitDuringRunEndsAfterClosingMessage) {
                   batch ? std::string(kBatchText) : SingleRunText(CheckLog("qx1ab.cbr")));
         EXPECT_EQ(endsAtMessage, 0);
         EXPECT_EQ(program.MainView.ProgramEnds, 1);
-        EXPECT_FALSE(program.ViewerView.Visible);  // the program ends instead
+        EXPECT_FALSE(program.ViewerView.Visible);             // the program ends instead
         EXPECT_EQ(PathExists(CheckLog("qx3ef.cbr")), batch);  // the whole list was worked
         std::filesystem::remove_all(CheckLog(""));
     }
@@ -349,7 +356,12 @@ TEST_F(MainWindowTest, ExitDuringRunEndsAfterClosingMessage) {
 }
 
 TEST_F(MainWindowTest, FileFailureInRun) {
-    enum class Fault { SourceVanishes, OutputDirectoryIsAFile, SourceDirectoryRemoved, ListMissing };
+    enum class Fault {
+        SourceVanishes,
+        OutputDirectoryIsAFile,
+        SourceDirectoryRemoved,
+        ListMissing
+    };
     struct Case {
         const char* name;
         Fault fault;
@@ -383,8 +395,12 @@ TEST_F(MainWindowTest, FileFailureInRun) {
             case Fault::SourceVanishes:
                 program.MainView.DuringRun([&] { std::filesystem::remove(Join(logs, "b.CBR")); });
                 break;
-            case Fault::OutputDirectoryIsAFile: WriteBytes(Join(logs, "TALMIRO"), "in the way"); break;
-            case Fault::SourceDirectoryRemoved: std::filesystem::remove_all(logs); break;
+            case Fault::OutputDirectoryIsAFile:
+                WriteBytes(Join(logs, "TALMIRO"), "in the way");
+                break;
+            case Fault::SourceDirectoryRemoved:
+                std::filesystem::remove_all(logs);
+                break;
             case Fault::ListMissing:
                 program.Dialogs.NextFileName = dir / "no-such-list.txt";
                 program.Main.Button5Click();
@@ -408,7 +424,8 @@ TEST_F(MainWindowTest, FileFailureInRun) {
 
         // The program goes on: once the cause is gone the next run works.
         if (c.fault == Fault::SourceDirectoryRemoved || c.fault == Fault::ListMissing) continue;
-        if (c.fault == Fault::OutputDirectoryIsAFile) std::filesystem::remove(Join(logs, "TALMIRO"));
+        if (c.fault == Fault::OutputDirectoryIsAFile)
+            std::filesystem::remove(Join(logs, "TALMIRO"));
         program.Main.Button1Click();
         ASSERT_EQ(program.Dialogs.Messages.size(), 2u);
         EXPECT_EQ(program.Dialogs.Messages.back().Text,
@@ -436,8 +453,10 @@ TEST_F(MainWindowTest, ARunIntoADirectoryThatAnotherRunHoldsIsRefusedAndWritesNo
 
 TEST_F(MainWindowTest, TheExchangeLayoutReachesEveryRun) {
     // A contest of serial and last serial received: the received call is field 6.
-    WriteBytes(Join(Logs(), "a.log"), "QSO: 3532 CW 2017-06-03 1201 QX2CD 007 004 QX1AB 003 006\r\n");
-    WriteBytes(Join(Logs(), "b.CBR"), "QSO: 3532 CW 2017-06-03 1205 QX3EF 011 009 QX1AB 004 003\r\n");
+    WriteBytes(Join(Logs(), "a.log"),
+               "QSO: 3532 CW 2017-06-03 1201 QX2CD 007 004 QX1AB 003 006\r\n");
+    WriteBytes(Join(Logs(), "b.CBR"),
+               "QSO: 3532 CW 2017-06-03 1205 QX3EF 011 009 QX1AB 004 003\r\n");
     program_.Main.SetExchangeLayout(ExchangeLayout::Parse("serial -"));
     Prepare("QX1AB");
     program_.MainView.RadioGroup1 = 1;
@@ -460,8 +479,9 @@ TEST_F(MainWindowTest, InfoText) {
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages().front().Caption, "Information");
     const std::string& text = Messages().front().Text;
-    EXPECT_EQ(text.rfind("Log(s) generator from Cabrillo files sent to the Contest Committee.\n\n", 0),
-              0u);
+    EXPECT_EQ(
+        text.rfind("Log(s) generator from Cabrillo files sent to the Contest Committee.\n\n", 0),
+        0u);
     EXPECT_NE(text.find("Committee. For one log generation"), std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);
     EXPECT_EQ(text.substr(text.rfind('\n') + 1),
