@@ -29,7 +29,6 @@
 #include "engine/check_log_file.h"
 #include "engine/check_log_record.h"
 #include "engine/file_error.h"
-#include "engine/generator.h"  // the paths of the check logs
 #include "engine/qso_field.h"
 #include "engine/qso_line_cut.h"
 #include "engine/record_order.h"

@@ -1,12 +1,15 @@
 #include "engine/check_log_file.h"
 
 #include "engine/file_error.h"
+#include "engine/system_files.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
 
 namespace talmiro {
 
 namespace {
+
+const char* const kOutputDirName = "TALMIRO";
 
 // The names that Windows takes for a device in any directory, whatever the extension: a check
 // log of the call sign CON would go to the console there. Such a name is refused everywhere,
@@ -19,6 +22,27 @@ bool IsDeviceName(std::string_view fileName) {
 }
 
 }  // namespace
+
+std::string OutputDirectory(std::string_view sourceDir) {
+    std::string path(sourceDir);
+    path += kPathSeparator;
+    path += kOutputDirName;
+    return path;
+}
+
+std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign) {
+    // TALMIRO never ends with a separator, so one always stands before the file name.
+    return CheckLogPathIn(OutputDirectory(sourceDir), callSign);
+}
+
+std::string CheckLogDirectory(const RunSettings& settings) {
+    if (!settings.OutputDir.empty()) return settings.OutputDir;
+    return OutputDirectory(settings.Sources.Directory);
+}
+
+std::string CheckLogPathIn(std::string_view directory, std::string_view callSign) {
+    return PathIn(directory, LowerCase(callSign) + ".cbr");
+}
 
 void MakeCheckLogDirectory(const std::string& directory) {
     if (DirectoryExists(directory)) return;

@@ -6,9 +6,26 @@
 #include <vector>
 
 #include "engine/record_order.h"
+#include "engine/run_settings.h"
 #include "engine/text_file.h"
 
 namespace talmiro {
+
+/// Returns the directory that the check logs of a source directory go into: the directory, a
+/// separator and "TALMIRO".
+std::string OutputDirectory(std::string_view sourceDir);
+
+/// Returns the full path of the check log of callSign for a source directory: the output
+/// directory, a separator, the call sign in lower case and ".cbr".
+std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign);
+
+/// Returns the directory that a run's check logs go to: OutputDir when it is given, else the
+/// source directory, a separator and "TALMIRO".
+std::string CheckLogDirectory(const RunSettings& settings);
+
+/// Returns the full path of the check log of callSign in directory: the directory, a separator
+/// unless it ends with one, the call sign in lower case and ".cbr".
+std::string CheckLogPathIn(std::string_view directory, std::string_view callSign);
 
 /// Creates directory (one level) for check logs when it is missing. Throws FileError
 /// ("Invalid filename", as for a file in a missing directory, with the system's cause) when it

@@ -13,33 +13,6 @@
 
 namespace talmiro {
 
-namespace {
-
-const char* const kOutputDirName = "TALMIRO";
-
-}  // namespace
-
-std::string OutputDirectory(std::string_view sourceDir) {
-    std::string path(sourceDir);
-    path += kPathSeparator;
-    path += kOutputDirName;
-    return path;
-}
-
-std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign) {
-    // TALMIRO never ends with a separator, so one always stands before the file name.
-    return CheckLogPathIn(OutputDirectory(sourceDir), callSign);
-}
-
-std::string CheckLogDirectory(const RunSettings& settings) {
-    if (!settings.OutputDir.empty()) return settings.OutputDir;
-    return OutputDirectory(settings.Sources.Directory);
-}
-
-std::string CheckLogPathIn(std::string_view directory, std::string_view callSign) {
-    return PathIn(directory, LowerCase(callSign) + ".cbr");
-}
-
 Generator::Generator(ProgressSink& sink, const Clock& clock) : sink_(sink), clock_(clock) {}
 
 Generator::~Generator() = default;

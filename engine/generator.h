@@ -15,22 +15,6 @@ namespace talmiro {
 
 class DirectoryLock;
 
-/// Returns the directory that the check logs of a source directory go into: the directory, a
-/// separator and "TALMIRO".
-std::string OutputDirectory(std::string_view sourceDir);
-
-/// Returns the full path of the check log of callSign for a source directory: the output
-/// directory, a separator, the call sign in lower case and ".cbr".
-std::string CheckLogPath(std::string_view sourceDir, std::string_view callSign);
-
-/// Returns the directory that a run's check logs go to: OutputDir when it is given, else the
-/// source directory, a separator and "TALMIRO".
-std::string CheckLogDirectory(const RunSettings& settings);
-
-/// Returns the full path of the check log of callSign in directory: the directory, a separator
-/// unless it ends with one, the call sign in lower case and ".cbr".
-std::string CheckLogPathIn(std::string_view directory, std::string_view callSign);
-
 /// Returns the non-empty lines of the call-sign list at listPath in upper case, as a batch
 /// takes them (not trimmed). Throws FileError when the list can't be read.
 std::vector<std::string> ReadCallList(const std::string& listPath);

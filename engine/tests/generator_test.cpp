@@ -1,4 +1,5 @@
 #include "engine/generator.h"
+#include "engine/check_log_file.h"
 
 #include <gtest/gtest.h>
 
