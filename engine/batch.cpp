@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -463,7 +465,10 @@ public:
     const CheckLog& Ready(std::size_t j) {
         Slot& slot = logs_[j];
         if (!alone_) {
-            slot.ready.wait(false, std::memory_order_acquire);
+            {
+                std::unique_lock lock(readyMutex_);
+                readyChanged_.wait(lock, [&] { return slot.ready; });
+            }
             if (slot.log.made && !slot.log.LackedDescriptors()) return slot.log;
             GoAlone();
         }
@@ -502,10 +507,10 @@ public:
     }
 
 private:
-    // A check log, and whether the syncers are done with it.
+    // A check log, and whether the syncers are done with it (under readyMutex_).
     struct Slot {
         CheckLog log;
-        std::atomic<bool> ready{false};
+        bool ready = false;
     };
 
     bool HasRecords(std::size_t j) const {
@@ -591,8 +596,11 @@ private:
             if (j >= logs_.size()) return;
             Slot& slot = logs_[j];
             if (slot.log.NeedsSync()) Sync(slot.log);
-            slot.ready.store(true, std::memory_order_release);
-            slot.ready.notify_one();
+            {
+                std::lock_guard lock(readyMutex_);
+                slot.ready = true;
+            }
+            readyChanged_.notify_all();
         }
     }
 
@@ -622,6 +630,11 @@ private:
     std::vector<std::thread> syncers_;
     std::atomic<std::size_t> nextToSync_{0};
     std::atomic<bool> stopSyncing_{false};
+    // The syncers tell this thread that a check log is ready through a mutex and a condition
+    // variable, not by an atomic flag waited on: that wait misses a wake-up now and then with
+    // MinGW's libstdc++, which has no futex to wait with, and the batch then waits forever.
+    std::mutex readyMutex_;
+    std::condition_variable readyChanged_;
 };
 
 }  // namespace
