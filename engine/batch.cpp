@@ -394,14 +394,15 @@ struct Scratch {
 // What was made of one list line's check log: the finished temporary file, nothing for a call
 // without records, or the failure.
 struct CheckLog {
-    bool made = false;          // a writer, or the main thread alone, made it
-    bool alone = false;         // made while no other thread held files open
-    bool nothingFound = false;  // the call has no records: nothing to write
-    bool synced = false;        // the temporary file's data are on the disk
+    bool made = false;    // a writer, or the main thread alone, made it
+    bool alone = false;   // made while no other thread held files open
+    bool synced = false;  // the temporary file's data are on the disk
     int records = 0;
     std::string temporary;  // empty when there is none
     std::exception_ptr failure;
 
+    // Made, the call has no records: there is nothing to write.
+    bool NothingFound() const { return records == 0 && !failure; }
     // The temporary file's data were only started on their way to the disk.
     bool NeedsSync() const { return !temporary.empty() && !synced; }
     // Failed for want of a descriptor while other threads held files open: alone, it may not.
@@ -540,9 +541,7 @@ private:
                 shard.records.ForEach(
                     number, [&](std::string_view record) { scratch.records.push_back(record); });
             log.records = static_cast<int>(scratch.records.size());
-            if (scratch.records.empty()) {
-                log.nothingFound = true;
-            } else {
+            if (!scratch.records.empty()) {
                 if (alone) TakeOutputDirectory();
                 scratch.sorted.clear();
                 for (std::size_t k : SortedOrder(scratch.records, settings_.Order,
@@ -685,7 +684,7 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
             const CheckLog& log = checkLogs.Ready(j);
             sink_.ListProgressPosition(static_cast<int>(j + 1));
             sink_.ShowCallSign(calls[j]);
-            if (log.nothingFound) {
+            if (log.NothingFound()) {
                 sink_.NothingFound(calls[j]);
                 continue;
             }

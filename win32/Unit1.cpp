@@ -65,11 +65,14 @@ void TForm1::CreateControls() {
                             {488, 96, 73, 25}, id++, font);
     Button3 = CreateControl(window, "BUTTON", "Exit", kTabStop | BS_PUSHBUTTON, 0,
                             {488, 128, 73, 25}, id++, font);
-    // The bars' places along the bottom edge are the behaviour's to give.
-    ProgressBar1 = CreateControl(window, PROGRESS_CLASSA, "", WS_GROUP, 0,
-                                 {0, MainWindow::kClientHeight - MainWindow::kProgressBarHeight,
-                                  MainWindow::kClientWidth, MainWindow::kProgressBarHeight},
-                                 id++, font);
+    // The bars start along the bottom edge; their places there are the behaviour's to give.
+    const auto createProgressBar = [&] {
+        return CreateControl(window, PROGRESS_CLASSA, "", WS_GROUP, 0,
+                             {0, MainWindow::kClientHeight - MainWindow::kProgressBarHeight,
+                              MainWindow::kClientWidth, MainWindow::kProgressBarHeight},
+                             id++, font);
+    };
+    ProgressBar1 = createProgressBar();
     Edit2 = CreateControl(window, "EDIT", "", kTabStop | ES_AUTOHSCROLL | ES_READONLY,
                           WS_EX_CLIENTEDGE, {176, 24, 289, 21}, id++, font);
     id = CreateRadioGroup(id);
@@ -79,10 +82,7 @@ void TForm1::CreateControls() {
                           WS_EX_CLIENTEDGE, {176, 64, 289, 21}, id++, font);
     Button5 = CreateControl(window, "BUTTON", "Browse", kTabStop | BS_PUSHBUTTON, 0,
                             {488, 64, 75, 25}, id++, font);
-    ProgressBar2 = CreateControl(window, PROGRESS_CLASSA, "", WS_GROUP, 0,
-                                 {0, MainWindow::kClientHeight - MainWindow::kProgressBarHeight,
-                                  MainWindow::kClientWidth, MainWindow::kProgressBarHeight},
-                                 id++, font);
+    ProgressBar2 = createProgressBar();
 
     Label1 = CreateLabel(window, "Log for station:", 16, 8, id++, font);
     Label6 = CreateLabel(window, "Directory with source files", 176, 8, id++, font);
