@@ -382,7 +382,7 @@ TEST_F(CliTest, MissingPrintsTheWorkedStationsWithoutALog) {
 
 TEST_F(CliTest, TheMissingStationsOfARealContestAreRebuiltInTwoCommands) {
     const std::string corpus = talmiro::test::CorpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "the example contest logs are not beside this checkout";
+    ASSERT_FALSE(corpus.empty()) << "the real contests of testdata/contests are missing";
     const std::string xmas = dir / "xmas";
     talmiro::test::CopyTree(corpus + "/lz-ep-xmas-2016", xmas);
     const std::string list = dir / "missing.txt";
@@ -405,7 +405,7 @@ TEST_F(CliTest, TheMissingStationsOfARealContestAreRebuiltInTwoCommands) {
 
 TEST_F(CliTest, RebuildsARealContestLogFromTheOthers) {
     const std::string corpus = talmiro::test::CorpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "the example contest logs are not beside this checkout";
+    ASSERT_FALSE(corpus.empty()) << "the real contests of testdata/contests are missing";
     talmiro::test::CopyTree(corpus, dir / "corpus");
     const std::string fieldDay = dir / "corpus" + "/lz-fieldday-2017";
     const Result r = Run({"--dir", fieldDay, "--call", "LZ0AA"});
@@ -497,7 +497,7 @@ TEST_F(CliTest, DetectExchangePrintsTheLayoutThatExchangeTakes) {
 
 TEST_F(CliTest, TheExampleContestsAreOrderedByTheSerialTheyReallySent) {
     const std::string corpus = talmiro::test::CorpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "the example contest logs are not beside this checkout";
+    ASSERT_FALSE(corpus.empty()) << "the real contests of testdata/contests are missing";
     talmiro::test::CopyTree(corpus, dir / "corpus");
     for (const char* contest : {"lz-ep-xmas-2016", "lz-fieldday-2017"}) {
         SCOPED_TRACE(contest);

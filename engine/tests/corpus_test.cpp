@@ -51,7 +51,7 @@ class CorpusTest : public testing::TestWithParam<std::pair<const char*, const ch
 
 TEST_P(CorpusTest, CheckLogHoldsEveryQsoLineThatNamesTheCall) {
     const std::string corpus = test::CorpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "the example contest logs are not beside this checkout";
+    ASSERT_FALSE(corpus.empty()) << "the real contests of testdata/contests are missing";
     const auto [contest, call] = GetParam();
     test::TempDir dir;
     const std::string logs = dir / "logs";
@@ -106,7 +106,7 @@ class SingleScanTest : public testing::TestWithParam<std::tuple<const char*, Rec
 
 TEST_P(SingleScanTest, WritesTheSameFilesAsOneRunPerCall) {
     const std::string corpus = test::CorpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "the example contest logs are not beside this checkout";
+    ASSERT_FALSE(corpus.empty()) << "the real contests of testdata/contests are missing";
     const auto [contest, order, wholeRecord] = GetParam();
     test::TempDir dir;
     const std::string once = dir / "once";

@@ -231,7 +231,7 @@ TEST(ExchangeDetection, SaysHowTheLayoutCameAbout) {
 
 TEST(ExchangeDetection, TheExampleContestsSendTheSerialAndTheLastSerialReceived) {
     const std::string corpus = test::CorpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "the example contest logs are not beside this checkout";
+    ASSERT_FALSE(corpus.empty()) << "the real contests of testdata/contests are missing";
     for (const char* contest : {"lz-ep-xmas-2016", "lz-fieldday-2017"}) {
         SCOPED_TRACE(contest);
         SourceSelection sources;

@@ -260,7 +260,7 @@ TEST(MissingLogsFullDiskTest, AFullDiskLeavesTheEarlierListIntact) {
 // Stations of real contests, checked by hand against the logs.
 TEST(MissingLogsCorpusTest, RealContests) {
     const std::string corpus = test::CorpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "the example contest logs are not beside this checkout";
+    ASSERT_FALSE(corpus.empty()) << "the real contests of testdata/contests are missing";
     const struct {
         const char* contest;
         int minLogs;

@@ -117,15 +117,13 @@ std::vector<std::string> EntryNames(const std::string& directory) {
 }
 
 std::string CorpusDir() {
+    // The real contests in testdata/contests of the checkout, unless TALMIRO_CORPUS names
+    // another copy of them.
     const char* fromEnvironment = std::getenv("TALMIRO_CORPUS");
-    for (const std::string& candidate :
-         {std::string(fromEnvironment ? fromEnvironment : ""), std::string(TALMIRO_CORPUS),
-          std::string("/work/shared/corpus")}) {
-        if (candidate.empty()) continue;
-        std::error_code error;
-        if (fs::is_directory(candidate, error)) return candidate;
-    }
-    return {};
+    const std::string directory =
+        fromEnvironment && *fromEnvironment ? fromEnvironment : TALMIRO_CORPUS;
+    std::error_code error;
+    return fs::is_directory(directory, error) ? directory : std::string();
 }
 
 void CopyTree(const std::string& from, const std::string& to) {

@@ -65,8 +65,8 @@ std::string ReadBytes(const std::string& path);
 /// Returns the names of the entries in directory, sorted by bytes.
 std::vector<std::string> EntryNames(const std::string& directory);
 
-/// Returns the directory holding the example contest logs, or the empty text when the
-/// checkout has none beside it.
+/// Returns the directory holding the real contests (testdata/contests, or where the
+/// environment's TALMIRO_CORPUS points), or the empty text when it is missing.
 std::string CorpusDir();
 
 /// Copies a directory of the example logs to target, writable.

@@ -203,7 +203,7 @@ void MainWindowTest::typingResetsCountAndStatus() {
 
 void MainWindowTest::singleRunOnRealLogs() {
     const QString corpus = talmiro::test::CorpusDirectory();
-    if (corpus.isEmpty()) QSKIP("the example contest logs are not there");
+    QVERIFY2(!corpus.isEmpty(), "the real contests of testdata/contests are missing");
     const QString logs = dir_->path() + QStringLiteral("/fieldday");
     QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("fieldday")));
     QVERIFY(talmiro::test::CopyFiles(corpus + QStringLiteral("/lz-fieldday-2017"), logs));

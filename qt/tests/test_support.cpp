@@ -56,11 +56,8 @@ QList<QWidget*> WalkTabOrder(qsizetype steps) {
 }
 
 QString CorpusDirectory() {
-    for (const QString& candidate :
-         {QStringLiteral(TALMIRO_CORPUS), QStringLiteral("/work/shared/corpus")}) {
-        if (QDir(candidate).exists()) return QDir(candidate).absolutePath();
-    }
-    return {};
+    const QDir directory(QStringLiteral(TALMIRO_CORPUS));
+    return directory.exists() ? directory.absolutePath() : QString();
 }
 
 bool CopyFiles(const QString& from, const QString& to) {

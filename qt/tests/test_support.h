@@ -72,7 +72,7 @@ QString Shortened(const QString& path);
 /// Returns the widget with the focus, then each one that Tab moves it to, steps times.
 QList<QWidget*> WalkTabOrder(qsizetype steps);
 
-/// Returns the directory of the example contest logs, or empty when it is not there.
+/// Returns the directory of the real contests (testdata/contests), or empty when it is missing.
 QString CorpusDirectory();
 
 /// Copies every file of directory from into to; returns false when one can't be copied.
