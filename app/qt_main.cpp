@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/clock.h"
-#include "qt/Unit1.h"
-#include "qt/Unit2.h"
-#include "qt/Unit3.h"
 #include "qt/dialogs.h"
+#include "qt/directory_window_view.h"
+#include "qt/main_window_view.h"
 #include "qt/qt_text.h"
+#include "qt/viewer_window_view.h"
 #include "qt/window_look.h"
 #include "ui/command_line.h"
 

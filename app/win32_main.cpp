@@ -7,11 +7,11 @@
 #include "engine/clock.h"
 #include "engine/file_error.h"
 #include "ui/command_line.h"
-#include "win32/Unit1.h"
-#include "win32/Unit2.h"
-#include "win32/Unit3.h"
 #include "win32/dialogs.h"
+#include "win32/directory_window_view.h"
+#include "win32/main_window_view.h"
 #include "win32/message_loop.h"
+#include "win32/viewer_window_view.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/clock.h"
-#include "qt/Unit1.h"
-#include "qt/Unit2.h"
-#include "qt/Unit3.h"
+#include "qt/directory_window_view.h"
+#include "qt/main_window_view.h"
+#include "qt/viewer_window_view.h"
 #include "ui/dialogs.h"
 
 namespace talmiro::test {

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "engine/file_error.h"
-#include "qt/Unit3.h"
 #include "qt/qt_text.h"
+#include "qt/viewer_window_view.h"
 #include "qt/window_look.h"
 #include "test_support.h"
 

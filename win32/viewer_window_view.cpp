@@ -1,4 +1,4 @@
-#include "win32/Unit3.h"
+#include "win32/viewer_window_view.h"
 
 namespace talmiro {
 namespace {

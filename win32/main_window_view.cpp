@@ -1,11 +1,11 @@
-#include "win32/Unit1.h"
+#include "win32/main_window_view.h"
 
 #include <commctrl.h>
 
 #include "engine/version.h"
-#include "win32/Unit2.h"
-#include "win32/Unit3.h"
+#include "win32/directory_window_view.h"
 #include "win32/message_loop.h"
+#include "win32/viewer_window_view.h"
 
 namespace talmiro {
 namespace {

@@ -1,4 +1,4 @@
-#include "win32/Unit2.h"
+#include "win32/directory_window_view.h"
 
 #include <utility>
 

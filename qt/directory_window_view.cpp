@@ -1,4 +1,4 @@
-#include "qt/Unit2.h"
+#include "qt/directory_window_view.h"
 
 #include <QCloseEvent>
 #include <QDir>

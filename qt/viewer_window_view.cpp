@@ -1,4 +1,4 @@
-#include "qt/Unit3.h"
+#include "qt/viewer_window_view.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "qt/Unit1.h"
+#include "qt/main_window_view.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -6,9 +6,9 @@
 #include <QValidator>
 
 #include "engine/version.h"
-#include "qt/Unit2.h"
-#include "qt/Unit3.h"
+#include "qt/directory_window_view.h"
 #include "qt/qt_text.h"
+#include "qt/viewer_window_view.h"
 #include "qt/window_look.h"
 
 namespace talmiro {
