@@ -34,14 +34,16 @@ int main(int argc, char* argv[]) {
 
     talmiro::QtDialogs dialogs;
     talmiro::SystemClock clock;
-    talmiro::TForm1 Form1(dialogs, clock);
-    talmiro::TForm2 Form2(dialogs, talmiro::ToBytes(Form1.Edit2->text()));
-    talmiro::TForm3 Form3;
-    dialogs.SetOwners(&Form1, &Form2, &Form3);
-    Form1.Behaviour().SetExchangeLayout(options.Exchange);
-    Form1.AttachWindows(Form2, Form3);
-    QObject::connect(&Form1, &talmiro::TForm1::ProgramEnds, &application, &QApplication::quit);
+    talmiro::QtMainWindow mainWindow(dialogs, clock);
+    talmiro::QtDirectoryWindow directoryWindow(
+        dialogs, talmiro::ToBytes(mainWindow.sourceDirectory->text()));
+    talmiro::QtViewerWindow viewer;
+    dialogs.SetOwners(&mainWindow, &directoryWindow, &viewer);
+    mainWindow.Behaviour().SetExchangeLayout(options.Exchange);
+    mainWindow.AttachWindows(directoryWindow, viewer);
+    QObject::connect(&mainWindow, &talmiro::QtMainWindow::ProgramEnds, &application,
+                     &QApplication::quit);
 
-    Form1.show();
+    mainWindow.show();
     return QApplication::exec();
 }

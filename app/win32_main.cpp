@@ -46,14 +46,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         talmiro::Win32Dialogs dialogs;
         talmiro::SystemClock clock;
-        talmiro::TForm1 Form1(dialogs, clock);
-        talmiro::TForm2 Form2(dialogs, Form1.Text(talmiro::MainControl::Edit2), Form1.Handle());
-        talmiro::TForm3 Form3;
-        dialogs.SetOwners(Form1.Handle(), Form2.Handle(), Form3.Handle());
-        Form1.AttachWindows(Form2, Form3);
-        Form1.Behaviour().SetExchangeLayout(options.Exchange);
+        talmiro::Win32MainWindow mainWindow(dialogs, clock);
+        talmiro::Win32DirectoryWindow directoryWindow(
+            dialogs, mainWindow.Text(talmiro::MainControl::SourceDirectory), mainWindow.Handle());
+        talmiro::Win32ViewerWindow viewer;
+        dialogs.SetOwners(mainWindow.Handle(), directoryWindow.Handle(), viewer.Handle());
+        mainWindow.AttachWindows(directoryWindow, viewer);
+        mainWindow.Behaviour().SetExchangeLayout(options.Exchange);
 
-        Form1.Show();
+        mainWindow.Show();
         return talmiro::RunMessageLoop();
     } catch (const std::exception& error) {
         // The handlers report file failures themselves; anything else ends the program.

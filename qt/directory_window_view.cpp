@@ -8,7 +8,8 @@
 
 namespace talmiro {
 
-TForm2::TForm2(Dialogs& dialogs, const std::string& pathField, DriveSystem drives, QWidget* parent)
+QtDirectoryWindow::QtDirectoryWindow(Dialogs& dialogs, const std::string& directoryField,
+                                     DriveSystem drives, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       behaviour_(*this, dialogs, ToBytes(QDir::toNativeSeparators(QDir::currentPath())),
@@ -21,68 +22,71 @@ TForm2::TForm2(Dialogs& dialogs, const std::string& pathField, DriveSystem drive
     setPalette(colours);
     setAutoFillBackground(true);
 
-    Label1 = PlaceLabel(this, QStringLiteral("Selected directory with Cabrillo files"), 8, 8);
-    Edit1 = new QLineEdit(this);
-    Edit1->setGeometry(8, 24, 433, 21);
-    Edit1->setReadOnly(true);
-    Label2 = PlaceLabel(this, QStringLiteral("Directory"), 8, 56);
-    DirectoryListBox1 = new DirectoryListBox(this);
-    DirectoryListBox1->setGeometry(8, 72, 225, 209);
-    Label3 = PlaceLabel(this, QStringLiteral("Files"), 240, 56);
-    FileListBox1 = new FileListBox(this);
-    FileListBox1->setGeometry(240, 72, 201, 217);
-    Label4 = PlaceLabel(this, QStringLiteral("Drive"), 8, 288);
-    DriveComboBox2 = new QComboBox(this);
-    DriveComboBox2->setGeometry(8, 304, 225, 19);
-    Button1 = new QPushButton(QStringLiteral("Select"), this);
-    Button1->setGeometry(240, 296, 97, 28);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setGeometry(344, 296, 99, 28);
+    pathFieldLabel =
+        PlaceLabel(this, QStringLiteral("Selected directory with Cabrillo files"), 8, 8);
+    pathField = new QLineEdit(this);
+    pathField->setGeometry(8, 24, 433, 21);
+    pathField->setReadOnly(true);
+    directoryListLabel = PlaceLabel(this, QStringLiteral("Directory"), 8, 56);
+    directoryList = new DirectoryListWidget(this);
+    directoryList->setGeometry(8, 72, 225, 209);
+    fileListLabel = PlaceLabel(this, QStringLiteral("Files"), 240, 56);
+    fileList = new FileListWidget(this);
+    fileList->setGeometry(240, 72, 201, 217);
+    driveSelectorLabel = PlaceLabel(this, QStringLiteral("Drive"), 8, 288);
+    driveSelector = new QComboBox(this);
+    driveSelector->setGeometry(8, 304, 225, 19);
+    select = new QPushButton(QStringLiteral("Select"), this);
+    select->setGeometry(240, 296, 97, 28);
+    cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setGeometry(344, 296, 99, 28);
 
-    setTabOrder(DirectoryListBox1, DriveComboBox2);
-    setTabOrder(DriveComboBox2, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, FileListBox1);
-    setTabOrder(FileListBox1, Edit1);
-    DirectoryListBox1->setFocus();  // first in the tab order, so it has the focus at first
+    setTabOrder(directoryList, driveSelector);
+    setTabOrder(driveSelector, select);
+    setTabOrder(select, cancel);
+    setTabOrder(cancel, fileList);
+    setTabOrder(fileList, pathField);
+    directoryList->setFocus();  // first in the tab order, so it has the focus at first
 
-    connect(DriveComboBox2, &QComboBox::activated, this,
-            [this](int index) { behaviour_.DriveComboBox2Change(index); });
-    connect(DirectoryListBox1, &DirectoryListBox::EnterRequested, this,
-            [this](int row) { behaviour_.DirectoryListBox1Enter(row); });
-    connect(Button1, &QPushButton::clicked, this, [this] { behaviour_.Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { behaviour_.Button2Click(); });
+    connect(driveSelector, &QComboBox::activated, this,
+            [this](int index) { behaviour_.OnDriveChosen(index); });
+    connect(directoryList, &DirectoryListWidget::EnterRequested, this,
+            [this](int row) { behaviour_.OnDirectoryEntered(row); });
+    connect(select, &QPushButton::clicked, this, [this] { behaviour_.OnSelect(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { behaviour_.OnCancel(); });
 
-    behaviour_.FormCreate(pathField);
+    behaviour_.OnCreate(directoryField);
 }
 
-void TForm2::SetPathField(std::string_view text) { Edit1->setText(ToQString(text)); }
+void QtDirectoryWindow::SetPathField(std::string_view text) { pathField->setText(ToQString(text)); }
 
-void TForm2::SetDrives(const std::vector<std::string>& texts) {
-    DriveComboBox2->clear();
-    for (const std::string& text : texts) DriveComboBox2->addItem(ToQString(text));
+void QtDirectoryWindow::SetDrives(const std::vector<std::string>& texts) {
+    driveSelector->clear();
+    for (const std::string& text : texts) driveSelector->addItem(ToQString(text));
 }
 
-void TForm2::SelectDrive(int index) { DriveComboBox2->setCurrentIndex(index); }
+void QtDirectoryWindow::SelectDrive(int index) { driveSelector->setCurrentIndex(index); }
 
-void TForm2::SetDirectoryLines(const std::vector<DirectoryLine>& lines, int selected) {
-    DirectoryListBox1->SetLines(lines, selected);
+void QtDirectoryWindow::SetDirectoryLines(const std::vector<DirectoryLine>& lines, int selected) {
+    directoryList->SetLines(lines, selected);
 }
 
-void TForm2::SetFileNames(const std::vector<std::string>& names) { FileListBox1->SetNames(names); }
+void QtDirectoryWindow::SetFileNames(const std::vector<std::string>& names) {
+    fileList->SetNames(names);
+}
 
-void TForm2::ShowWindow(bool centred) {
+void QtDirectoryWindow::ShowWindow(bool centred) {
     show();
     if (centred) CentreFrame(this);  // by its frame, which comes once it is shown
     raise();
     activateWindow();
 }
 
-void TForm2::HideWindow() { hide(); }
+void QtDirectoryWindow::HideWindow() { hide(); }
 
-void TForm2::closeEvent(QCloseEvent* event) {
+void QtDirectoryWindow::closeEvent(QCloseEvent* event) {
     // The close box hides the window; it lives on as the source of the runs.
-    behaviour_.FormClose();
+    behaviour_.OnClose();
     event->accept();
 }
 

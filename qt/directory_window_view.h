@@ -14,14 +14,14 @@
 namespace talmiro {
 
 /// The directory selection window on Qt Widgets, over its behaviour.
-class TForm2 : public QWidget, public DirectoryWindowView {
+class QtDirectoryWindow : public QWidget, public DirectoryWindowView {
     Q_OBJECT
 
 public:
-    /// Creates the window hidden; pathField is the main window's directory field, which the
+    /// Creates the window hidden; directoryField is the main window's directory field, which the
     /// path field starts with. The lists start at the working directory current now.
-    TForm2(Dialogs& dialogs, const std::string& pathField, DriveSystem drives = {},
-           QWidget* parent = nullptr);
+    QtDirectoryWindow(Dialogs& dialogs, const std::string& directoryField, DriveSystem drives = {},
+                      QWidget* parent = nullptr);
 
     /// Returns what the window does.
     DirectoryWindow& Behaviour() { return behaviour_; }
@@ -41,16 +41,16 @@ public:
     void ShowWindow(bool centred) override;
     void HideWindow() override;
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QLabel* Label2;
-    DirectoryListBox* DirectoryListBox1;
-    QLabel* Label3;
-    FileListBox* FileListBox1;
-    QLabel* Label4;
-    QComboBox* DriveComboBox2;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QLabel* pathFieldLabel;
+    QLineEdit* pathField;
+    QLabel* directoryListLabel;
+    DirectoryListWidget* directoryList;
+    QLabel* fileListLabel;
+    FileListWidget* fileList;
+    QLabel* driveSelectorLabel;
+    QComboBox* driveSelector;
+    QPushButton* select;
+    QPushButton* cancel;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

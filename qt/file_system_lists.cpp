@@ -35,14 +35,14 @@ private:
 
 }  // namespace
 
-DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
+DirectoryListWidget::DirectoryListWidget(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new LineDelegate(16, this));
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { emit EnterRequested(row(item)); });
 }
 
-void DirectoryListBox::SetLines(const std::vector<DirectoryLine>& lines, int selected) {
+void DirectoryListWidget::SetLines(const std::vector<DirectoryLine>& lines, int selected) {
     clear();
     for (const DirectoryLine& line : lines) {
         auto* item = new QListWidgetItem(ToQString(line.Text), this);
@@ -51,7 +51,7 @@ void DirectoryListBox::SetLines(const std::vector<DirectoryLine>& lines, int sel
     setCurrentRow(selected);
 }
 
-void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
+void DirectoryListWidget::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
         emit EnterRequested(currentRow());
         return;
@@ -59,13 +59,13 @@ void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
 }
 
-FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+FileListWidget::FileListWidget(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new LineDelegate(13, this));
     setUniformItemSizes(true);
     setEnabled(false);  // display only; disabled lists draw their text grey
 }
 
-void FileListBox::SetNames(const std::vector<std::string>& names) {
+void FileListWidget::SetNames(const std::vector<std::string>& names) {
     clear();
     for (const std::string& name : names) addItem(ToQString(name));
 }

@@ -12,11 +12,11 @@ namespace talmiro {
 /// The directory list: shows the lines the directory window gives it, each indented by its
 /// level, 16 pixels high. A double click or Enter on a line asks for it to be entered
 /// (EnterRequested); moving the selection changes nothing.
-class DirectoryListBox : public QListWidget {
+class DirectoryListWidget : public QListWidget {
     Q_OBJECT
 
 public:
-    explicit DirectoryListBox(QWidget* parent = nullptr);
+    explicit DirectoryListWidget(QWidget* parent = nullptr);
 
     /// Shows lines and selects the line at selected.
     void SetLines(const std::vector<DirectoryLine>& lines, int selected);
@@ -30,9 +30,9 @@ protected:
 };
 
 /// The file list: display only, the names 13 pixels high in grey.
-class FileListBox : public QListWidget {
+class FileListWidget : public QListWidget {
 public:
-    explicit FileListBox(QWidget* parent = nullptr);
+    explicit FileListWidget(QWidget* parent = nullptr);
 
     /// Shows names, in their order.
     void SetNames(const std::vector<std::string>& names);

@@ -16,19 +16,19 @@
 
 namespace talmiro {
 
-class TForm2;
-class TForm3;
+class QtDirectoryWindow;
+class QtViewerWindow;
 
 /// The main window on Qt Widgets: the controls of the main window, over its behaviour.
-class TForm1 : public QWidget, public MainWindowView {
+class QtMainWindow : public QWidget, public MainWindowView {
     Q_OBJECT
 
 public:
     /// Creates the window hidden; check logs carry clock's date.
-    TForm1(Dialogs& dialogs, const Clock& clock, QWidget* parent = nullptr);
+    QtMainWindow(Dialogs& dialogs, const Clock& clock, QWidget* parent = nullptr);
 
     /// Hands over the directory window and the viewer, which are created after this window.
-    void AttachWindows(TForm2& form2, TForm3& form3);
+    void AttachWindows(QtDirectoryWindow& directoryWindow, QtViewerWindow& viewer);
 
     /// Returns what the window does.
     MainWindow& Behaviour() { return behaviour_; }
@@ -43,36 +43,36 @@ public:
     std::string Text(MainControl control) const override;
     void SetText(MainControl control, std::string_view text) override;
     void SetHint(MainControl control, std::string_view text) override;
-    bool Checked() const override;
-    void SetChecked(bool on) override;
-    int ItemIndex() const override;
-    void SetItemIndex(int item) override;
+    bool KeepAnnotation() const override;
+    void SetKeepAnnotation(bool on) override;
+    int Order() const override;
+    void SetOrder(int item) override;
     void Focus(MainControl control) override;
     void ShowProgress(MainControl bar, const ProgressState& state) override;
     void Place(MainControl control, const Bounds& bounds) override;
     void PumpEvents() override;
     void EndProgram() override;
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QCheckBox* CheckBox1;
-    QLabel* Label6;
-    QLineEdit* Edit2;
-    QPushButton* Button4;
-    QLabel* Label8;
-    QLineEdit* Edit3;
-    QPushButton* Button5;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QGroupBox* RadioGroup1;
-    QButtonGroup* RadioGroup1Items;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QLabel* Label7;
-    ProgressBar* ProgressBar2;
-    ProgressBar* ProgressBar1;
+    QLabel* callSignLabel;
+    QLineEdit* callSign;
+    QCheckBox* wholeRecord;
+    QLabel* sourceDirectoryLabel;
+    QLineEdit* sourceDirectory;
+    QPushButton* browseDirectory;
+    QLabel* callListLabel;
+    QLineEdit* callList;
+    QPushButton* browseList;
+    QLabel* foundCountLabel;
+    QLabel* foundCount;
+    QLabel* status;
+    QGroupBox* order;
+    QButtonGroup* orderItems;
+    QPushButton* start;
+    QPushButton* info;
+    QPushButton* exit;
+    QLabel* version;
+    ProgressBar* listProgress;
+    ProgressBar* fileProgress;
 
 signals:
     /// The program is to end: "Exit" or the close box, once no run is in progress.

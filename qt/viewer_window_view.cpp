@@ -16,7 +16,7 @@ constexpr Bounds kViewerFrame{228, 158, 870, 640};
 
 }  // namespace
 
-TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window), behaviour_(*this) {
+QtViewerWindow::QtViewerWindow(QWidget* parent) : QWidget(parent, Qt::Window), behaviour_(*this) {
     move(kViewerFrame.Left, kViewerFrame.Top);
     resize(kViewerFrame.Width, kViewerFrame.Height);
     // A check log is read by its columns: where the window font is missing, a monospaced one
@@ -32,22 +32,22 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window), behaviour_(*this)
         setFont(fixed);
     }
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->installEventFilter(this);
+    logText = new QPlainTextEdit(this);
+    logText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    logText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    logText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    logText->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
-    setFocusProxy(Memo1);
+    layout->addWidget(logText);
+    setFocusProxy(logText);
 }
 
-void TForm3::SetText(std::string_view text) { Memo1->setPlainText(ToQString(text)); }
+void QtViewerWindow::SetText(std::string_view text) { logText->setPlainText(ToQString(text)); }
 
-void TForm3::SetCaption(std::string_view caption) { setWindowTitle(ToQString(caption)); }
+void QtViewerWindow::SetCaption(std::string_view caption) { setWindowTitle(ToQString(caption)); }
 
-void TForm3::ShowInFront() {
+void QtViewerWindow::ShowInFront() {
     show();
     if (!placed_) {
         placed_ = true;
@@ -55,15 +55,15 @@ void TForm3::ShowInFront() {
     }
     raise();
     activateWindow();
-    Memo1->setFocus();
+    logText->setFocus();
 }
 
-void TForm3::CloseWindow() { close(); }
+void QtViewerWindow::CloseWindow() { close(); }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Memo1 && event->type() == QEvent::KeyRelease) {
+bool QtViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == logText && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) behaviour_.Memo1KeyUp(27, key->isAutoRepeat());
+        if (key->key() == Qt::Key_Escape) behaviour_.OnViewerKeyUp(27, key->isAutoRepeat());
     }
     return QWidget::eventFilter(watched, event);
 }

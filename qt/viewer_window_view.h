@@ -9,12 +9,12 @@
 namespace talmiro {
 
 /// The log viewer on Qt Widgets, over its behaviour.
-class TForm3 : public QWidget, public ViewerWindowView {
+class QtViewerWindow : public QWidget, public ViewerWindowView {
     Q_OBJECT
 
 public:
     /// Creates the window hidden.
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit QtViewerWindow(QWidget* parent = nullptr);
 
     /// Returns what the window does.
     ViewerWindow& Behaviour() { return behaviour_; }
@@ -28,7 +28,7 @@ public:
     void ShowInFront() override;
     void CloseWindow() override;
 
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* logText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -39,7 +39,7 @@ public:
 
 /// Runs a window handler; a file failure inside it abandons the handler and is shown in the
 /// program's error box ("Talmiro", error icon, the message with its full stop) over owner,
-/// and then the program goes on. The only place where a FileError is caught.
+/// and then the program goes on. The only place where a FileError becomes a message box.
 void RunHandler(Dialogs& dialogs, DialogOwner owner, const std::function<void()>& handler);
 
 }  // namespace talmiro

@@ -61,7 +61,7 @@ DirectoryWindow::DirectoryWindow(DirectoryWindowView& view, Dialogs& dialogs,
       startDirectory_(CleanPath(startDirectory)),
       driveSystem_(std::move(drives)) {}
 
-void DirectoryWindow::FormCreate(std::string_view pathField) {
+void DirectoryWindow::OnCreate(std::string_view pathField) {
     pathField_ = pathField;
     view_.SetPathField(pathField_);
 }
@@ -97,46 +97,46 @@ void DirectoryWindow::RefreshFileList() {
     if (!fileDirectory_.empty()) ListFiles(fileDirectory_);
 }
 
-void DirectoryWindow::DriveComboBox2Change(int index) {
+void DirectoryWindow::OnDriveChosen(int index) {
     if (index < 0 || index >= static_cast<int>(drives_.size())) return;
     RunHandler(dialogs_, DialogOwner::DirectoryWindow,
                [&] { ChangeDrive(drives_[static_cast<std::size_t>(index)].Root); });
 }
 
-void DirectoryWindow::DirectoryListBox1Enter(int row) {
+void DirectoryWindow::OnDirectoryEntered(int row) {
     if (row < 0 || row >= static_cast<int>(lines_.size())) return;
     const std::string path = lines_[static_cast<std::size_t>(row)].Path;
     RunHandler(dialogs_, DialogOwner::DirectoryWindow, [&] {
         SetDirectory(path);
-        DirectoryListBox1Change();
+        ReportDirectory();
     });
 }
 
-void DirectoryWindow::Button1Click() {
-    if (OnSelect) OnSelect(pathField_);
+void DirectoryWindow::OnSelect() {
+    if (Selected) Selected(pathField_);
     view_.HideWindow();
 }
 
-void DirectoryWindow::Button2Click() { view_.HideWindow(); }
+void DirectoryWindow::OnCancel() { view_.HideWindow(); }
 
-void DirectoryWindow::FormClose() { view_.HideWindow(); }
+void DirectoryWindow::OnClose() { view_.HideWindow(); }
 
 void DirectoryWindow::ChangeDrive(const std::string& root) {
     // A drive picked that isn't the list's moves the list to that drive's own current
     // directory; in any case the list is read afresh and reports its directory.
     if (root != drive_) {
         SetDrive(root);
-        DirectoryListBox1Change();
+        ReportDirectory();
     }
     SetDirectory(directory_);
-    DirectoryListBox1Change();
+    ReportDirectory();
 }
 
-void DirectoryWindow::DirectoryListBox1Change() {
+void DirectoryWindow::ReportDirectory() {
     ListFiles(directory_);
     pathField_ = directory_;
     view_.SetPathField(pathField_);
-    if (OnDirectoryChange) OnDirectoryChange(pathField_);
+    if (DirectoryChanged) DirectoryChanged(pathField_);
 }
 
 void DirectoryWindow::SetDrive(const std::string& root) {

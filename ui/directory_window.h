@@ -26,7 +26,7 @@ class DirectoryWindowView {
 public:
     virtual ~DirectoryWindowView() = default;
 
-    /// Sets the path field, Edit1.
+    /// Sets the path field.
     virtual void SetPathField(std::string_view text) = 0;
     /// Fills the drive selector with these entries.
     virtual void SetDrives(const std::vector<std::string>& texts) = 0;
@@ -60,11 +60,11 @@ public:
                     DriveSystem drives = {});
 
     /// Called with the path field when "Select" is pressed.
-    std::function<void(std::string_view)> OnSelect;
+    std::function<void(std::string_view)> Selected;
 
     /// Called with the new directory whenever the directory list enters one: the directory
     /// that the next run reads.
-    std::function<void(std::string_view)> OnDirectoryChange;
+    std::function<void(std::string_view)> DirectoryChanged;
 
     /// Shows the window (not modal). The first time it fills the drive selector and enters the
     /// start directory; a failure to read it is reported and the window shows nonetheless.
@@ -95,21 +95,21 @@ public:
     // The handlers, which the view calls on the user's events.
 
     /// The window was created; the path field takes the main window's directory field.
-    void FormCreate(std::string_view pathField);
+    void OnCreate(std::string_view pathField);
     /// The user picked the drive selector's entry at index.
-    void DriveComboBox2Change(int index);
+    void OnDriveChosen(int index);
     /// A double click on a line of the directory list, or Enter on the selected one.
-    void DirectoryListBox1Enter(int row);
+    void OnDirectoryEntered(int row);
     /// "Select" pressed.
-    void Button1Click();
+    void OnSelect();
     /// "Cancel" pressed.
-    void Button2Click();
+    void OnCancel();
     /// The close box: hides the window like "Cancel".
-    void FormClose();
+    void OnClose();
 
 private:
     void ChangeDrive(const std::string& root);
-    void DirectoryListBox1Change();
+    void ReportDirectory();
     void SetDrive(const std::string& root);
     void SetDirectory(const std::string& path);
     void ListFiles(const std::string& directory);

@@ -35,16 +35,16 @@ void MainWindow::AttachWindows(DirectoryWindow& directoryWindow, ViewerWindow& v
     viewer_ = &viewer;
     // The directory field shows what the next run reads: the directory window's directory,
     // from the moment it is entered, and again when "Select" hands it over.
-    directoryWindow_->OnSelect = [this](std::string_view path) { DirectorySelected(path); };
-    directoryWindow_->OnDirectoryChange = directoryWindow_->OnSelect;
+    directoryWindow_->Selected = [this](std::string_view path) { DirectorySelected(path); };
+    directoryWindow_->DirectoryChanged = directoryWindow_->Selected;
 }
 
 const ProgressState& MainWindow::Progress(MainControl bar) const {
-    return bar == MainControl::ProgressBar1 ? fileBar_ : listBar_;
+    return bar == MainControl::FileProgress ? fileBar_ : listBar_;
 }
 
 ProgressState& MainWindow::Bar(MainControl bar) {
-    return bar == MainControl::ProgressBar1 ? fileBar_ : listBar_;
+    return bar == MainControl::FileProgress ? fileBar_ : listBar_;
 }
 
 std::string MainWindow::InfoText() {
@@ -63,42 +63,42 @@ std::string MainWindow::InfoText() {
            "Verion 1.10 - Mar 2006          73! de Ondrel QQ0ZZZ";
 }
 
-void MainWindow::FormCreate() {
-    view_.SetChecked(true);
-    view_.SetItemIndex(0);
+void MainWindow::OnCreate() {
+    view_.SetKeepAnnotation(true);
+    view_.SetOrder(0);
     fileBar_ = {0, 100, 0, false};
     listBar_ = {0, 100, 0, true};
-    view_.ShowProgress(MainControl::ProgressBar1, fileBar_);
-    view_.ShowProgress(MainControl::ProgressBar2, listBar_);
+    view_.ShowProgress(MainControl::FileProgress, fileBar_);
+    view_.ShowProgress(MainControl::ListProgress, listBar_);
     DockProgressBars();
-    view_.SetText(MainControl::Label4, "0");
-    view_.SetText(MainControl::Label5, "");
-    view_.SetText(MainControl::Edit1, "");
-    view_.SetText(MainControl::Edit2, "");
-    view_.Focus(MainControl::Edit1);
+    view_.SetText(MainControl::FoundCount, "0");
+    view_.SetText(MainControl::Status, "");
+    view_.SetText(MainControl::CallSign, "");
+    view_.SetText(MainControl::SourceDirectory, "");
+    view_.Focus(MainControl::CallSign);
 }
 
-void MainWindow::Button1Click() {
+void MainWindow::OnStart() {
     RunHandler(dialogs_, DialogOwner::MainWindow, [this] { Start(); });
     EndIfExitRequested();
 }
 
 void MainWindow::Start() {
     if (running_) return;
-    if (view_.Text(MainControl::Edit1).empty() && view_.Text(MainControl::Edit3).empty()) {
+    if (view_.Text(MainControl::CallSign).empty() && view_.Text(MainControl::CallList).empty()) {
         dialogs_.ShowMessage(DialogOwner::MainWindow, "Callsign or list are not set!", "Error",
                              MessageIcon::Error);
-        view_.Focus(MainControl::Edit1);
+        view_.Focus(MainControl::CallSign);
         return;
     }
-    if (view_.Text(MainControl::Edit2).empty()) {
+    if (view_.Text(MainControl::SourceDirectory).empty()) {
         dialogs_.ShowMessage(DialogOwner::MainWindow, "Directory are not set!", "Error",
                              MessageIcon::Error);
         return;
     }
 
     const RecordOrder order =
-        view_.ItemIndex() == 1 ? RecordOrder::BySerialSent : RecordOrder::ByDateTime;
+        view_.Order() == 1 ? RecordOrder::BySerialSent : RecordOrder::ByDateTime;
     if (order == RecordOrder::BySerialSent && !exchange_.HasSerial()) {
         dialogs_.ShowMessage(DialogOwner::MainWindow, NoSerialMessage(exchange_), "Error",
                              MessageIcon::Error);
@@ -111,13 +111,13 @@ void MainWindow::Start() {
     RunSettings settings;
     settings.Sources.Directory = directoryWindow_->SourceDirectory();
     settings.Sources.FileNames = directoryWindow_->SourceFileNames();
-    settings.WholeRecord = view_.Checked();
+    settings.WholeRecord = view_.KeepAnnotation();
     settings.Order = order;
     settings.Exchange = exchange_;
     const std::string listPath = listPath_;
-    const std::string callSign = view_.Text(MainControl::Edit1);
-    const bool batch = !view_.Text(MainControl::Edit3).empty();
-    view_.SetText(MainControl::Label4, "0");
+    const std::string callSign = view_.Text(MainControl::CallSign);
+    const bool batch = !view_.Text(MainControl::CallList).empty();
+    view_.SetText(MainControl::FoundCount, "0");
 
     const RunScope run(running_);
     written_ = 0;
@@ -141,25 +141,25 @@ void MainWindow::Start() {
     if (!exitRequested_) viewer_->ShowLog(generator_.OutputPath);
 }
 
-bool MainWindow::Edit1KeyPress(char key) {
+bool MainWindow::OnCallSignKey(char key) {
     if (key != kEnter) return false;
-    Button1Click();
+    OnStart();
     return true;  // Enter starts the run and never reaches the field
 }
 
-void MainWindow::Edit1Change() {
-    view_.SetText(MainControl::Label4, "0");
-    view_.SetText(MainControl::Label5, "");
+void MainWindow::OnCallSignChanged() {
+    view_.SetText(MainControl::FoundCount, "0");
+    view_.SetText(MainControl::Status, "");
 }
 
-void MainWindow::Button4Click() {
+void MainWindow::OnBrowseDirectory() {
     RunHandler(dialogs_, DialogOwner::MainWindow, [this] {
         directoryWindow_->ShowWindow();
         DirectorySelected(directoryWindow_->PathField());
     });
 }
 
-void MainWindow::Button5Click() {
+void MainWindow::OnBrowseList() {
     RunHandler(dialogs_, DialogOwner::MainWindow, [this] {
     // "All files" are all names, with a dot or without: "*.*" on Windows, "*" elsewhere.
 #ifdef _WIN32
@@ -172,17 +172,17 @@ void MainWindow::Button5Click() {
                 dialogs_.OpenFileName(DialogOwner::MainWindow, filters))
             listPath_ = *chosen;
         const std::string shown = LowerCase(listPath_);
-        view_.SetText(MainControl::Edit3, ShortenPath(shown, kPathFieldLength));
-        view_.SetHint(MainControl::Edit3, shown);
+        view_.SetText(MainControl::CallList, ShortenPath(shown, kPathFieldLength));
+        view_.SetHint(MainControl::CallList, shown);
     });
 }
 
-void MainWindow::Button2Click() {
+void MainWindow::OnInfo() {
     dialogs_.ShowMessage(DialogOwner::MainWindow, InfoText(), "Information",
                          MessageIcon::Information);
 }
 
-void MainWindow::Button3Click() {
+void MainWindow::OnExit() {
     if (running_) {
         exitRequested_ = true;
         return;
@@ -191,8 +191,8 @@ void MainWindow::Button3Click() {
 }
 
 void MainWindow::DirectorySelected(std::string_view path) {
-    view_.SetText(MainControl::Edit2, ShortenPath(path, kPathFieldLength));
-    view_.SetHint(MainControl::Edit2, path);
+    view_.SetText(MainControl::SourceDirectory, ShortenPath(path, kPathFieldLength));
+    view_.SetHint(MainControl::SourceDirectory, path);
 }
 
 void MainWindow::EndIfExitRequested() {
@@ -200,32 +200,33 @@ void MainWindow::EndIfExitRequested() {
 }
 
 void MainWindow::ShowCallSign(const std::string& text) {
-    if (view_.Text(MainControl::Edit1) != text)
-        view_.SetText(MainControl::Edit1, text);  // a change like one typed: Edit1Change follows
+    if (view_.Text(MainControl::CallSign) != text)
+        view_.SetText(MainControl::CallSign,
+                      text);  // a change like one typed: OnCallSignChanged follows
 }
 
-void MainWindow::SetStatus(const std::string& text) { view_.SetText(MainControl::Label5, text); }
+void MainWindow::SetStatus(const std::string& text) { view_.SetText(MainControl::Status, text); }
 
-void MainWindow::SetFoundCount(int n) { view_.SetText(MainControl::Label4, std::to_string(n)); }
+void MainWindow::SetFoundCount(int n) { view_.SetText(MainControl::FoundCount, std::to_string(n)); }
 
 void MainWindow::FileProgressBegin(int max) {
-    SetRange(MainControl::ProgressBar1, 0, max);
-    SetVisible(MainControl::ProgressBar1, true);
+    SetRange(MainControl::FileProgress, 0, max);
+    SetVisible(MainControl::FileProgress, true);
 }
 
 void MainWindow::SetFileProgressMax(int max) {
-    SetRange(MainControl::ProgressBar1, fileBar_.Min, max);
+    SetRange(MainControl::FileProgress, fileBar_.Min, max);
 }
 
-void MainWindow::FileProgressPosition(int i) { SetPosition(MainControl::ProgressBar1, i); }
+void MainWindow::FileProgressPosition(int i) { SetPosition(MainControl::FileProgress, i); }
 
-void MainWindow::FileProgressHide() { SetVisible(MainControl::ProgressBar1, false); }
+void MainWindow::FileProgressHide() { SetVisible(MainControl::FileProgress, false); }
 
-void MainWindow::ListProgressRange(int max) { SetRange(MainControl::ProgressBar2, 0, max); }
+void MainWindow::ListProgressRange(int max) { SetRange(MainControl::ListProgress, 0, max); }
 
-void MainWindow::ListProgressPosition(int i) { SetPosition(MainControl::ProgressBar2, i); }
+void MainWindow::ListProgressPosition(int i) { SetPosition(MainControl::ListProgress, i); }
 
-void MainWindow::ListProgressVisible(bool on) { SetVisible(MainControl::ProgressBar2, on); }
+void MainWindow::ListProgressVisible(bool on) { SetVisible(MainControl::ListProgress, on); }
 
 void MainWindow::RefreshSourceList() { directoryWindow_->RefreshFileList(); }
 
@@ -277,7 +278,7 @@ void MainWindow::DockProgressBars() {
     // Both bars hang from the bottom edge; a hidden one takes no room, and the file bar,
     // when shown, is the lowest.
     int bottom = kClientHeight;
-    for (MainControl bar : {MainControl::ProgressBar1, MainControl::ProgressBar2}) {
+    for (MainControl bar : {MainControl::FileProgress, MainControl::ListProgress}) {
         if (!Progress(bar).Visible) continue;
         bottom -= kProgressBarHeight;
         view_.Place(bar, {0, bottom, kClientWidth, kProgressBarHeight});

@@ -17,15 +17,15 @@ class ViewerWindow;
 
 /// The controls of the main window that its behaviour reads or sets.
 enum class MainControl {
-    Edit1,         ///< the call sign
-    Edit2,         ///< the source directory, shortened
-    Edit3,         ///< the call-sign list, shortened
-    CheckBox1,     ///< "Whole record "
-    RadioGroup1,   ///< "Order "
-    Label4,        ///< the found-record count
-    Label5,        ///< the status line
-    ProgressBar1,  ///< the file progress bar
-    ProgressBar2,  ///< the call-sign list bar
+    CallSign,
+    SourceDirectory,  ///< shortened to the field; the full path is its hint
+    CallList,         ///< shortened to the field; the full path is its hint
+    WholeRecord,
+    Order,
+    FoundCount,
+    Status,
+    FileProgress,
+    ListProgress,
 };
 
 /// What a progress bar shows: its range and the position inside it.
@@ -42,22 +42,22 @@ class MainWindowView {
 public:
     virtual ~MainWindowView() = default;
 
-    /// Returns the text of an edit field (Edit1, Edit2, Edit3).
+    /// Returns the text of an edit field (CallSign, SourceDirectory, CallList).
     virtual std::string Text(MainControl control) const = 0;
-    /// Sets the text of an edit field or a label (labels fit themselves to it). Edit1 set to
+    /// Sets the text of an edit field or a label (labels fit themselves to it). CallSign set to
     /// another text than it holds is a change of the field, which the view reports through
-    /// MainWindow::Edit1Change as it reports typing.
+    /// MainWindow::OnCallSignChanged as it reports typing.
     virtual void SetText(MainControl control, std::string_view text) = 0;
     /// Sets the hover hint of an edit field.
     virtual void SetHint(MainControl control, std::string_view text) = 0;
-    /// Returns whether CheckBox1 is ticked.
-    virtual bool Checked() const = 0;
-    /// Ticks or clears CheckBox1.
-    virtual void SetChecked(bool on) = 0;
-    /// Returns the selected item of RadioGroup1.
-    virtual int ItemIndex() const = 0;
-    /// Selects an item of RadioGroup1.
-    virtual void SetItemIndex(int item) = 0;
+    /// Returns whether "Whole record" is ticked: records keep their cross-check annotation.
+    virtual bool KeepAnnotation() const = 0;
+    /// Ticks or clears "Whole record".
+    virtual void SetKeepAnnotation(bool on) = 0;
+    /// Returns the selected item of "Order": 0 by date/time, 1 by serial sent, -1 none.
+    virtual int Order() const = 0;
+    /// Selects an item of "Order".
+    virtual void SetOrder(int item) = 0;
     /// Gives a control the input focus.
     virtual void Focus(MainControl control) = 0;
     /// Shows a progress bar as state says: range, position, visibility.
@@ -81,7 +81,7 @@ public:
     static constexpr int kProgressBarHeight = 16;
 
     /// Takes the view (which outlives this); check logs carry clock's date. Sets nothing
-    /// yet: the view calls FormCreate once its controls exist.
+    /// yet: the view calls OnCreate once its controls exist.
     MainWindow(MainWindowView& view, Dialogs& dialogs, const Clock& clock);
 
     /// Hands over the directory window and the viewer, which are created after this window.
@@ -99,28 +99,29 @@ public:
     /// Returns what a progress bar shows now.
     const ProgressState& Progress(MainControl bar) const;
 
-    /// The text of Info's box.
+    /// Returns the text of Info's box: the program's own text as it was given, misspellings
+    /// included, kept so on purpose.
     static std::string InfoText();
 
     // The handlers, which the view calls on the user's events.
 
     /// The window was created: the controls' first state.
-    void FormCreate();
+    void OnCreate();
     /// "Start" pressed: checks the inputs and runs, unless a run is in progress.
-    void Button1Click();
+    void OnStart();
     /// A character typed into the call-sign field; returns true when it was Enter (code 13),
     /// which starts a run and is not to reach the field.
-    bool Edit1KeyPress(char key);
+    bool OnCallSignKey(char key);
     /// The call-sign field's text changed, typed or set.
-    void Edit1Change();
+    void OnCallSignChanged();
     /// "Browse" for the directory pressed.
-    void Button4Click();
+    void OnBrowseDirectory();
     /// "Browse" for the call-sign list pressed.
-    void Button5Click();
+    void OnBrowseList();
     /// "Info" pressed.
-    void Button2Click();
+    void OnInfo();
     /// "Exit" pressed, or the close box: ends the program, once a run in progress is over.
-    void Button3Click();
+    void OnExit();
     /// The directory window's "Select" handed over its path field.
     void DirectorySelected(std::string_view path);
 
@@ -163,8 +164,8 @@ private:
     std::string listPath_;                   // the call-sign list as the file dialog returned it
     int written_ = 0;                        // check logs the run wrote
     std::vector<std::string> nothingFound_;  // calls of the run that no QSO line names
-    ProgressState fileBar_;                  // ProgressBar1
-    ProgressState listBar_;                  // ProgressBar2
+    ProgressState fileBar_;                  // what FileProgress shows
+    ProgressState listBar_;                  // what ListProgress shows
     bool running_ = false;                   // a run is in progress; no second one may begin
     bool exitRequested_ = false;             // "Exit" came during a run: end once it is over
 };

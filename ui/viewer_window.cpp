@@ -18,7 +18,7 @@ std::string LoadFile(const std::string& path) {
         SystemFile file = SystemFile::OpenForReading(path);
         char block[1 << 16];
         while (const std::size_t n = file.Read(block, sizeof block)) {
-            if (text.size() + n > ViewerWindow::kMemoCapacity) {
+            if (text.size() + n > ViewerWindow::kTextCapacity) {
                 tooLong = true;
                 break;
             }
@@ -41,7 +41,7 @@ void ViewerWindow::ShowLog(const std::string& path) {
     view_.ShowInFront();
 }
 
-void ViewerWindow::Memo1KeyUp(int key, bool autoRepeat) {
+void ViewerWindow::OnViewerKeyUp(int key, bool autoRepeat) {
     // The release, not the press: the Esc that dismissed the end-of-run message may still
     // be held when the viewer appears, and its release closes the viewer at once. A held key
     // that repeats sends releases of its own, which are not the user letting go.

@@ -27,7 +27,7 @@ public:
 class ViewerWindow {
 public:
     /// The most text the viewer takes: 64 MiB, far above any contest's check log.
-    static constexpr std::size_t kMemoCapacity = std::size_t(64) << 20;
+    static constexpr std::size_t kTextCapacity = std::size_t(64) << 20;
 
     /// Takes the view, which outlives this.
     explicit ViewerWindow(ViewerWindowView& view) : view_(view) {}
@@ -40,7 +40,7 @@ public:
 
     /// A key was released in the text area: Esc (27) closes the window, unless the release
     /// is one that an automatic repeat sends.
-    void Memo1KeyUp(int key, bool autoRepeat);
+    void OnViewerKeyUp(int key, bool autoRepeat);
 
     /// Returns the text with its line ends as the file has them replaced by line feeds.
     static std::string UnifyLineEnds(std::string_view text);

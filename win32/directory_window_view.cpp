@@ -7,7 +7,8 @@
 namespace talmiro {
 namespace {
 
-const FormLook kLook{"TForm2", "Directory selection", WS_CAPTION | WS_SYSMENU, 0, COLOR_BTNFACE};
+const FormLook kLook{"TalmiroDirectoryWindow", "Directory selection", WS_CAPTION | WS_SYSMENU, 0,
+                     COLOR_BTNFACE};
 constexpr int kClientWidth = 449;
 constexpr int kClientHeight = 332;
 
@@ -78,68 +79,70 @@ void FillListBox(HWND list, const Items& items, TextOf textOf) {
 
 }  // namespace
 
-TForm2::TForm2(Dialogs& dialogs, const std::string& pathField, HWND owner, DriveSystem drives)
+Win32DirectoryWindow::Win32DirectoryWindow(Dialogs& dialogs, const std::string& directoryField,
+                                           HWND owner, DriveSystem drives)
     : behaviour_(*this, dialogs, WorkingDirectory(), std::move(drives)) {
     CreateForm(kLook, OuterBounds(kLook, 0, 0, kClientWidth, kClientHeight), owner);
     CreateControls();
     UseDialogKeys(Handle());
-    FocusControl(DirectoryListBox1);
-    behaviour_.FormCreate(pathField);
+    FocusControl(directoryList);
+    behaviour_.OnCreate(directoryField);
 }
 
-void TForm2::CreateControls() {
+void Win32DirectoryWindow::CreateControls() {
     HWND window = Handle();
     const HFONT font = font_.Handle();
     int id = kFirstId;
 
     // Created in the tab order, which is the order the dialog keys follow.
-    DirectoryListBox1 = CreateControl(window, "LISTBOX", "",
-                                      kTabStop | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
-                                          LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
-                                      WS_EX_CLIENTEDGE, {8, 72, 225, 209}, id++, font);
-    DriveComboBox2 =
+    directoryList = CreateControl(window, "LISTBOX", "",
+                                  kTabStop | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
+                                      LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                                  WS_EX_CLIENTEDGE, {8, 72, 225, 209}, id++, font);
+    driveSelector =
         CreateControl(window, "COMBOBOX", "", kTabStop | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
                       {8, 304, 225, kDriveSelectorHeight + kDropDownHeight}, id++, font);
-    Button1 = CreateControl(window, "BUTTON", "Select", kTabStop | BS_PUSHBUTTON, 0,
-                            {240, 296, 97, 28}, id++, font);
-    Button2 = CreateControl(window, "BUTTON", "Cancel", kTabStop | BS_PUSHBUTTON, 0,
-                            {344, 296, 99, 28}, id++, font);
+    select = CreateControl(window, "BUTTON", "Select", kTabStop | BS_PUSHBUTTON, 0,
+                           {240, 296, 97, 28}, id++, font);
+    cancel = CreateControl(window, "BUTTON", "Cancel", kTabStop | BS_PUSHBUTTON, 0,
+                           {344, 296, 99, 28}, id++, font);
     // Display only: disabled, so its names are grey and it takes no focus.
-    FileListBox1 = CreateControl(window, "LISTBOX", "",
-                                 kTabStop | WS_DISABLED | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
-                                 WS_EX_CLIENTEDGE, {240, 72, 201, 217}, id++, font);
-    SendMessageA(FileListBox1, LB_SETITEMHEIGHT, 0, kFileLineHeight);
-    Edit1 = CreateControl(window, "EDIT", "", kTabStop | ES_AUTOHSCROLL | ES_READONLY,
-                          WS_EX_CLIENTEDGE, {8, 24, 433, 21}, id++, font);
+    fileList = CreateControl(window, "LISTBOX", "",
+                             kTabStop | WS_DISABLED | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+                             WS_EX_CLIENTEDGE, {240, 72, 201, 217}, id++, font);
+    SendMessageA(fileList, LB_SETITEMHEIGHT, 0, kFileLineHeight);
+    pathField = CreateControl(window, "EDIT", "", kTabStop | ES_AUTOHSCROLL | ES_READONLY,
+                              WS_EX_CLIENTEDGE, {8, 24, 433, 21}, id++, font);
 
-    Label1 = CreateLabel(window, "Selected directory with Cabrillo files", 8, 8, id++, font);
-    Label2 = CreateLabel(window, "Directory", 8, 56, id++, font);
-    Label3 = CreateLabel(window, "Files", 240, 56, id++, font);
-    Label4 = CreateLabel(window, "Drive", 8, 288, id++, font);
+    pathFieldLabel =
+        CreateLabel(window, "Selected directory with Cabrillo files", 8, 8, id++, font);
+    directoryListLabel = CreateLabel(window, "Directory", 8, 56, id++, font);
+    fileListLabel = CreateLabel(window, "Files", 240, 56, id++, font);
+    driveSelectorLabel = CreateLabel(window, "Drive", 8, 288, id++, font);
 
     // The closed drive selector is as high as its place: its selection field gives way. How
     // the field's height counts its border differs between systems, so a second step
     // corrects what the first one missed.
-    LRESULT fieldHeight = SendMessageA(DriveComboBox2, CB_GETITEMHEIGHT, WPARAM(-1), 0);
+    LRESULT fieldHeight = SendMessageA(driveSelector, CB_GETITEMHEIGHT, WPARAM(-1), 0);
     for (int step = 0; step < 2 && fieldHeight != CB_ERR; ++step) {
         RECT shown;
-        GetWindowRect(DriveComboBox2, &shown);
+        GetWindowRect(driveSelector, &shown);
         const LRESULT excess = (shown.bottom - shown.top) - kDriveSelectorHeight;
         if (excess == 0) break;
         fieldHeight -= excess;
-        SendMessageA(DriveComboBox2, CB_SETITEMHEIGHT, WPARAM(-1), fieldHeight);
+        SendMessageA(driveSelector, CB_SETITEMHEIGHT, WPARAM(-1), fieldHeight);
     }
 
     // Enter on a line enters its directory.
-    HookControl(DirectoryListBox1,
+    HookControl(directoryList,
                 [this](UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
                     switch (message) {
                         case WM_GETDLGCODE:
-                            return ClaimEnter(DirectoryListBox1, wParam, lParam);
+                            return ClaimEnter(directoryList, wParam, lParam);
                         case WM_KEYDOWN:
                             if (wParam != VK_RETURN) break;
-                            behaviour_.DirectoryListBox1Enter(static_cast<int>(
-                                SendMessageA(DirectoryListBox1, LB_GETCURSEL, 0, 0)));
+                            behaviour_.OnDirectoryEntered(
+                                static_cast<int>(SendMessageA(directoryList, LB_GETCURSEL, 0, 0)));
                             return 0;
                         case WM_CHAR:
                             if (wParam == '\r') return 0;  // no search for a line beginning with it
@@ -151,30 +154,35 @@ void TForm2::CreateControls() {
                 });
 }
 
-void TForm2::SetPathField(std::string_view text) { SetWindowTextBytes(Edit1, text); }
-
-void TForm2::SetDrives(const std::vector<std::string>& texts) {
-    SendMessageA(DriveComboBox2, CB_RESETCONTENT, 0, 0);
-    for (const std::string& text : texts)
-        SendMessageA(DriveComboBox2, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+void Win32DirectoryWindow::SetPathField(std::string_view text) {
+    SetWindowTextBytes(pathField, text);
 }
 
-void TForm2::SelectDrive(int index) { SendMessageA(DriveComboBox2, CB_SETCURSEL, index, 0); }
+void Win32DirectoryWindow::SetDrives(const std::vector<std::string>& texts) {
+    SendMessageA(driveSelector, CB_RESETCONTENT, 0, 0);
+    for (const std::string& text : texts)
+        SendMessageA(driveSelector, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
 
-void TForm2::SetDirectoryLines(const std::vector<DirectoryLine>& lines, int selected) {
+void Win32DirectoryWindow::SelectDrive(int index) {
+    SendMessageA(driveSelector, CB_SETCURSEL, index, 0);
+}
+
+void Win32DirectoryWindow::SetDirectoryLines(const std::vector<DirectoryLine>& lines,
+                                             int selected) {
     lines_ = lines;
     currentRow_ = selected;
-    FillListBox(DirectoryListBox1, lines_,
+    FillListBox(directoryList, lines_,
                 [](const DirectoryLine& line) -> const std::string& { return line.Text; });
-    SendMessageA(DirectoryListBox1, LB_SETCURSEL, selected, 0);
+    SendMessageA(directoryList, LB_SETCURSEL, selected, 0);
 }
 
-void TForm2::SetFileNames(const std::vector<std::string>& names) {
-    FillListBox(FileListBox1, names,
+void Win32DirectoryWindow::SetFileNames(const std::vector<std::string>& names) {
+    FillListBox(fileList, names,
                 [](const std::string& name) -> const std::string& { return name; });
 }
 
-void TForm2::ShowWindow(bool centred) {
+void Win32DirectoryWindow::ShowWindow(bool centred) {
     if (centred) {
         // By its frame, on the screen its owner is on.
         RECT frame;
@@ -194,9 +202,9 @@ void TForm2::ShowWindow(bool centred) {
     SetForegroundWindow(Handle());
 }
 
-void TForm2::HideWindow() { ::ShowWindow(Handle(), SW_HIDE); }
+void Win32DirectoryWindow::HideWindow() { ::ShowWindow(Handle(), SW_HIDE); }
 
-LRESULT TForm2::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32DirectoryWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_MEASUREITEM: {
             // Asked while the directory list is being made, before its handle is known.
@@ -207,7 +215,7 @@ LRESULT TForm2::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (item->hwndItem != DirectoryListBox1) break;
+            if (item->hwndItem != directoryList) break;
             DrawDirectoryLine(*item);
             return TRUE;
         }
@@ -215,23 +223,23 @@ LRESULT TForm2::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             HWND control = reinterpret_cast<HWND>(lParam);
             const int code = HIWORD(wParam);
             if (control == nullptr) break;
-            if (control == DirectoryListBox1 && code == LBN_DBLCLK) {
-                behaviour_.DirectoryListBox1Enter(
-                    static_cast<int>(SendMessageA(DirectoryListBox1, LB_GETCURSEL, 0, 0)));
-            } else if (control == DriveComboBox2 && code == CBN_SELCHANGE) {
-                behaviour_.DriveComboBox2Change(
-                    static_cast<int>(SendMessageA(DriveComboBox2, CB_GETCURSEL, 0, 0)));
-            } else if (control == Button1 && code == BN_CLICKED) {
-                behaviour_.Button1Click();
-            } else if (control == Button2 && code == BN_CLICKED) {
-                behaviour_.Button2Click();
+            if (control == directoryList && code == LBN_DBLCLK) {
+                behaviour_.OnDirectoryEntered(
+                    static_cast<int>(SendMessageA(directoryList, LB_GETCURSEL, 0, 0)));
+            } else if (control == driveSelector && code == CBN_SELCHANGE) {
+                behaviour_.OnDriveChosen(
+                    static_cast<int>(SendMessageA(driveSelector, CB_GETCURSEL, 0, 0)));
+            } else if (control == select && code == BN_CLICKED) {
+                behaviour_.OnSelect();
+            } else if (control == cancel && code == BN_CLICKED) {
+                behaviour_.OnCancel();
             } else {
                 break;
             }
             return 0;
         }
         case WM_CLOSE:
-            behaviour_.FormClose();
+            behaviour_.OnClose();
             return 0;
         default:
             break;
@@ -239,7 +247,7 @@ LRESULT TForm2::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return Form::HandleMessage(message, wParam, lParam);
 }
 
-void TForm2::DrawDirectoryLine(const DRAWITEMSTRUCT& item) const {
+void Win32DirectoryWindow::DrawDirectoryLine(const DRAWITEMSTRUCT& item) const {
     RECT area = item.rcItem;
     if (item.itemAction == ODA_FOCUS || item.itemID >= lines_.size()) {
         DrawFocusRect(item.hDC, &area);

@@ -12,12 +12,13 @@
 namespace talmiro {
 
 /// The directory selection window on the system's own controls, over its behaviour.
-class TForm2 : public Form, public DirectoryWindowView {
+class Win32DirectoryWindow : public Form, public DirectoryWindowView {
 public:
     /// Creates the window hidden, owned by owner (the main window, which it stays in front
-    /// of); pathField is the main window's directory field, which the path field starts
+    /// of); directoryField is the main window's directory field, which the path field starts
     /// with. The lists start at the working directory current now.
-    TForm2(Dialogs& dialogs, const std::string& pathField, HWND owner, DriveSystem drives = {});
+    Win32DirectoryWindow(Dialogs& dialogs, const std::string& directoryField, HWND owner,
+                         DriveSystem drives = {});
 
     /// Returns what the window does.
     DirectoryWindow& Behaviour() { return behaviour_; }
@@ -31,16 +32,16 @@ public:
     void ShowWindow(bool centred) override;
     void HideWindow() override;
 
-    HWND Label1 = nullptr;
-    HWND Edit1 = nullptr;
-    HWND Label2 = nullptr;
-    HWND DirectoryListBox1 = nullptr;
-    HWND Label3 = nullptr;
-    HWND FileListBox1 = nullptr;
-    HWND Label4 = nullptr;
-    HWND DriveComboBox2 = nullptr;
-    HWND Button1 = nullptr;
-    HWND Button2 = nullptr;
+    HWND pathFieldLabel = nullptr;
+    HWND pathField = nullptr;
+    HWND directoryListLabel = nullptr;
+    HWND directoryList = nullptr;
+    HWND fileListLabel = nullptr;
+    HWND fileList = nullptr;
+    HWND driveSelectorLabel = nullptr;
+    HWND driveSelector = nullptr;
+    HWND select = nullptr;
+    HWND cancel = nullptr;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -11,10 +11,10 @@
 namespace talmiro {
 
 /// The log viewer on the system's own controls, over its behaviour.
-class TForm3 : public Form, public ViewerWindowView {
+class Win32ViewerWindow : public Form, public ViewerWindowView {
 public:
     /// Creates the window hidden, at its place.
-    TForm3();
+    Win32ViewerWindow();
 
     /// Returns what the window does.
     ViewerWindow& Behaviour() { return behaviour_; }
@@ -25,7 +25,7 @@ public:
     void ShowInFront() override;
     void CloseWindow() override;
 
-    HWND Memo1 = nullptr;
+    HWND logText = nullptr;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -7,7 +7,7 @@
 #include "test_support.h"
 
 using talmiro::MessageIcon;
-using talmiro::TForm2;
+using talmiro::QtDirectoryWindow;
 using talmiro::test::Program;
 using talmiro::test::Shortened;
 using talmiro::test::WriteFile;
@@ -22,7 +22,7 @@ QStringList Lines(const QListWidget* list) {
 
 // Returns the directory list's lines from the chain's last line on: the current directory
 // and its sub-directories.
-QStringList CurrentAndBelow(const talmiro::DirectoryListBox* list) {
+QStringList CurrentAndBelow(const talmiro::DirectoryListWidget* list) {
     return Lines(list).mid(list->currentRow());
 }
 
@@ -74,28 +74,28 @@ void DirectoryWindowTest::firstBrowseShowsWorkingDirectory() {
     Program program;
     const QString logs = root_ + QStringLiteral("/logs");
     // Before the window was ever displayed it has read nothing.
-    QCOMPARE(program.Form2.Edit1->text(), QString());
-    QCOMPARE(program.Form2.FileListBox1->count(), 0);
-    QVERIFY(!program.Form2.isVisible());
+    QCOMPARE(program.Directory.pathField->text(), QString());
+    QCOMPARE(program.Directory.fileList->count(), 0);
+    QVERIFY(!program.Directory.isVisible());
 
     program.Browse();
-    QVERIFY(program.Form2.isVisible());
-    QCOMPARE(program.Form2.Edit1->text(), logs);
-    QCOMPARE(program.Form1.Edit2->text(), Shortened(logs));
-    QCOMPARE(program.Form1.Edit2->toolTip(), logs);
+    QVERIFY(program.Directory.isVisible());
+    QCOMPARE(program.Directory.pathField->text(), logs);
+    QCOMPARE(program.Main.sourceDirectory->text(), Shortened(logs));
+    QCOMPARE(program.Main.sourceDirectory->toolTip(), logs);
     // Hidden entries, names without ".cbr"/".log" at the end and directories are left out;
     // the masks take any case.
-    QCOMPARE(Lines(program.Form2.FileListBox1),
+    QCOMPARE(Lines(program.Directory.fileList),
              QStringList({QStringLiteral("x.CBR"), QStringLiteral("y.Log")}));
-    QVERIFY(!program.Form2.FileListBox1->isEnabled());
+    QVERIFY(!program.Directory.fileList->isEnabled());
     // The chain down from the root, then the sub-directories without regard to case.
-    const QStringList chain = Lines(program.Form2.DirectoryListBox1);
-    QCOMPARE(chain.constFirst(), talmiro::ToQString(program.Form2.Behaviour().CurrentDrive()));
-    QCOMPARE(CurrentAndBelow(program.Form2.DirectoryListBox1),
+    const QStringList chain = Lines(program.Directory.directoryList);
+    QCOMPARE(chain.constFirst(), talmiro::ToQString(program.Directory.Behaviour().CurrentDrive()));
+    QCOMPARE(CurrentAndBelow(program.Directory.directoryList),
              QStringList({QStringLiteral("logs"), QStringLiteral("Alpha"), QStringLiteral("beta"),
                           QStringLiteral("gamma")}));
-    QCOMPARE(program.Form2.SourceDirectory(), talmiro::ToBytes(logs));
-    QCOMPARE(program.Form2.SourceFileNames(), std::vector<std::string>({"x.CBR", "y.Log"}));
+    QCOMPARE(program.Directory.SourceDirectory(), talmiro::ToBytes(logs));
+    QCOMPARE(program.Directory.SourceFileNames(), std::vector<std::string>({"x.CBR", "y.Log"}));
     QVERIFY(program.Dialogs.Messages.empty());
 }
 
@@ -126,7 +126,7 @@ void DirectoryWindowTest::entersDirectory() {
     QFETCH(QStringList, files);
     Program program;
     program.Browse();
-    auto* list = program.Form2.DirectoryListBox1;
+    auto* list = program.Directory.directoryList;
     const int row = static_cast<int>(Lines(list).indexOf(line));
     QVERIFY(row >= 0);
     list->setCurrentRow(row);
@@ -138,30 +138,31 @@ void DirectoryWindowTest::entersDirectory() {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
     }
-    QCOMPARE(program.Form2.Edit1->text(), root_ + entered);
+    QCOMPARE(program.Directory.pathField->text(), root_ + entered);
     QCOMPARE(CurrentAndBelow(list), currentAndBelow);
-    QCOMPARE(Lines(program.Form2.FileListBox1), files);
-    QVERIFY(program.Form2.isVisible());  // Enter does not close the window
+    QCOMPARE(Lines(program.Directory.fileList), files);
+    QVERIFY(program.Directory.isVisible());  // Enter does not close the window
 
     // A chain line goes back up to its directory.
     const int logsRow = static_cast<int>(Lines(list).indexOf(QStringLiteral("logs")));
     list->setCurrentRow(logsRow);
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(program.Form2.Edit1->text(), root_ + QStringLiteral("/logs"));
+    QCOMPARE(program.Directory.pathField->text(), root_ + QStringLiteral("/logs"));
     QCOMPARE(CurrentAndBelow(list).size(), 4);
 }
 
 void DirectoryWindowTest::movingTheSelectionChangesNothing() {
     Program program;
     program.Browse();
-    auto* list = program.Form2.DirectoryListBox1;
+    auto* list = program.Directory.directoryList;
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(list->count() - 1)).center());
-    QCOMPARE(program.Form2.Edit1->text(), root_ + QStringLiteral("/logs"));
-    QCOMPARE(program.Form2.SourceDirectory(), talmiro::ToBytes(root_ + QStringLiteral("/logs")));
-    QCOMPARE(program.Form2.FileListBox1->count(), 2);
+    QCOMPARE(program.Directory.pathField->text(), root_ + QStringLiteral("/logs"));
+    QCOMPARE(program.Directory.SourceDirectory(),
+             talmiro::ToBytes(root_ + QStringLiteral("/logs")));
+    QCOMPARE(program.Directory.fileList->count(), 2);
 }
 
 void DirectoryWindowTest::selectAndCancel() {
@@ -169,49 +170,49 @@ void DirectoryWindowTest::selectAndCancel() {
     program.Browse();
     const QString logs = root_ + QStringLiteral("/logs");
     const QString beta = logs + QStringLiteral("/beta");
-    auto* list = program.Form2.DirectoryListBox1;
+    auto* list = program.Directory.directoryList;
     list->setCurrentRow(static_cast<int>(Lines(list).indexOf(QStringLiteral("beta"))));
     QTest::keyClick(list, Qt::Key_Return);
 
     // The main window's field follows the directory entered, which the next run reads;
     // Cancel keeps it.
-    QCOMPARE(program.Form1.Edit2->toolTip(), beta);
-    QTest::mouseClick(program.Form2.Button2, Qt::LeftButton);
-    QVERIFY(!program.Form2.isVisible());
-    QCOMPARE(program.Form1.Edit2->toolTip(), beta);
-    QCOMPARE(program.Form2.SourceDirectory(), talmiro::ToBytes(beta));
+    QCOMPARE(program.Main.sourceDirectory->toolTip(), beta);
+    QTest::mouseClick(program.Directory.cancel, Qt::LeftButton);
+    QVERIFY(!program.Directory.isVisible());
+    QCOMPARE(program.Main.sourceDirectory->toolTip(), beta);
+    QCOMPARE(program.Directory.SourceDirectory(), talmiro::ToBytes(beta));
 
     // Browse again copies the path field at once; Select hands it over again.
     program.Browse();
-    QCOMPARE(program.Form1.Edit2->toolTip(), beta);
+    QCOMPARE(program.Main.sourceDirectory->toolTip(), beta);
     list->setCurrentRow(static_cast<int>(Lines(list).indexOf(QStringLiteral("deep"))));
     QTest::keyClick(list, Qt::Key_Return);
-    QTest::mouseClick(program.Form2.Button1, Qt::LeftButton);
-    QVERIFY(!program.Form2.isVisible());
-    QCOMPARE(program.Form1.Edit2->toolTip(), beta + QStringLiteral("/deep"));
-    QCOMPARE(program.Form1.Edit2->text(), Shortened(beta + QStringLiteral("/deep")));
+    QTest::mouseClick(program.Directory.select, Qt::LeftButton);
+    QVERIFY(!program.Directory.isVisible());
+    QCOMPARE(program.Main.sourceDirectory->toolTip(), beta + QStringLiteral("/deep"));
+    QCOMPARE(program.Main.sourceDirectory->text(), Shortened(beta + QStringLiteral("/deep")));
 }
 
 void DirectoryWindowTest::closeBoxHidesLikeCancel() {
     Program program;
     program.Browse();
-    const QPoint place = program.Form2.pos();
-    QVERIFY(program.Form2.close());
-    QVERIFY(!program.Form2.isVisible());
-    QCOMPARE(program.Form1.Edit2->toolTip(), root_ + QStringLiteral("/logs"));
-    QTest::keyClick(&program.Form2, Qt::Key_Escape);  // Esc closes nothing
+    const QPoint place = program.Directory.pos();
+    QVERIFY(program.Directory.close());
+    QVERIFY(!program.Directory.isVisible());
+    QCOMPARE(program.Main.sourceDirectory->toolTip(), root_ + QStringLiteral("/logs"));
+    QTest::keyClick(&program.Directory, Qt::Key_Escape);  // Esc closes nothing
     program.Browse();
-    QVERIFY(program.Form2.isVisible());
-    QCOMPARE(program.Form2.pos(), place);
-    QTest::keyClick(program.Form2.DirectoryListBox1, Qt::Key_Escape);
-    QVERIFY(program.Form2.isVisible());
-    QCOMPARE(program.Form2.FileListBox1->count(), 2);
+    QVERIFY(program.Directory.isVisible());
+    QCOMPARE(program.Directory.pos(), place);
+    QTest::keyClick(program.Directory.directoryList, Qt::Key_Escape);
+    QVERIFY(program.Directory.isVisible());
+    QCOMPARE(program.Directory.fileList->count(), 2);
 }
 
 void DirectoryWindowTest::directoryThatCannotBeEntered() {
     Program program;
     program.Browse();
-    auto* list = program.Form2.DirectoryListBox1;
+    auto* list = program.Directory.directoryList;
     const QStringList before = Lines(list);
     list->setCurrentRow(static_cast<int>(before.indexOf(QStringLiteral("gamma"))));
     QVERIFY(QDir(root_ + QStringLiteral("/logs/gamma")).removeRecursively());
@@ -223,20 +224,22 @@ void DirectoryWindowTest::directoryThatCannotBeEntered() {
     QCOMPARE(box.Caption, QStringLiteral("Talmiro"));
     QCOMPARE(box.Icon, MessageIcon::Error);
     QCOMPARE(Lines(list), before);
-    QCOMPARE(program.Form2.Edit1->text(), root_ + QStringLiteral("/logs"));
-    QCOMPARE(program.Form2.FileListBox1->count(), 2);
-    QVERIFY(program.Form2.isVisible());
+    QCOMPARE(program.Directory.pathField->text(), root_ + QStringLiteral("/logs"));
+    QCOMPARE(program.Directory.fileList->count(), 2);
+    QVERIFY(program.Directory.isVisible());
 }
 
 void DirectoryWindowTest::drivesHoldRealStorageOnly() {
     Program program;
     program.Browse();
-    const auto* drives = program.Form2.DriveComboBox2;
-    const std::vector<talmiro::Drive>& known = program.Form2.Behaviour().Drives();
+    const auto* drives = program.Directory.driveSelector;
+    const std::vector<talmiro::Drive>& known = program.Directory.Behaviour().Drives();
     QVERIFY(drives->count() >= 1);
     QCOMPARE(size_t(drives->count()), known.size());
-    QCOMPARE(program.Form2.Behaviour().CurrentDrive(), talmiro::DriveOf(talmiro::ToBytes(root_)));
-    QCOMPARE(known[size_t(drives->currentIndex())].Root, program.Form2.Behaviour().CurrentDrive());
+    QCOMPARE(program.Directory.Behaviour().CurrentDrive(),
+             talmiro::DriveOf(talmiro::ToBytes(root_)));
+    QCOMPARE(known[size_t(drives->currentIndex())].Root,
+             program.Directory.Behaviour().CurrentDrive());
     for (int i = 0; i < drives->count(); ++i) {
         const QString root = talmiro::ToQString(known[size_t(i)].Root);
         QVERIFY2(drives->itemText(i).startsWith(root), qPrintable(drives->itemText(i)));
@@ -248,12 +251,12 @@ void DirectoryWindowTest::drivesHoldRealStorageOnly() {
 void DirectoryWindowTest::tabOrder() {
     Program program;
     program.Browse();
-    QVERIFY(QTest::qWaitForWindowActive(&program.Form2));
-    const TForm2& form2 = program.Form2;
+    QVERIFY(QTest::qWaitForWindowActive(&program.Directory));
+    const QtDirectoryWindow& directoryWindow = program.Directory;
     // The file list is display only and takes no focus.
-    const QList<QWidget*> expected = {
-        form2.DirectoryListBox1, form2.DriveComboBox2, form2.Button1,
-        form2.Button2,           form2.Edit1,          form2.DirectoryListBox1};
+    const QList<QWidget*> expected = {directoryWindow.directoryList, directoryWindow.driveSelector,
+                                      directoryWindow.select,        directoryWindow.cancel,
+                                      directoryWindow.pathField,     directoryWindow.directoryList};
     QCOMPARE(talmiro::test::WalkTabOrder(expected.size() - 1), expected);
 }
 

@@ -118,8 +118,8 @@ void MainWindowTest::cleanup() {
 
 void MainWindowTest::Prepare(Program& program, const QString& callSign) {
     program.Browse();
-    program.Form2.hide();
-    QTest::keyClicks(program.Form1.Edit1, callSign);
+    program.Directory.hide();
+    QTest::keyClicks(program.Main.callSign, callSign);
 }
 
 void MainWindowTest::startChecksItsInputs_data() {
@@ -143,13 +143,13 @@ void MainWindowTest::startChecksItsInputs() {
     Program program;
     if (browse) {
         program.Browse();
-        program.Form2.hide();
+        program.Directory.hide();
     }
-    program.Form1.Edit1->setText(callSign);
-    program.Form1.Behaviour().SetFoundCount(7);
-    program.Form1.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&program.Form1));
-    QTest::mouseClick(program.Form1.Button1, Qt::LeftButton);  // takes the focus
+    program.Main.callSign->setText(callSign);
+    program.Main.Behaviour().SetFoundCount(7);
+    program.Main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.Main));
+    QTest::mouseClick(program.Main.start, Qt::LeftButton);  // takes the focus
 
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     const Message& box = program.Dialogs.Messages.front();
@@ -157,8 +157,8 @@ void MainWindowTest::startChecksItsInputs() {
     QCOMPARE(box.Caption, QStringLiteral("Error"));
     QCOMPARE(box.Icon, MessageIcon::Error);
     QCOMPARE(QApplication::focusWidget(),
-             focusOnCallSign ? static_cast<QWidget*>(program.Form1.Edit1) : program.Form1.Button1);
-    QCOMPARE(program.Form1.Label4->text(), QStringLiteral("7"));  // no run began
+             focusOnCallSign ? static_cast<QWidget*>(program.Main.callSign) : program.Main.start);
+    QCOMPARE(program.Main.foundCount->text(), QStringLiteral("7"));  // no run began
     QVERIFY(!QDir(Logs() + QStringLiteral("/TALMIRO")).exists());
 }
 
@@ -172,33 +172,33 @@ void MainWindowTest::enterStartsRunWithoutAddingCharacter() {
     QFETCH(int, key);
     Program program;
     Prepare(program, QStringLiteral("qx1ab"));
-    QCOMPARE(program.Form1.Edit1->text(), QStringLiteral("QX1AB"));  // typed in upper case
-    QTest::keyClick(program.Form1.Edit1, Qt::Key(key));
+    QCOMPARE(program.Main.callSign->text(), QStringLiteral("QX1AB"));  // typed in upper case
+    QTest::keyClick(program.Main.callSign, Qt::Key(key));
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     QCOMPARE(program.Dialogs.Messages.front().Text, SingleRunText(CheckLog("qx1ab.cbr")));
-    QCOMPARE(program.Form1.Edit1->text(), QStringLiteral("QX1AB"));
-    QCOMPARE(program.Form1.Label4->text(), QStringLiteral("2"));
+    QCOMPARE(program.Main.callSign->text(), QStringLiteral("QX1AB"));
+    QCOMPARE(program.Main.foundCount->text(), QStringLiteral("2"));
 }
 
 void MainWindowTest::typingResetsCountAndStatus() {
     Program program;
     Prepare(program, QStringLiteral("QX1AB"));
-    program.Form1.Button1->click();
-    QCOMPARE(program.Form1.Label4->text(), QStringLiteral("2"));
-    program.Form1.Behaviour().SetStatus("Sorting of data...");
+    program.Main.start->click();
+    QCOMPARE(program.Main.foundCount->text(), QStringLiteral("2"));
+    program.Main.Behaviour().SetStatus("Sorting of data...");
 
-    QTest::keyClick(program.Form1.Edit1, Qt::Key_Backspace);
-    QCOMPARE(program.Form1.Edit1->text(), QStringLiteral("QX1A"));
-    QCOMPARE(program.Form1.Label4->text(), QStringLiteral("0"));
-    QCOMPARE(program.Form1.Label5->text(), QString());
+    QTest::keyClick(program.Main.callSign, Qt::Key_Backspace);
+    QCOMPARE(program.Main.callSign->text(), QStringLiteral("QX1A"));
+    QCOMPARE(program.Main.foundCount->text(), QStringLiteral("0"));
+    QCOMPARE(program.Main.status->text(), QString());
 
     // A run showing the call sign already there is no change; another one is.
-    program.Form1.Behaviour().SetFoundCount(5);
-    program.Form1.Behaviour().ShowCallSign("QX1A");
-    QCOMPARE(program.Form1.Label4->text(), QStringLiteral("5"));
-    program.Form1.Behaviour().ShowCallSign("QX3EF");
-    QCOMPARE(program.Form1.Edit1->text(), QStringLiteral("QX3EF"));
-    QCOMPARE(program.Form1.Label4->text(), QStringLiteral("0"));
+    program.Main.Behaviour().SetFoundCount(5);
+    program.Main.Behaviour().ShowCallSign("QX1A");
+    QCOMPARE(program.Main.foundCount->text(), QStringLiteral("5"));
+    program.Main.Behaviour().ShowCallSign("QX3EF");
+    QCOMPARE(program.Main.callSign->text(), QStringLiteral("QX3EF"));
+    QCOMPARE(program.Main.foundCount->text(), QStringLiteral("0"));
 }
 
 void MainWindowTest::singleRunOnRealLogs() {
@@ -213,15 +213,15 @@ void MainWindowTest::singleRunOnRealLogs() {
     Prepare(program, QStringLiteral("lz0aa"));
     bool viewerShownAtMessage = true;
     program.Dialogs.OnMessage = [&](const Message&) {
-        viewerShownAtMessage = program.Form3.isVisible();
+        viewerShownAtMessage = program.Viewer.isVisible();
     };
     // A log that arrives during the run is not read by it, but listed after it.
-    DuringRun(&program.Form1,
+    DuringRun(&program.Main,
               [&] { WriteFile(logs + QStringLiteral("/zz-late.log"), "QSO: late\r\n"); });
-    program.Form1.Button1->click();
+    program.Main.start->click();
 
     const QString outputPath = logs + QStringLiteral("/TALMIRO/lz0aa.cbr");
-    QCOMPARE(talmiro::ToQString(program.Form1.LogGenerator().OutputPath), outputPath);
+    QCOMPARE(talmiro::ToQString(program.Main.LogGenerator().OutputPath), outputPath);
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     const Message& box = program.Dialogs.Messages.front();
     QCOMPARE(box.Text, SingleRunText(outputPath));
@@ -235,38 +235,38 @@ void MainWindowTest::singleRunOnRealLogs() {
     QCOMPARE(lines.at(1), QByteArray("CALLSIGN: LZ0AA\r"));
     QCOMPARE(lines.at(lines.size() - 2), QByteArray("END-OF-LOG:\r"));
     // 11 header lines, the records, the end line and the empty piece after the last line end
-    QCOMPARE(program.Form1.Label4->text(), QString::number(lines.size() - 13));
-    QCOMPARE(program.Form1.Label5->text(), QString());
-    QVERIFY(program.Form1.ProgressBar1->isHidden());
+    QCOMPARE(program.Main.foundCount->text(), QString::number(lines.size() - 13));
+    QCOMPARE(program.Main.status->text(), QString());
+    QVERIFY(program.Main.fileProgress->isHidden());
 
-    QVERIFY(program.Form3.isVisible());
-    QCOMPARE(program.Form3.windowTitle(), outputPath.toUpper());
-    QCOMPARE(program.Form3.Memo1->toPlainText(),
+    QVERIFY(program.Viewer.isVisible());
+    QCOMPARE(program.Viewer.windowTitle(), outputPath.toUpper());
+    QCOMPARE(program.Viewer.logText->toPlainText(),
              QString::fromLatin1(QByteArray(written).replace("\r\n", "\n")));
     // The file list was read again after the check log was written.
-    QCOMPARE(program.Form2.SourceFileNames().size(), size_t(48));
-    QCOMPARE(program.Form2.SourceFileNames().back(), std::string("zz-late.log"));
+    QCOMPARE(program.Directory.SourceFileNames().size(), size_t(48));
+    QCOMPARE(program.Directory.SourceFileNames().back(), std::string("zz-late.log"));
 }
 
 void MainWindowTest::singleRunThatFindsNothing() {
     Program program;
     Prepare(program, QStringLiteral("QX1AB"));
-    program.Form1.Button1->click();
-    program.Form3.close();
-    program.Form1.Edit1->setText(QStringLiteral("QX9ZZ"));
-    program.Form1.Button1->click();
+    program.Main.start->click();
+    program.Viewer.close();
+    program.Main.callSign->setText(QStringLiteral("QX9ZZ"));
+    program.Main.start->click();
 
     QCOMPARE(program.Dialogs.Messages.size(), size_t(2));
     const Message& box = program.Dialogs.Messages.back();
     QCOMPARE(box.Text, QStringLiteral("No records for callsign QX9ZZ."));
     QCOMPARE(box.Caption, QStringLiteral("Information"));
     QCOMPARE(box.Icon, MessageIcon::Information);
-    QVERIFY(!program.Form3.isVisible());
+    QVERIFY(!program.Viewer.isVisible());
     QVERIFY(!QFile::exists(CheckLog("qx9zz.cbr")));
-    QCOMPARE(program.Form1.Label4->text(), QStringLiteral("0"));
+    QCOMPARE(program.Main.foundCount->text(), QStringLiteral("0"));
     // A call sign with a blank around it is used as typed, and so finds nothing.
-    program.Form1.Edit1->setText(QStringLiteral("QX1AB "));
-    program.Form1.Button1->click();
+    program.Main.callSign->setText(QStringLiteral("QX1AB "));
+    program.Main.start->click();
     QCOMPARE(program.Dialogs.Messages.back().Text,
              QStringLiteral("No records for callsign QX1AB ."));
 }
@@ -278,20 +278,20 @@ void MainWindowTest::batchRunsTheWholeList() {
     Program program;
     Prepare(program, QStringLiteral("QX3EF"));  // a typed call sign does not stop the batch
     program.Dialogs.NextFileName = listPath;
-    program.Form1.Button5->click();
-    QCOMPARE(program.Form1.Edit3->text(), listPath.toLower());
-    QCOMPARE(program.Form1.Edit3->toolTip(), listPath.toLower());
+    program.Main.browseList->click();
+    QCOMPARE(program.Main.callList->text(), listPath.toLower());
+    QCOMPARE(program.Main.callList->toolTip(), listPath.toLower());
 
     std::vector<CallShown> shown;
-    connect(program.Form1.Edit1, &QLineEdit::textChanged, this, [&](const QString& call) {
-        const auto* bar = program.Form1.ProgressBar2;
+    connect(program.Main.callSign, &QLineEdit::textChanged, this, [&](const QString& call) {
+        const auto* bar = program.Main.listProgress;
         shown.push_back({call, !bar->isHidden(), bar->value(), bar->maximum()});
     });
     bool listBarHiddenAtMessage = false;
     program.Dialogs.OnMessage = [&](const Message&) {
-        listBarHiddenAtMessage = program.Form1.ProgressBar2->isHidden();
+        listBarHiddenAtMessage = program.Main.listProgress->isHidden();
     };
-    program.Form1.Button1->click();
+    program.Main.start->click();
 
     // Four lines: the bar starts at 1 and holds at 4 from the third line on.
     const std::vector<CallShown> expected = {{QStringLiteral("QX1AB"), true, 2, 4},
@@ -305,19 +305,19 @@ void MainWindowTest::batchRunsTheWholeList() {
     QCOMPARE(box.Caption, QStringLiteral("Information"));
     QCOMPARE(box.Icon, MessageIcon::Information);
     QVERIFY(listBarHiddenAtMessage);
-    QVERIFY(program.Form1.ProgressBar2->isHidden());
-    QVERIFY(!program.Form3.isVisible());
+    QVERIFY(program.Main.listProgress->isHidden());
+    QVERIFY(!program.Viewer.isVisible());
     QVERIFY(QFile::exists(CheckLog("qx1ab.cbr")));
     QVERIFY(QFile::exists(CheckLog("qx3ef.cbr")));
     QVERIFY(!QFile::exists(CheckLog("qx9zz.cbr")));
-    QCOMPARE(program.Form1.Edit1->text(), QStringLiteral("QX3EF"));
-    QCOMPARE(program.Form1.Label4->text(), QStringLiteral("1"));
+    QCOMPARE(program.Main.callSign->text(), QStringLiteral("QX3EF"));
+    QCOMPARE(program.Main.foundCount->text(), QStringLiteral("1"));
 }
 
 void MainWindowTest::listBrowseKeepsChoiceWhenCancelled() {
     Program program;
-    program.Form1.Button5->click();  // cancelled before anything was chosen
-    QCOMPARE(program.Form1.Edit3->text(), QString());
+    program.Main.browseList->click();  // cancelled before anything was chosen
+    QCOMPARE(program.Main.callList->text(), QString());
     QCOMPARE(program.Dialogs.LastFilters,
              QStringList({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")}));
 
@@ -325,37 +325,37 @@ void MainWindowTest::listBrowseKeepsChoiceWhenCancelled() {
         dir_->path() +
         QStringLiteral("/Committee/Contest 2006/Received logs/Lists/Calls of the day.txt");
     program.Dialogs.NextFileName = longPath;
-    program.Form1.Button5->click();
+    program.Main.browseList->click();
     const QString shown = talmiro::test::Shortened(longPath.toLower());
     QVERIFY(shown.contains(QStringLiteral("...")));
-    QCOMPARE(program.Form1.Edit3->text(), shown);
-    QCOMPARE(program.Form1.Edit3->toolTip(), longPath.toLower());
+    QCOMPARE(program.Main.callList->text(), shown);
+    QCOMPARE(program.Main.callList->toolTip(), longPath.toLower());
 
     program.Dialogs.NextFileName.reset();
-    program.Form1.Button5->click();
-    QCOMPARE(program.Form1.Edit3->text(), shown);
-    QCOMPARE(program.Form1.Edit3->toolTip(), longPath.toLower());
+    program.Main.browseList->click();
+    QCOMPARE(program.Main.callList->text(), shown);
+    QCOMPARE(program.Main.callList->toolTip(), longPath.toLower());
 }
 
 void MainWindowTest::progressBarsDockToTheBottom() {
     Program program;
-    auto& form1 = program.Form1;
-    QVERIFY(form1.ProgressBar1->isHidden());
-    QCOMPARE(form1.ProgressBar2->geometry(), QRect(0, 180, 584, 16));
-    form1.Behaviour().FileProgressBegin(3);
-    QCOMPARE(form1.ProgressBar1->geometry(), QRect(0, 180, 584, 16));
-    QCOMPARE(form1.ProgressBar2->geometry(), QRect(0, 164, 584, 16));
-    form1.Behaviour().ListProgressVisible(false);
-    QCOMPARE(form1.ProgressBar1->geometry(), QRect(0, 180, 584, 16));
-    form1.Behaviour().FileProgressHide();
-    form1.Behaviour().ListProgressVisible(true);
-    QCOMPARE(form1.ProgressBar2->geometry(), QRect(0, 180, 584, 16));
+    auto& mainWindow = program.Main;
+    QVERIFY(mainWindow.fileProgress->isHidden());
+    QCOMPARE(mainWindow.listProgress->geometry(), QRect(0, 180, 584, 16));
+    mainWindow.Behaviour().FileProgressBegin(3);
+    QCOMPARE(mainWindow.fileProgress->geometry(), QRect(0, 180, 584, 16));
+    QCOMPARE(mainWindow.listProgress->geometry(), QRect(0, 164, 584, 16));
+    mainWindow.Behaviour().ListProgressVisible(false);
+    QCOMPARE(mainWindow.fileProgress->geometry(), QRect(0, 180, 584, 16));
+    mainWindow.Behaviour().FileProgressHide();
+    mainWindow.Behaviour().ListProgressVisible(true);
+    QCOMPARE(mainWindow.listProgress->geometry(), QRect(0, 180, 584, 16));
     // Positions stay inside the range, as the batch's last lines rely on.
-    form1.Behaviour().ListProgressRange(4);
-    form1.Behaviour().ListProgressPosition(5);
-    QCOMPARE(form1.ProgressBar2->value(), 4);
-    form1.Behaviour().ListProgressRange(0);
-    QCOMPARE(form1.ProgressBar2->value(), 0);
+    mainWindow.Behaviour().ListProgressRange(4);
+    mainWindow.Behaviour().ListProgressPosition(5);
+    QCOMPARE(mainWindow.listProgress->value(), 4);
+    mainWindow.Behaviour().ListProgressRange(0);
+    QCOMPARE(mainWindow.listProgress->value(), 0);
 }
 
 void MainWindowTest::secondStartDuringRunBeginsNothing_data() {
@@ -369,16 +369,16 @@ void MainWindowTest::secondStartDuringRunBeginsNothing() {
     Program program;
     Prepare(program, QStringLiteral("QX1AB"));
     bool triedDuringRun = false;
-    DuringRun(&program.Form1, [&] {
-        triedDuringRun = program.Form1.Running();
-        program.Form1.Edit1->setText(QStringLiteral("QX3EF"));
-        program.Form1.RadioGroup1Items->button(1)->setChecked(true);
+    DuringRun(&program.Main, [&] {
+        triedDuringRun = program.Main.Running();
+        program.Main.callSign->setText(QStringLiteral("QX3EF"));
+        program.Main.orderItems->button(1)->setChecked(true);
         if (byEnter)
-            QTest::keyClick(program.Form1.Edit1, Qt::Key_Return);
+            QTest::keyClick(program.Main.callSign, Qt::Key_Return);
         else
-            program.Form1.Button1->click();
+            program.Main.start->click();
     });
-    program.Form1.Button1->click();
+    program.Main.start->click();
 
     QVERIFY(triedDuringRun);
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
@@ -386,7 +386,7 @@ void MainWindowTest::secondStartDuringRunBeginsNothing() {
     QVERIFY(!QFile::exists(CheckLog("qx3ef.cbr")));
     // The order of the running run was the one at its start.
     QVERIFY(talmiro::test::ReadFile(CheckLog("qx1ab.cbr")).contains("sorted by date and time"));
-    QVERIFY(!program.Form1.Running());
+    QVERIFY(!program.Main.Running());
 }
 
 void MainWindowTest::exitDuringRunEndsAfterClosingMessage_data() {
@@ -406,19 +406,19 @@ void MainWindowTest::exitDuringRunEndsAfterClosingMessage() {
         const QString listPath = dir_->path() + QStringLiteral("/calls.txt");
         WriteFile(listPath, "QX1AB\r\nQX3EF\r\n");
         program.Dialogs.NextFileName = listPath;
-        program.Form1.Button5->click();
+        program.Main.browseList->click();
     }
-    QSignalSpy programEnds(&program.Form1, &talmiro::TForm1::ProgramEnds);
-    DuringRun(&program.Form1, [&] {
-        QVERIFY(program.Form1.Running());
+    QSignalSpy programEnds(&program.Main, &talmiro::QtMainWindow::ProgramEnds);
+    DuringRun(&program.Main, [&] {
+        QVERIFY(program.Main.Running());
         if (byCloseBox)
-            program.Form1.close();
+            program.Main.close();
         else
-            program.Form1.Button3->click();
+            program.Main.exit->click();
     });
     qsizetype endsAtMessage = -1;
     program.Dialogs.OnMessage = [&](const Message&) { endsAtMessage = programEnds.count(); };
-    program.Form1.Button1->click();
+    program.Main.start->click();
 
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     QCOMPARE(program.Dialogs.Messages.front().Text,
@@ -431,10 +431,10 @@ void MainWindowTest::exitDuringRunEndsAfterClosingMessage() {
 
 void MainWindowTest::exitWithoutRunEndsAtOnce() {
     Program program;
-    QSignalSpy programEnds(&program.Form1, &talmiro::TForm1::ProgramEnds);
-    program.Form1.Button3->click();
+    QSignalSpy programEnds(&program.Main, &talmiro::QtMainWindow::ProgramEnds);
+    program.Main.exit->click();
     QCOMPARE(programEnds.count(), 1);
-    program.Form1.close();
+    program.Main.close();
     QCOMPARE(programEnds.count(), 2);
 }
 
@@ -472,10 +472,10 @@ void MainWindowTest::fileFailureInRun() {
     QFETCH(int, fileBarPosition);
     Program program;
     Prepare(program, QStringLiteral("QX1AB"));
-    program.Form1.Behaviour().SetFoundCount(5);
+    program.Main.Behaviour().SetFoundCount(5);
     switch (fault) {
         case Fault::SourceVanishes:
-            DuringRun(&program.Form1,
+            DuringRun(&program.Main,
                       [&] { QVERIFY(QFile::remove(Logs() + QStringLiteral("/b.CBR"))); });
             break;
         case Fault::OutputDirectoryIsAFile:
@@ -487,31 +487,31 @@ void MainWindowTest::fileFailureInRun() {
             break;
         case Fault::ListMissing:
             program.Dialogs.NextFileName = dir_->path() + QStringLiteral("/no-such-list.txt");
-            program.Form1.Button5->click();
+            program.Main.browseList->click();
             break;
     }
-    program.Form1.Button1->click();
+    program.Main.start->click();
 
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     const Message& box = program.Dialogs.Messages.front();
     QCOMPARE(box.Text, text);
     QCOMPARE(box.Caption, QStringLiteral("Talmiro"));
     QCOMPARE(box.Icon, MessageIcon::Error);
-    QCOMPARE(program.Form1.Label5->text(), status);
-    QCOMPARE(program.Form1.Label4->text(), count);
-    QCOMPARE(!program.Form1.ProgressBar1->isHidden(), fileBarShown);
-    QCOMPARE(program.Form1.ProgressBar1->value(), fileBarPosition);
-    QVERIFY(!program.Form1.ProgressBar2->isHidden());
-    QCOMPARE(program.Form1.ProgressBar2->value(), 0);
-    QVERIFY(!program.Form3.isVisible());
-    QVERIFY(!program.Form1.Running());
-    QCOMPARE(program.Form2.FileListBox1->count(), 2);  // a failed reading keeps the names
+    QCOMPARE(program.Main.status->text(), status);
+    QCOMPARE(program.Main.foundCount->text(), count);
+    QCOMPARE(!program.Main.fileProgress->isHidden(), fileBarShown);
+    QCOMPARE(program.Main.fileProgress->value(), fileBarPosition);
+    QVERIFY(!program.Main.listProgress->isHidden());
+    QCOMPARE(program.Main.listProgress->value(), 0);
+    QVERIFY(!program.Viewer.isVisible());
+    QVERIFY(!program.Main.Running());
+    QCOMPARE(program.Directory.fileList->count(), 2);  // a failed reading keeps the names
 
     // The program goes on: once the cause is gone the next run works.
     if (fault == Fault::OutputDirectoryIsAFile)
         QVERIFY(QFile::remove(Logs() + QStringLiteral("/TALMIRO")));
     if (fault == Fault::SourceDirectoryRemoved || fault == Fault::ListMissing) return;
-    program.Form1.Button1->click();
+    program.Main.start->click();
     QCOMPARE(program.Dialogs.Messages.size(), size_t(2));
     QCOMPARE(program.Dialogs.Messages.back().Text, SingleRunText(CheckLog("qx1ab.cbr")));
 }
@@ -539,16 +539,16 @@ void MainWindowTest::fileFailureInBatch() {
     Program program;
     Prepare(program, QString());
     program.Dialogs.NextFileName = listPath;
-    program.Form1.Button5->click();
+    program.Main.browseList->click();
     const QString blocked = CheckLog("qx3ef.cbr");
     if (fault == BatchFault::SourceVanishes)
-        DuringRun(&program.Form1, [&] {
+        DuringRun(&program.Main, [&] {
             QVERIFY(QFile::rename(Logs() + QStringLiteral("/b.CBR"),
                                   dir_->path() + QStringLiteral("/b.CBR")));
         });
     else
         QVERIFY(QDir().mkpath(blocked));
-    program.Form1.Button1->click();
+    program.Main.start->click();
 
     // One box, the error's: the batch's closing message is not shown.
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
@@ -556,11 +556,11 @@ void MainWindowTest::fileFailureInBatch() {
     QCOMPARE(box.Text, text);
     QCOMPARE(box.Caption, QStringLiteral("Talmiro"));
     QCOMPARE(box.Icon, MessageIcon::Error);
-    QVERIFY(!program.Form1.Running());
-    QCOMPARE(program.Form1.Edit1->text(), failingCall);
-    QVERIFY(!program.Form1.ProgressBar2->isHidden());  // left as it was when the batch stopped
-    QCOMPARE(program.Form1.ProgressBar2->value(), 2);
-    QVERIFY(!program.Form3.isVisible());
+    QVERIFY(!program.Main.Running());
+    QCOMPARE(program.Main.callSign->text(), failingCall);
+    QVERIFY(!program.Main.listProgress->isHidden());  // left as it was when the batch stopped
+    QCOMPARE(program.Main.listProgress->value(), 2);
+    QVERIFY(!program.Viewer.isVisible());
     QCOMPARE(QFile::exists(CheckLog("qx1ab.cbr")), firstWritten);
 
     // Once the cause is gone, the next batch runs the whole list.
@@ -569,19 +569,19 @@ void MainWindowTest::fileFailureInBatch() {
                               Logs() + QStringLiteral("/b.CBR")));
     else
         QVERIFY(QDir(blocked).removeRecursively());
-    program.Form1.Button1->click();
+    program.Main.start->click();
     QCOMPARE(program.Dialogs.Messages.size(), size_t(2));
     QCOMPARE(program.Dialogs.Messages.back().Text, kBatchText);
     QCOMPARE(program.Dialogs.Messages.back().Caption, QStringLiteral("Information"));
     QVERIFY(QFile::exists(CheckLog("qx1ab.cbr")));
     QVERIFY(QFileInfo(blocked).isFile());
-    QVERIFY(program.Form1.ProgressBar2->isHidden());
-    QCOMPARE(program.Form2.FileListBox1->count(), 2);
+    QVERIFY(program.Main.listProgress->isHidden());
+    QCOMPARE(program.Directory.fileList->count(), 2);
 }
 
 void MainWindowTest::infoText() {
     Program program;
-    program.Form1.Button2->click();
+    program.Main.info->click();
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     const Message& box = program.Dialogs.Messages.front();
     QCOMPARE(box.Caption, QStringLiteral("Information"));
@@ -596,28 +596,28 @@ void MainWindowTest::infoText() {
 
 void MainWindowTest::tabOrder() {
     Program program;
-    QVERIFY(QTest::qWaitForWindowActive(&program.Form1));
-    const talmiro::TForm1& form1 = program.Form1;
+    QVERIFY(QTest::qWaitForWindowActive(&program.Main));
+    const talmiro::QtMainWindow& mainWindow = program.Main;
     // Only the selected item of the order group takes part; the progress bars take no focus.
-    const QList<QWidget*> expected = {form1.Edit1,
-                                      form1.Button4,
-                                      form1.Button1,
-                                      form1.Button2,
-                                      form1.Button3,
-                                      form1.Edit2,
-                                      form1.RadioGroup1Items->button(0),
-                                      form1.CheckBox1,
-                                      form1.Edit3,
-                                      form1.Button5,
-                                      form1.Edit1};
+    const QList<QWidget*> expected = {mainWindow.callSign,
+                                      mainWindow.browseDirectory,
+                                      mainWindow.start,
+                                      mainWindow.info,
+                                      mainWindow.exit,
+                                      mainWindow.sourceDirectory,
+                                      mainWindow.orderItems->button(0),
+                                      mainWindow.wholeRecord,
+                                      mainWindow.callList,
+                                      mainWindow.browseList,
+                                      mainWindow.callSign};
     QCOMPARE(talmiro::test::WalkTabOrder(expected.size() - 1), expected);
 }
 
 void MainWindowTest::versionLabelShowsTheProjectVersion() {
     Program program;
     // The version kept in CMakeLists.txt, which talmiro-cli --version shows too.
-    QCOMPARE(program.Form1.Label7->text(), QStringLiteral("Version " TALMIRO_PROJECT_VERSION));
-    QVERIFY(!program.Form1.windowIcon().isNull());  // shown in the title bar
+    QCOMPARE(program.Main.version->text(), QStringLiteral("Version " TALMIRO_PROJECT_VERSION));
+    QVERIFY(!program.Main.windowIcon().isNull());  // shown in the title bar
 }
 
 QTEST_MAIN(MainWindowTest)

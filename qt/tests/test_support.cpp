@@ -24,12 +24,13 @@ std::optional<std::string> TestDialogs::OpenFileName(DialogOwner,
     return ToBytes(*NextFileName);
 }
 
-Program::Program() : Form1(Dialogs, Clock), Form2(Dialogs, ToBytes(Form1.Edit2->text())) {
-    Form1.AttachWindows(Form2, Form3);
-    Form1.show();
+Program::Program()
+    : Main(Dialogs, Clock), Directory(Dialogs, ToBytes(Main.sourceDirectory->text())) {
+    Main.AttachWindows(Directory, Viewer);
+    Main.show();
 }
 
-void Program::Browse() { Form1.Button4->click(); }
+void Program::Browse() { Main.browseDirectory->click(); }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

@@ -54,9 +54,9 @@ struct Program {
 
     TestDialogs Dialogs;
     FixedClock Clock;
-    TForm1 Form1;
-    TForm2 Form2;
-    TForm3 Form3;
+    QtMainWindow Main;
+    QtDirectoryWindow Directory;
+    QtViewerWindow Viewer;
 };
 
 /// Writes bytes into the file at path, creating or replacing it; fails the test when it

@@ -10,7 +10,7 @@
 #include "test_support.h"
 
 using talmiro::FileError;
-using talmiro::TForm3;
+using talmiro::QtViewerWindow;
 using talmiro::ToBytes;
 using talmiro::test::WriteFile;
 
@@ -43,48 +43,48 @@ void ViewerTest::loadsEveryLineEnd() {
     QFETCH(QByteArray, bytes);
     const QString path = dir_.filePath(QStringLiteral("log.cbr"));
     WriteFile(path, bytes);
-    TForm3 form3;
-    form3.ShowLog(ToBytes(path));
-    QCOMPARE(form3.Memo1->toPlainText(), QStringLiteral("QSO: 1\nQSO: 2\nEND-OF-LOG:\n"));
-    QCOMPARE(form3.Memo1->document()->blockCount(), 4);
+    QtViewerWindow viewer;
+    viewer.ShowLog(ToBytes(path));
+    QCOMPARE(viewer.logText->toPlainText(), QStringLiteral("QSO: 1\nQSO: 2\nEND-OF-LOG:\n"));
+    QCOMPARE(viewer.logText->document()->blockCount(), 4);
 }
 
 void ViewerTest::showsUpperCasePathInFront() {
     const QString path = dir_.filePath(QStringLiteral("talmiro/qx1ab.cbr"));
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("talmiro")));
     WriteFile(path, "START-OF-LOG:\r\n");
-    TForm3 form3;
-    QVERIFY(!form3.isVisible());
-    form3.ShowLog(ToBytes(path));
-    QVERIFY(form3.isVisible());
-    QCOMPARE(form3.windowTitle(), path.toUpper());
-    QVERIFY(QTest::qWaitForWindowActive(&form3));
-    QCOMPARE(QApplication::focusWidget(), form3.Memo1);
-    QCOMPARE(form3.Memo1->geometry(), form3.rect());
+    QtViewerWindow viewer;
+    QVERIFY(!viewer.isVisible());
+    viewer.ShowLog(ToBytes(path));
+    QVERIFY(viewer.isVisible());
+    QCOMPARE(viewer.windowTitle(), path.toUpper());
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    QCOMPARE(QApplication::focusWidget(), viewer.logText);
+    QCOMPARE(viewer.logText->geometry(), viewer.rect());
     // The viewer's place and outer size where the screen has room (offscreen: no frame).
-    const QRect area = form3.screen()->availableGeometry();
+    const QRect area = viewer.screen()->availableGeometry();
     const talmiro::Bounds frame = talmiro::FitOnScreen(
         {228, 158, 870, 640}, {area.left(), area.top(), area.width(), area.height()});
-    QCOMPARE(form3.frameGeometry(), QRect(frame.Left, frame.Top, frame.Width, frame.Height));
-    form3.resize(400, 300);
-    QCOMPARE(form3.Memo1->geometry(), form3.rect());
+    QCOMPARE(viewer.frameGeometry(), QRect(frame.Left, frame.Top, frame.Width, frame.Height));
+    viewer.resize(400, 300);
+    QCOMPARE(viewer.logText->geometry(), viewer.rect());
     // Without the window font the columns of a check log line up in a monospaced one.
     if (!talmiro::HasFontFamily(QStringLiteral("MS Sans Serif")))
-        QVERIFY(QFontInfo(form3.Memo1->font()).fixedPitch());
+        QVERIFY(QFontInfo(viewer.logText->font()).fixedPitch());
 }
 
 void ViewerTest::closesOnEscRelease() {
     const QString path = dir_.filePath(QStringLiteral("esc.cbr"));
     WriteFile(path, "END-OF-LOG:\r\n");
-    TForm3 form3;
-    form3.ShowLog(ToBytes(path));
+    QtViewerWindow viewer;
+    viewer.ShowLog(ToBytes(path));
     // The press of Esc may have dismissed the closing message; only its release counts.
-    QTest::keyPress(form3.Memo1, Qt::Key_Escape);
-    QVERIFY(form3.isVisible());
-    QTest::keyRelease(form3.Memo1, Qt::Key_Escape);
-    QVERIFY(!form3.isVisible());
-    QTest::keyRelease(form3.Memo1, Qt::Key_Return);
-    QCOMPARE(form3.Memo1->toPlainText(), QStringLiteral("END-OF-LOG:\n"));
+    QTest::keyPress(viewer.logText, Qt::Key_Escape);
+    QVERIFY(viewer.isVisible());
+    QTest::keyRelease(viewer.logText, Qt::Key_Escape);
+    QVERIFY(!viewer.isVisible());
+    QTest::keyRelease(viewer.logText, Qt::Key_Return);
+    QCOMPARE(viewer.logText->toPlainText(), QStringLiteral("END-OF-LOG:\n"));
 }
 
 void ViewerTest::failedLoadLeavesEmptyText_data() {
@@ -100,9 +100,9 @@ void ViewerTest::failedLoadLeavesEmptyText() {
     QFETCH(bool, tooLarge);
     const QString earlier = dir_.filePath(QStringLiteral("earlier.cbr"));
     WriteFile(earlier, "QSO: earlier\r\n");
-    TForm3 form3;
-    form3.ShowLog(ToBytes(earlier));
-    if (!openBefore) form3.close();
+    QtViewerWindow viewer;
+    viewer.ShowLog(ToBytes(earlier));
+    if (!openBefore) viewer.close();
 
     QString path = dir_.filePath(QStringLiteral("missing.cbr"));
     std::string expected = "Cannot open file " + ToBytes(path);
@@ -110,33 +110,33 @@ void ViewerTest::failedLoadLeavesEmptyText() {
         path = dir_.filePath(QStringLiteral("huge.cbr"));
         QFile huge(path);
         QVERIFY(huge.open(QIODevice::WriteOnly));
-        QVERIFY(huge.resize(talmiro::ViewerWindow::kMemoCapacity +
+        QVERIFY(huge.resize(talmiro::ViewerWindow::kTextCapacity +
                             1));  // sparse: no time spent writing
         huge.close();
         expected = "Text exceeds memo capacity";
     }
     try {
-        form3.ShowLog(ToBytes(path));
+        viewer.ShowLog(ToBytes(path));
         QFAIL("loading did not fail");
     } catch (const FileError& error) {
         QCOMPARE(error.what(), expected);
     }
-    QCOMPARE(form3.Memo1->toPlainText(), QString());
-    QCOMPARE(form3.windowTitle(), earlier.toUpper());
-    QCOMPARE(form3.isVisible(), openBefore);
+    QCOMPARE(viewer.logText->toPlainText(), QString());
+    QCOMPARE(viewer.windowTitle(), earlier.toUpper());
+    QCOMPARE(viewer.isVisible(), openBefore);
 }
 
 void ViewerTest::editsAreNeverSaved() {
     const QString path = dir_.filePath(QStringLiteral("edit.cbr"));
     WriteFile(path, "QSO: 1\r\n");
-    TForm3 form3;
-    form3.ShowLog(ToBytes(path));
-    QTest::keyClicks(form3.Memo1, QStringLiteral("typed"));
-    QVERIFY(form3.Memo1->toPlainText().contains(QStringLiteral("typed")));
-    form3.close();
+    QtViewerWindow viewer;
+    viewer.ShowLog(ToBytes(path));
+    QTest::keyClicks(viewer.logText, QStringLiteral("typed"));
+    QVERIFY(viewer.logText->toPlainText().contains(QStringLiteral("typed")));
+    viewer.close();
     QCOMPARE(talmiro::test::ReadFile(path), QByteArray("QSO: 1\r\n"));
-    form3.ShowLog(ToBytes(path));
-    QCOMPARE(form3.Memo1->toPlainText(), QStringLiteral("QSO: 1\n"));
+    viewer.ShowLog(ToBytes(path));
+    QCOMPARE(viewer.logText->toPlainText(), QStringLiteral("QSO: 1\n"));
 }
 
 QTEST_MAIN(ViewerTest)

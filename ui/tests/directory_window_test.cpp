@@ -30,7 +30,7 @@ protected:
     void Enter(const std::string& text) {
         const int row = program_.DirectoryView.Row(text);
         ASSERT_GE(row, 0) << text;
-        program_.Directory.DirectoryListBox1Enter(row);
+        program_.Directory.OnDirectoryEntered(row);
     }
 
     TempDir dir_;
@@ -44,12 +44,13 @@ TEST_F(DirectoryWindowTest, FirstBrowseShowsTheStartDirectory) {
     EXPECT_TRUE(view.FileNames.empty());
     EXPECT_TRUE(program_.Directory.SourceDirectory().empty());
 
-    program_.Main.Button4Click();
+    program_.Main.OnBrowseDirectory();
     EXPECT_TRUE(view.Visible);
     EXPECT_EQ(view.CentredShowings, 1);
     EXPECT_EQ(view.PathField, Logs());
-    EXPECT_EQ(program_.MainView.Text(MainControl::Edit2), ShortenPath(Logs(), kPathFieldLength));
-    EXPECT_EQ(program_.MainView.Hints[MainControl::Edit2], Logs());
+    EXPECT_EQ(program_.MainView.Text(MainControl::SourceDirectory),
+              ShortenPath(Logs(), kPathFieldLength));
+    EXPECT_EQ(program_.MainView.Hints[MainControl::SourceDirectory], Logs());
     // Hidden entries, names without ".cbr"/".log" at the end and directories are left out;
     // the masks take any case.
     EXPECT_EQ(view.FileNames, Names({"x.CBR", "y.Log"}));
@@ -66,8 +67,8 @@ TEST_F(DirectoryWindowTest, FirstBrowseShowsTheStartDirectory) {
     EXPECT_TRUE(program_.Dialogs.Messages.empty());
 
     // Afterwards it shows where it was, not centred again.
-    program_.Directory.Button2Click();
-    program_.Main.Button4Click();
+    program_.Directory.OnCancel();
+    program_.Main.OnBrowseDirectory();
     EXPECT_EQ(view.CentredShowings, 1);
     EXPECT_TRUE(view.Visible);
 }
@@ -97,8 +98,8 @@ TEST_F(DirectoryWindowTest, EntersDirectoriesDownAndUp) {
         EXPECT_EQ(program_.DirectoryView.CurrentAndBelow().size(), 4u);
     }
     // Rows outside the list change nothing.
-    program_.Directory.DirectoryListBox1Enter(-1);
-    program_.Directory.DirectoryListBox1Enter(1000);
+    program_.Directory.OnDirectoryEntered(-1);
+    program_.Directory.OnDirectoryEntered(1000);
     EXPECT_EQ(program_.Directory.SourceDirectory(), Logs());
 }
 
@@ -109,25 +110,26 @@ TEST_F(DirectoryWindowTest, TheMainWindowShowsTheDirectoryThatTheNextRunReads) {
     // window's field follows at once.
     Enter("beta");
     EXPECT_EQ(program_.Directory.SourceDirectory(), beta);
-    EXPECT_EQ(program_.MainView.Hints[MainControl::Edit2], beta);
-    EXPECT_EQ(program_.MainView.Text(MainControl::Edit2), ShortenPath(beta, kPathFieldLength));
-    program_.Main.Button4Click();
-    program_.Directory.Button2Click();  // Cancel hides and keeps the directory
+    EXPECT_EQ(program_.MainView.Hints[MainControl::SourceDirectory], beta);
+    EXPECT_EQ(program_.MainView.Text(MainControl::SourceDirectory),
+              ShortenPath(beta, kPathFieldLength));
+    program_.Main.OnBrowseDirectory();
+    program_.Directory.OnCancel();  // Cancel hides and keeps the directory
     EXPECT_FALSE(program_.DirectoryView.Visible);
     EXPECT_EQ(program_.Directory.SourceDirectory(), beta);
-    EXPECT_EQ(program_.MainView.Hints[MainControl::Edit2], beta);
+    EXPECT_EQ(program_.MainView.Hints[MainControl::SourceDirectory], beta);
 
-    program_.Main.Button4Click();
+    program_.Main.OnBrowseDirectory();
     Enter("deep");
-    program_.Directory.Button1Click();
+    program_.Directory.OnSelect();
     EXPECT_FALSE(program_.DirectoryView.Visible);
-    EXPECT_EQ(program_.MainView.Hints[MainControl::Edit2], Join(beta, "deep"));
-    EXPECT_EQ(program_.MainView.Text(MainControl::Edit2),
+    EXPECT_EQ(program_.MainView.Hints[MainControl::SourceDirectory], Join(beta, "deep"));
+    EXPECT_EQ(program_.MainView.Text(MainControl::SourceDirectory),
               ShortenPath(Join(beta, "deep"), kPathFieldLength));
 
     // The close box hides like Cancel.
-    program_.Main.Button4Click();
-    program_.Directory.FormClose();
+    program_.Main.OnBrowseDirectory();
+    program_.Directory.OnClose();
     EXPECT_FALSE(program_.DirectoryView.Visible);
     EXPECT_EQ(program_.Directory.SourceDirectory(), Join(beta, "deep"));
 
@@ -135,7 +137,7 @@ TEST_F(DirectoryWindowTest, TheMainWindowShowsTheDirectoryThatTheNextRunReads) {
     WriteBytes(Join(Join(beta, "deep"), "c.log"),
                "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB 599 007\r\n");
     program_.MainView.Type("QX1AB");
-    program_.Main.Button1Click();
+    program_.Main.OnStart();
     ASSERT_EQ(program_.Dialogs.Messages.size(), 1u);
     EXPECT_NE(program_.Dialogs.Messages.front().Text.find(Join(Join(beta, "deep"), "TALMIRO")),
               std::string::npos);
@@ -165,7 +167,7 @@ TEST_F(DirectoryWindowTest, DirectoryThatCannotBeEnteredChangesNothing) {
 
 TEST_F(DirectoryWindowTest, AStartDirectoryThatIsGoneStillShowsTheWindow) {
     FakeProgram program(Join(Logs(), "no-such-directory"));
-    program.Main.Button4Click();
+    program.Main.OnBrowseDirectory();
     ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
     EXPECT_EQ(program.Dialogs.Messages.front().Text, "Invalid filename.");
     EXPECT_TRUE(program.DirectoryView.Visible);
@@ -192,16 +194,16 @@ TEST_F(DirectoryWindowTest, EachDriveKeepsItsDirectory) {
     EXPECT_EQ(view.Lines[2].Text, "deep");
     EXPECT_EQ(view.SelectedLine, 2);
 
-    program.Directory.DriveComboBox2Change(1);
+    program.Directory.OnDriveChosen(1);
     EXPECT_EQ(program.Directory.SourceDirectory(), driveB);
     EXPECT_EQ(view.PathField, driveB);
-    program.Directory.DriveComboBox2Change(0);
+    program.Directory.OnDriveChosen(0);
     EXPECT_EQ(program.Directory.SourceDirectory(), Join(Join(driveA, "beta"), "deep"));
     EXPECT_EQ(view.SelectedLine, 2);
 
     // A drive whose directory is gone is reported and changes nothing.
     std::filesystem::remove_all(driveB);
-    program.Directory.DriveComboBox2Change(1);
+    program.Directory.OnDriveChosen(1);
     ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
     EXPECT_EQ(program.Dialogs.Messages.front().Caption, "Talmiro");
     EXPECT_EQ(program.Directory.CurrentDrive(), driveA);

@@ -25,9 +25,9 @@ std::string FakeMainView::Text(MainControl control) const {
 void FakeMainView::SetText(MainControl control, std::string_view text) {
     const bool changed = Text(control) != text;
     Texts[control] = text;
-    if (control == MainControl::Edit1 && changed) {
-        CallsShown.emplace_back(std::string(text), Bars[MainControl::ProgressBar2]);
-        if (Behaviour != nullptr) Behaviour->Edit1Change();
+    if (control == MainControl::CallSign && changed) {
+        CallsShown.emplace_back(std::string(text), Bars[MainControl::ListProgress]);
+        if (Behaviour != nullptr) Behaviour->OnCallSignChanged();
     }
 }
 
@@ -45,8 +45,8 @@ void FakeMainView::PumpEvents() {
 
 void FakeMainView::Type(const std::string& text) {
     for (const char c : text) {
-        if (Behaviour->Edit1KeyPress(c)) continue;
-        SetText(MainControl::Edit1, Text(MainControl::Edit1) + UpperChar(c));
+        if (Behaviour->OnCallSignKey(c)) continue;
+        SetText(MainControl::CallSign, Text(MainControl::CallSign) + UpperChar(c));
     }
 }
 
@@ -83,13 +83,13 @@ FakeProgram::FakeProgram(const std::string& startDirectory, DriveSystem drives)
       Directory(DirectoryView, Dialogs, startDirectory, std::move(drives)),
       Viewer(ViewerView) {
     MainView.Behaviour = &Main;
-    Main.FormCreate();
-    Directory.FormCreate(MainView.Text(MainControl::Edit2));
+    Main.OnCreate();
+    Directory.OnCreate(MainView.Text(MainControl::SourceDirectory));
     Main.AttachWindows(Directory, Viewer);
 }
 
 void FakeProgram::Browse() {
-    Main.Button4Click();
+    Main.OnBrowseDirectory();
     DirectoryView.Visible = false;
 }
 

@@ -39,17 +39,17 @@ public:
     std::vector<FileFilter> LastFilters;
 };
 
-/// The main window's controls as plain values. Setting Edit1 to another text reports the
+/// The main window's controls as plain values. Setting the call sign to another text reports the
 /// change, as the toolkits' fields do; pumping events runs what the test queued.
 class FakeMainView : public MainWindowView {
 public:
     std::string Text(MainControl control) const override;
     void SetText(MainControl control, std::string_view text) override;
     void SetHint(MainControl control, std::string_view text) override;
-    bool Checked() const override { return CheckBox1; }
-    void SetChecked(bool on) override { CheckBox1 = on; }
-    int ItemIndex() const override { return RadioGroup1; }
-    void SetItemIndex(int item) override { RadioGroup1 = item; }
+    bool KeepAnnotation() const override { return WholeRecordTicked; }
+    void SetKeepAnnotation(bool on) override { WholeRecordTicked = on; }
+    int Order() const override { return OrderItem; }
+    void SetOrder(int item) override { OrderItem = item; }
     void Focus(MainControl control) override { Focused = control; }
     void ShowProgress(MainControl bar, const ProgressState& state) override;
     void Place(MainControl control, const Bounds& bounds) override;
@@ -68,11 +68,11 @@ public:
     std::map<MainControl, std::string> Hints;
     std::map<MainControl, ProgressState> Bars;
     std::map<MainControl, Bounds> Places;
-    bool CheckBox1 = false;
-    int RadioGroup1 = -1;
+    bool WholeRecordTicked = false;
+    int OrderItem = -1;
     std::optional<MainControl> Focused;
     int ProgramEnds = 0;
-    /// Each change of Edit1, with the list bar as it stood then.
+    /// Each change of the call-sign field, with the list bar as it stood then.
     std::vector<std::pair<std::string, ProgressState>> CallsShown;
 
 private:

@@ -53,7 +53,7 @@ protected:
     void Prepare(const std::string& callSign) { test::Prepare(program_, callSign); }
     void ChooseList(const std::string& path) {
         program_.Dialogs.NextFileName = path;
-        program_.Main.Button5Click();
+        program_.Main.OnBrowseList();
     }
     const std::vector<Message>& Messages() const { return program_.Dialogs.Messages; }
     std::string Shown(MainControl control) const { return program_.MainView.Text(control); }
@@ -83,54 +83,54 @@ TEST_F(MainWindowTest, StartChecksItsInputs) {
         program.MainView.Type(c.callSign);
         program.Main.SetFoundCount(7);
         program.MainView.Focused.reset();
-        program.Main.Button1Click();
+        program.Main.OnStart();
 
         ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
         const Message& box = program.Dialogs.Messages.front();
         EXPECT_EQ(box.Text, c.text);
         EXPECT_EQ(box.Caption, "Error");
         EXPECT_EQ(box.Icon, MessageIcon::Error);
-        EXPECT_EQ(program.MainView.Focused == MainControl::Edit1, c.focusOnCallSign);
-        EXPECT_EQ(program.MainView.Text(MainControl::Label4), "7");  // no run began
+        EXPECT_EQ(program.MainView.Focused == MainControl::CallSign, c.focusOnCallSign);
+        EXPECT_EQ(program.MainView.Text(MainControl::FoundCount), "7");  // no run began
         EXPECT_FALSE(PathExists(CheckLog("")));
     }
 }
 
 TEST_F(MainWindowTest, FirstStateOfTheWindow) {
-    EXPECT_TRUE(program_.MainView.CheckBox1);
-    EXPECT_EQ(program_.MainView.RadioGroup1, 0);
-    EXPECT_EQ(Shown(MainControl::Label4), "0");
-    EXPECT_EQ(Shown(MainControl::Edit2), "");
-    EXPECT_EQ(program_.MainView.Focused, MainControl::Edit1);
-    EXPECT_FALSE(program_.MainView.Bars[MainControl::ProgressBar1].Visible);
-    EXPECT_TRUE(program_.MainView.Bars[MainControl::ProgressBar2].Visible);
+    EXPECT_TRUE(program_.MainView.WholeRecordTicked);
+    EXPECT_EQ(program_.MainView.OrderItem, 0);
+    EXPECT_EQ(Shown(MainControl::FoundCount), "0");
+    EXPECT_EQ(Shown(MainControl::SourceDirectory), "");
+    EXPECT_EQ(program_.MainView.Focused, MainControl::CallSign);
+    EXPECT_FALSE(program_.MainView.Bars[MainControl::FileProgress].Visible);
+    EXPECT_TRUE(program_.MainView.Bars[MainControl::ListProgress].Visible);
 }
 
 TEST_F(MainWindowTest, EnterStartsRunWithoutAddingCharacter) {
     Prepare("qx1ab\r");
-    EXPECT_EQ(Shown(MainControl::Edit1), "QX1AB");
+    EXPECT_EQ(Shown(MainControl::CallSign), "QX1AB");
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages().front().Text, SingleRunText(CheckLog("qx1ab.cbr")));
-    EXPECT_EQ(Shown(MainControl::Label4), "2");
-    EXPECT_FALSE(program_.Main.Edit1KeyPress('A'));
+    EXPECT_EQ(Shown(MainControl::FoundCount), "2");
+    EXPECT_FALSE(program_.Main.OnCallSignKey('A'));
 }
 
 TEST_F(MainWindowTest, TypingResetsCountAndStatus) {
     Prepare("QX1AB");
-    program_.Main.Button1Click();
-    EXPECT_EQ(Shown(MainControl::Label4), "2");
+    program_.Main.OnStart();
+    EXPECT_EQ(Shown(MainControl::FoundCount), "2");
     program_.Main.SetStatus("Sorting of data...");
-    program_.MainView.SetText(MainControl::Edit1, "QX1A");
-    EXPECT_EQ(Shown(MainControl::Label4), "0");
-    EXPECT_EQ(Shown(MainControl::Label5), "");
+    program_.MainView.SetText(MainControl::CallSign, "QX1A");
+    EXPECT_EQ(Shown(MainControl::FoundCount), "0");
+    EXPECT_EQ(Shown(MainControl::Status), "");
 
     // A run showing the call sign already there is no change; another one is.
     program_.Main.SetFoundCount(5);
     program_.Main.ShowCallSign("QX1A");
-    EXPECT_EQ(Shown(MainControl::Label4), "5");
+    EXPECT_EQ(Shown(MainControl::FoundCount), "5");
     program_.Main.ShowCallSign("QX3EF");
-    EXPECT_EQ(Shown(MainControl::Edit1), "QX3EF");
-    EXPECT_EQ(Shown(MainControl::Label4), "0");
+    EXPECT_EQ(Shown(MainControl::CallSign), "QX3EF");
+    EXPECT_EQ(Shown(MainControl::FoundCount), "0");
 }
 
 TEST_F(MainWindowTest, SingleRunShowsTheCheckLog) {
@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, SingleRunShowsTheCheckLog) {
     };
     // A log that arrives during the run is not read by it, but listed after it.
     program_.MainView.DuringRun([&] { WriteBytes(Join(Logs(), "zz-late.log"), "QSO: late\r\n"); });
-    program_.Main.Button1Click();
+    program_.Main.OnStart();
 
     const std::string outputPath = CheckLog("qx1ab.cbr");
     EXPECT_EQ(program_.Main.LogGenerator().OutputPath, outputPath);
@@ -156,23 +156,23 @@ TEST_F(MainWindowTest, SingleRunShowsTheCheckLog) {
     EXPECT_TRUE(program_.ViewerView.Visible);
     EXPECT_EQ(program_.ViewerView.Caption, UpperCase(outputPath));
     EXPECT_EQ(program_.ViewerView.Text, ViewerWindow::UnifyLineEnds(written));
-    EXPECT_EQ(Shown(MainControl::Label4), "2");
-    EXPECT_FALSE(program_.MainView.Bars[MainControl::ProgressBar1].Visible);
+    EXPECT_EQ(Shown(MainControl::FoundCount), "2");
+    EXPECT_FALSE(program_.MainView.Bars[MainControl::FileProgress].Visible);
     EXPECT_EQ(program_.Directory.SourceFileNames(),
               std::vector<std::string>({"a.log", "b.CBR", "zz-late.log"}));
 }
 
 TEST_F(MainWindowTest, SingleRunThatFindsNothing) {
     Prepare("QX9ZZ");
-    program_.Main.Button1Click();
+    program_.Main.OnStart();
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages().back().Text, "No records for callsign QX9ZZ.");
     EXPECT_EQ(Messages().back().Icon, MessageIcon::Information);
     EXPECT_FALSE(program_.ViewerView.Visible);
     EXPECT_FALSE(PathExists(CheckLog("qx9zz.cbr")));
     // A call sign with a blank around it is used as typed, and so finds nothing.
-    program_.MainView.SetText(MainControl::Edit1, "QX1AB ");
-    program_.Main.Button1Click();
+    program_.MainView.SetText(MainControl::CallSign, "QX1AB ");
+    program_.Main.OnStart();
     EXPECT_EQ(Messages().back().Text, "No records for callsign QX1AB .");
 }
 
@@ -182,15 +182,15 @@ TEST_F(MainWindowTest, BatchRunsTheWholeList) {
     WriteBytes(listPath, "QX1AB\r\nQX9ZZ\r\n\r\nQX3EF\r\n");
     Prepare("QX3EF");  // a typed call sign does not stop the batch
     ChooseList(listPath);
-    EXPECT_EQ(Shown(MainControl::Edit3), LowerCase(listPath));
-    EXPECT_EQ(program_.MainView.Hints[MainControl::Edit3], LowerCase(listPath));
+    EXPECT_EQ(Shown(MainControl::CallList), LowerCase(listPath));
+    EXPECT_EQ(program_.MainView.Hints[MainControl::CallList], LowerCase(listPath));
 
     program_.MainView.CallsShown.clear();
     bool listBarHiddenAtMessage = false;
     program_.Dialogs.OnMessage = [&](const Message&) {
-        listBarHiddenAtMessage = !program_.MainView.Bars[MainControl::ProgressBar2].Visible;
+        listBarHiddenAtMessage = !program_.MainView.Bars[MainControl::ListProgress].Visible;
     };
-    program_.Main.Button1Click();
+    program_.Main.OnStart();
 
     // Four lines: the bar starts at 1 and holds at 4 from the third line on.
     const std::vector<std::pair<std::string, int>> expected = {
@@ -248,8 +248,8 @@ TEST(ListRunTextTest, SaysWhatTheListRunWroteAndWhatFoundNothing) {
 }
 
 TEST_F(MainWindowTest, ListBrowseKeepsChoiceWhenCancelled) {
-    program_.Main.Button5Click();  // cancelled before anything was chosen
-    EXPECT_EQ(Shown(MainControl::Edit3), "");
+    program_.Main.OnBrowseList();  // cancelled before anything was chosen
+    EXPECT_EQ(Shown(MainControl::CallList), "");
     ASSERT_EQ(program_.Dialogs.LastFilters.size(), 2u);
     EXPECT_EQ(program_.Dialogs.LastFilters[0].Description, "Text files");
     EXPECT_EQ(program_.Dialogs.LastFilters[0].Pattern, "*.txt");
@@ -266,34 +266,34 @@ TEST_F(MainWindowTest, ListBrowseKeepsChoiceWhenCancelled) {
     ChooseList(longPath);
     const std::string shown = ShortenPath(LowerCase(longPath), kPathFieldLength);
     EXPECT_NE(shown.find("..."), std::string::npos);
-    EXPECT_EQ(Shown(MainControl::Edit3), shown);
-    EXPECT_EQ(program_.MainView.Hints[MainControl::Edit3], LowerCase(longPath));
+    EXPECT_EQ(Shown(MainControl::CallList), shown);
+    EXPECT_EQ(program_.MainView.Hints[MainControl::CallList], LowerCase(longPath));
 
     program_.Dialogs.NextFileName.reset();
-    program_.Main.Button5Click();
-    EXPECT_EQ(Shown(MainControl::Edit3), shown);
+    program_.Main.OnBrowseList();
+    EXPECT_EQ(Shown(MainControl::CallList), shown);
 }
 
 TEST_F(MainWindowTest, ProgressBarsDockToTheBottomAndKeepTheirPosition) {
     auto& view = program_.MainView;
     const Bounds lowest{0, 180, 584, 16};
     const Bounds above{0, 164, 584, 16};
-    EXPECT_EQ(view.Places[MainControl::ProgressBar2], lowest);
+    EXPECT_EQ(view.Places[MainControl::ListProgress], lowest);
     program_.Main.FileProgressBegin(3);
-    EXPECT_EQ(view.Places[MainControl::ProgressBar1], lowest);
-    EXPECT_EQ(view.Places[MainControl::ProgressBar2], above);
+    EXPECT_EQ(view.Places[MainControl::FileProgress], lowest);
+    EXPECT_EQ(view.Places[MainControl::ListProgress], above);
     program_.Main.ListProgressVisible(false);
     program_.Main.FileProgressHide();
     program_.Main.ListProgressVisible(true);
-    EXPECT_EQ(view.Places[MainControl::ProgressBar2], lowest);
+    EXPECT_EQ(view.Places[MainControl::ListProgress], lowest);
     // Positions stay inside the range, as the batch's last lines rely on.
     program_.Main.ListProgressRange(4);
     program_.Main.ListProgressPosition(5);
-    EXPECT_EQ(view.Bars[MainControl::ProgressBar2].Position, 4);
+    EXPECT_EQ(view.Bars[MainControl::ListProgress].Position, 4);
     program_.Main.ListProgressRange(0);
-    EXPECT_EQ(view.Bars[MainControl::ProgressBar2].Position, 0);
+    EXPECT_EQ(view.Bars[MainControl::ListProgress].Position, 0);
     program_.Main.ListProgressPosition(-3);
-    EXPECT_EQ(view.Bars[MainControl::ProgressBar2].Position, 0);
+    EXPECT_EQ(view.Bars[MainControl::ListProgress].Position, 0);
 }
 
 TEST_F(MainWindowTest, SecondStartDuringRunBeginsNothing) {
@@ -304,14 +304,14 @@ TEST_F(MainWindowTest, SecondStartDuringRunBeginsNothing) {
         bool triedDuringRun = false;
         program.MainView.DuringRun([&] {
             triedDuringRun = program.Main.Running();
-            program.MainView.SetText(MainControl::Edit1, "QX3EF");
-            program.MainView.RadioGroup1 = 1;
+            program.MainView.SetText(MainControl::CallSign, "QX3EF");
+            program.MainView.OrderItem = 1;
             if (byEnter)
-                program.Main.Edit1KeyPress('\r');
+                program.Main.OnCallSignKey('\r');
             else
-                program.Main.Button1Click();
+                program.Main.OnStart();
         });
-        program.Main.Button1Click();
+        program.Main.OnStart();
 
         EXPECT_TRUE(triedDuringRun);
         ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
@@ -332,14 +332,14 @@ TEST_F(MainWindowTest, ExitDuringRunEndsAfterClosingMessage) {
         if (batch) {
             WriteBytes(dir_ / "calls.txt", "QX1AB\r\nQX3EF\r\n");
             program.Dialogs.NextFileName = dir_ / "calls.txt";
-            program.Main.Button5Click();
+            program.Main.OnBrowseList();
         }
-        program.MainView.DuringRun([&] { program.Main.Button3Click(); });
+        program.MainView.DuringRun([&] { program.Main.OnExit(); });
         int endsAtMessage = -1;
         program.Dialogs.OnMessage = [&](const Message&) {
             endsAtMessage = program.MainView.ProgramEnds;
         };
-        program.Main.Button1Click();
+        program.Main.OnStart();
 
         ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
         EXPECT_EQ(program.Dialogs.Messages.front().Text,
@@ -351,7 +351,7 @@ TEST_F(MainWindowTest, ExitDuringRunEndsAfterClosingMessage) {
         std::filesystem::remove_all(CheckLog(""));
     }
     FakeProgram idle(Logs());
-    idle.Main.Button3Click();
+    idle.Main.OnExit();
     EXPECT_EQ(idle.MainView.ProgramEnds, 1);
 }
 
@@ -403,19 +403,19 @@ TEST_F(MainWindowTest, FileFailureInRun) {
                 break;
             case Fault::ListMissing:
                 program.Dialogs.NextFileName = dir / "no-such-list.txt";
-                program.Main.Button5Click();
+                program.Main.OnBrowseList();
                 break;
         }
-        program.Main.Button1Click();
+        program.Main.OnStart();
 
         ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
         const Message& box = program.Dialogs.Messages.front();
         EXPECT_EQ(box.Text, c.text);
         EXPECT_EQ(box.Caption, "Talmiro");
         EXPECT_EQ(box.Icon, MessageIcon::Error);
-        EXPECT_EQ(program.MainView.Text(MainControl::Label5), c.status);
-        EXPECT_EQ(program.MainView.Text(MainControl::Label4), c.count);
-        const ProgressState& fileBar = program.MainView.Bars[MainControl::ProgressBar1];
+        EXPECT_EQ(program.MainView.Text(MainControl::Status), c.status);
+        EXPECT_EQ(program.MainView.Text(MainControl::FoundCount), c.count);
+        const ProgressState& fileBar = program.MainView.Bars[MainControl::FileProgress];
         EXPECT_EQ(fileBar.Visible, c.fileBarShown);
         EXPECT_EQ(fileBar.Position, c.fileBarPosition);
         EXPECT_FALSE(program.ViewerView.Visible);
@@ -426,7 +426,7 @@ TEST_F(MainWindowTest, FileFailureInRun) {
         if (c.fault == Fault::SourceDirectoryRemoved || c.fault == Fault::ListMissing) continue;
         if (c.fault == Fault::OutputDirectoryIsAFile)
             std::filesystem::remove(Join(logs, "TALMIRO"));
-        program.Main.Button1Click();
+        program.Main.OnStart();
         ASSERT_EQ(program.Dialogs.Messages.size(), 2u);
         EXPECT_EQ(program.Dialogs.Messages.back().Text,
                   SingleRunText(Join(Join(logs, "TALMIRO"), "qx1ab.cbr")));
@@ -438,7 +438,7 @@ TEST_F(MainWindowTest, ARunIntoADirectoryThatAnotherRunHoldsIsRefusedAndWritesNo
     std::filesystem::create_directory(CheckLog(""));
     {
         const DirectoryLock otherRun(Join(Logs(), "TALMIRO"));
-        program_.Main.Button1Click();
+        program_.Main.OnStart();
     }
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages().front().Text,
@@ -447,7 +447,7 @@ TEST_F(MainWindowTest, ARunIntoADirectoryThatAnotherRunHoldsIsRefusedAndWritesNo
     EXPECT_FALSE(PathExists(CheckLog("qx1ab.cbr")));
     EXPECT_FALSE(program_.ViewerView.Visible);
     // Once the other run is over, the next one writes.
-    program_.Main.Button1Click();
+    program_.Main.OnStart();
     EXPECT_EQ(Messages().back().Text, SingleRunText(CheckLog("qx1ab.cbr")));
 }
 
@@ -459,23 +459,25 @@ TEST_F(MainWindowTest, TheExchangeLayoutReachesEveryRun) {
                "QSO: 3532 CW 2017-06-03 1205 QX3EF 011 009 QX1AB 004 003\r\n");
     program_.Main.SetExchangeLayout(ExchangeLayout::Parse("serial -"));
     Prepare("QX1AB");
-    program_.MainView.RadioGroup1 = 1;
-    program_.Main.Button1Click();
+    program_.MainView.OrderItem = 1;
+    program_.Main.OnStart();
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages().front().Text, SingleRunText(CheckLog("qx1ab.cbr")));
-    EXPECT_EQ(Shown(MainControl::Label4), "2");
+    EXPECT_EQ(Shown(MainControl::FoundCount), "2");
 
     // A layout without a serial can't be ordered by it: refused before anything is read.
     program_.Main.SetExchangeLayout(ExchangeLayout::Parse("rst -"));
-    program_.Main.Button1Click();
+    program_.Main.OnStart();
     ASSERT_EQ(Messages().size(), 2u);
     EXPECT_EQ(Messages().back().Text, NoSerialMessage(ExchangeLayout::Parse("rst -")));
     EXPECT_EQ(Messages().back().Caption, "Error");
-    EXPECT_EQ(Shown(MainControl::Label4), "2");
+    EXPECT_EQ(Shown(MainControl::FoundCount), "2");
 }
 
+// The Info box keeps the program's own text as it was given, its misspellings ("callsig",
+// "Verion") included, on purpose: it is pinned here so that nobody corrects it by the way.
 TEST_F(MainWindowTest, InfoText) {
-    program_.Main.Button2Click();
+    program_.Main.OnInfo();
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages().front().Caption, "Information");
     const std::string& text = Messages().front().Text;

@@ -61,7 +61,7 @@ TEST(ViewerTest, FailedLoadLeavesAnEmptyTextAndTheEarlierCaption) {
 
 TEST(ViewerTest, TextBeyondTheCapacityIsRefused) {
     TempDir dir;
-    WriteBytes(dir / "huge.cbr", std::string(ViewerWindow::kMemoCapacity + 1, 'x'));
+    WriteBytes(dir / "huge.cbr", std::string(ViewerWindow::kTextCapacity + 1, 'x'));
     FakeViewerView view;
     ViewerWindow viewer(view);
     try {
@@ -80,11 +80,11 @@ TEST(ViewerTest, EscClosesOnItsReleaseButNotOnARepeat) {
     FakeViewerView view;
     ViewerWindow viewer(view);
     viewer.ShowLog(dir / "log.cbr");
-    viewer.Memo1KeyUp(27, true);  // a held Esc repeating
+    viewer.OnViewerKeyUp(27, true);  // a held Esc repeating
     EXPECT_TRUE(view.Visible);
-    viewer.Memo1KeyUp(13, false);
+    viewer.OnViewerKeyUp(13, false);
     EXPECT_TRUE(view.Visible);
-    viewer.Memo1KeyUp(27, false);
+    viewer.OnViewerKeyUp(27, false);
     EXPECT_FALSE(view.Visible);
 }
 
