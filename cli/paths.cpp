@@ -1,0 +1,53 @@
+#include "cli/paths.h"
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "engine/text.h"
+#endif
+
+namespace talmiro {
+
+#ifdef _WIN32
+// Windows makes the full path itself, from the 8-bit (ANSI) name as given: the C++ library
+// would take the bytes of a name for UTF-8.
+std::string FullPath(const std::string& given) {
+    const std::string relative = given.empty() ? "." : given;
+    const DWORD size = ::GetFullPathNameA(relative.c_str(), 0, nullptr, nullptr);
+    std::string text(size, '\0');
+    const DWORD length = ::GetFullPathNameA(relative.c_str(), size, text.data(), nullptr);
+    if (size == 0 || length == 0 || length >= size) return relative;
+    text.resize(length);
+    const std::size_t root =
+        text.size() >= 3 && text[1] == ':' ? 3 : 2;  // "C:\" or "\\" of a share
+    while (text.size() > root && (text.back() == '\\' || text.back() == '/')) text.pop_back();
+    return text;
+}
+
+bool SameDirectory(const std::string& a, const std::string& b) {
+    return UpperCase(a) == UpperCase(b);
+}
+#else
+std::string FullPath(const std::string& given) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path path = fs::absolute(fs::path(given.empty() ? "." : given), error);
+    if (error) path = fs::path(given);
+    std::string text = path.lexically_normal().string();
+    const std::string root = fs::path(text).root_path().string();
+    while (text.size() > root.size() && !text.empty() &&
+           (text.back() == '/' || text.back() == fs::path::preferred_separator))
+        text.pop_back();
+    return text;
+}
+
+bool SameDirectory(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return a == b || std::filesystem::equivalent(a, b, error);
+}
+#endif
+
+}  // namespace talmiro
