@@ -36,20 +36,6 @@ std::optional<std::uint64_t> SerialNumber(std::string_view field) {
     return number;
 }
 
-// One log's QSO lines of one number of fields.
-struct LogShape {
-    int lines = 0;
-    std::array<int, ExchangeLayout::kMaxFields> ups{};  // steps where sent field k went up by one
-    std::array<std::optional<std::uint64_t>, ExchangeLayout::kMaxFields> previous{};
-};
-
-// All logs' QSO lines of one number of fields.
-struct Shape {
-    int logsCounted = 0;
-    std::array<int, ExchangeLayout::kMaxFields> logsCountingUp{};
-    std::array<int, ExchangeLayout::kMaxFields> reportLines{};
-};
-
 // The fields of a QSO line as the scan reads it, as many as a layout can use, and how many
 // there are in all.
 struct LineFields {
@@ -67,6 +53,120 @@ void ReadFields(std::string_view rawLine, LineFields& line) {
         ++line.count;
         if (walk.AtLast()) return;
     }
+}
+
+// All logs' QSO lines of one number of fields.
+struct Shape {
+    int logsCounted = 0;
+    std::array<int, ExchangeLayout::kMaxFields> logsCountingUp{};
+    std::array<int, ExchangeLayout::kMaxFields> reportLines{};
+};
+
+// One log's QSO lines of one number of fields.
+struct LogShape {
+    int lines = 0;
+    std::array<int, ExchangeLayout::kMaxFields> ups{};  // steps where sent field k went up by one
+    std::array<std::optional<std::uint64_t>, ExchangeLayout::kMaxFields> previous{};
+
+    // Counts a line of this log, in file order: where each sent field went up by one from the
+    // line before, and into the shape of all logs, where it looks like a report.
+    void Count(const LineFields& line, Shape& shape) {
+        ++lines;
+        for (int k = 0; k < ExchangeFieldsOf(line.count); ++k) {
+            const auto place = static_cast<std::size_t>(k);
+            const std::string& field = line.fields[static_cast<std::size_t>(kFirstSentField + k)];
+            const auto number = SerialNumber(field);
+            if (number && previous[place] && *number == *previous[place] + 1) ++ups[place];
+            previous[place] = number;
+            if (LooksLikeReport(field)) ++shape.reportLines[place];
+        }
+    }
+
+    // Adds the log to the shape of all logs when it has lines enough: each sent field that went
+    // up by one in at least 80% of its steps counts up in this log.
+    void AddTo(Shape& shape) const {
+        if (lines < kFewestLinesOfALog) return;
+        ++shape.logsCounted;
+        const int steps = lines - 1;
+        for (std::size_t k = 0; k < ups.size(); ++k)
+            if (5 * ups[k] >= 4 * steps) ++shape.logsCountingUp[k];
+    }
+};
+
+// By number of fields, from kFewestFields on.
+using Shapes = std::array<Shape, kCounts>;
+
+// Reads every source log once and counts its QSO lines by their number of fields into
+// detection (with the logs and lines read); returns, for each number of fields that gives a
+// layout, in how many logs each sent field counts up and in how many lines it looks like a
+// report.
+Shapes CountLineShapes(const SourceSelection& sources, ExchangeDetection& detection) {
+    Shapes shapes{};
+    std::array<LogShape, kCounts> log{};
+    LineFields line;
+    for (const std::string& name : sources.FileNames) {
+        if (!IsReadAsSourceLog(name)) continue;
+        TextReader file(sources.Directory + kPathSeparator + name);
+        log.fill(LogShape{});
+        for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
+            ForEachLine(block, [&](std::string_view rawLine) {
+                if (!IsQsoLine(rawLine)) return;
+                ++detection.QsoLines;
+                ReadFields(rawLine, line);
+                ++detection.LinesByFieldCount[line.count];
+                if (line.count < kFewestFields || line.count > kMostFields) return;
+                const auto at = static_cast<std::size_t>(line.count - kFewestFields);
+                log[at].Count(line, shapes[at]);
+            });
+        }
+        file.Close();
+        ++detection.Logs;
+        for (std::size_t at = 0; at < kCounts; ++at) log[at].AddTo(shapes[at]);
+    }
+    return shapes;
+}
+
+// Returns the number of fields that the most QSO lines have, the smallest on a tie; 0 for no
+// lines.
+int ChooseFieldCount(const std::map<int, int>& linesByFieldCount) {
+    int chosen = 0;
+    int most = 0;
+    // The map goes from the smallest count, which keeps a tie.
+    for (const auto& [count, lines] : linesByFieldCount) {
+        if (lines > most) {
+            most = lines;
+            chosen = count;
+        }
+    }
+    return chosen;
+}
+
+// Returns the layout that the figures of the chosen number of fields give: the serial is the
+// field that counts up in more than half of the logs (the most, then the first), the report the
+// first other field that looks like one in 90% of the lines, every other field plain.
+ExchangeLayout AssignRoles(const ExchangeDetection& detection) {
+    const int fields = detection.Fields;
+    const auto logsCountingUp = [&](int k) {
+        return detection.LogsCountingUp[static_cast<std::size_t>(k)];
+    };
+    int serial = -1;
+    for (int k = 0; k < fields; ++k) {
+        const int logs = logsCountingUp(k);
+        if (2 * logs > detection.LogsCounted && (serial < 0 || logs > logsCountingUp(serial)))
+            serial = k;
+    }
+    const int lines = detection.LinesByFieldCount.at(detection.FieldCount);
+    int report = -1;
+    for (int k = 0; k < fields && report < 0; ++k)
+        if (k != serial && 10 * detection.ReportLines[static_cast<std::size_t>(k)] >= 9 * lines)
+            report = k;
+
+    std::string words;
+    for (int k = 0; k < fields; ++k) {
+        if (k > 0) words += ' ';
+        words += k == serial ? "serial" : k == report ? "rst" : "-";
+    }
+    return ExchangeLayout::Parse(words);
 }
 
 // "1 log", "2 logs".
@@ -89,58 +189,12 @@ bool LooksLikeReport(std::string_view field) {
 
 ExchangeDetection DetectExchangeLayout(const SourceSelection& sources) {
     ExchangeDetection detection;
-    std::array<Shape, kCounts> shapes{};
-    std::array<LogShape, kCounts> log{};
-    LineFields line;
-    for (const std::string& name : sources.FileNames) {
-        if (!IsReadAsSourceLog(name)) continue;
-        TextReader file(sources.Directory + kPathSeparator + name);
-        log.fill(LogShape{});
-        for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
-            ForEachLine(block, [&](std::string_view rawLine) {
-                if (!IsQsoLine(rawLine)) return;
-                ++detection.QsoLines;
-                ReadFields(rawLine, line);
-                ++detection.LinesByFieldCount[line.count];
-                if (line.count < kFewestFields || line.count > kMostFields) return;
-                const auto at = static_cast<std::size_t>(line.count - kFewestFields);
-                LogShape& logShape = log[at];
-                ++logShape.lines;
-                for (int k = 0; k < ExchangeFieldsOf(line.count); ++k) {
-                    const auto place = static_cast<std::size_t>(k);
-                    const std::string& field =
-                        line.fields[static_cast<std::size_t>(kFirstSentField + k)];
-                    const auto number = SerialNumber(field);
-                    const auto& previous = logShape.previous[place];
-                    if (number && previous && *number == *previous + 1) ++logShape.ups[place];
-                    logShape.previous[place] = number;
-                    if (LooksLikeReport(field)) ++shapes[at].reportLines[place];
-                }
-            });
-        }
-        file.Close();
-        ++detection.Logs;
-        for (std::size_t at = 0; at < kCounts; ++at) {
-            const LogShape& logShape = log[at];
-            if (logShape.lines < kFewestLinesOfALog) continue;
-            ++shapes[at].logsCounted;
-            const int steps = logShape.lines - 1;
-            for (std::size_t k = 0; k < logShape.ups.size(); ++k)
-                if (5 * logShape.ups[k] >= 4 * steps) ++shapes[at].logsCountingUp[k];
-        }
-    }
-
-    // The most common number of fields; the map goes from the smallest, which wins a tie.
-    int most = 0;
-    for (const auto& [count, lines] : detection.LinesByFieldCount) {
-        if (lines > most) {
-            most = lines;
-            detection.FieldCount = count;
-        }
-    }
+    const Shapes shapes = CountLineShapes(sources, detection);
+    detection.FieldCount = ChooseFieldCount(detection.LinesByFieldCount);
     if (detection.FieldCount < kFewestFields || detection.FieldCount > kMostFields)
         return detection;
 
+    // The figures of the lines of that many fields, which the roles go by.
     const Shape& shape = shapes[static_cast<std::size_t>(detection.FieldCount - kFewestFields)];
     const int fields = ExchangeFieldsOf(detection.FieldCount);
     detection.Fields = fields;
@@ -149,26 +203,7 @@ ExchangeDetection DetectExchangeLayout(const SourceSelection& sources) {
     detection.LogsCountingUp.assign(shape.logsCountingUp.begin(),
                                     shape.logsCountingUp.begin() + fields);
     detection.ReportLines.assign(shape.reportLines.begin(), shape.reportLines.begin() + fields);
-
-    int serial = -1;
-    for (int k = 0; k < fields; ++k) {
-        const int logs = detection.LogsCountingUp[static_cast<std::size_t>(k)];
-        if (2 * logs > detection.LogsCounted &&
-            (serial < 0 || logs > detection.LogsCountingUp[static_cast<std::size_t>(serial)]))
-            serial = k;
-    }
-    const int lines = most;
-    int report = -1;
-    for (int k = 0; k < fields && report < 0; ++k)
-        if (k != serial && 10 * detection.ReportLines[static_cast<std::size_t>(k)] >= 9 * lines)
-            report = k;
-
-    std::string words;
-    for (int k = 0; k < fields; ++k) {
-        if (k > 0) words += ' ';
-        words += k == serial ? "serial" : k == report ? "rst" : "-";
-    }
-    detection.Layout = ExchangeLayout::Parse(words);
+    detection.Layout = AssignRoles(detection);
     return detection;
 }
 
