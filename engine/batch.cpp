@@ -418,6 +418,21 @@ struct CheckLog {
 // table of files), which made the batch three times slower. Whenever the threads side by side
 // ran out of descriptors, the check log is made again alone, and every later one after it; a
 // single core makes each alone from the start, its data synced at once.
+//
+// Its states, which only this thread changes:
+// - Alone, from construction: Ready(j) makes check log j on this thread when asked for it,
+//   synced at once, and takes what the writers and the syncers left of it where they left
+//   something. Start leaves the batch alone on a single core, when no listed call has records,
+//   and when the output directory can't be taken (the first call with records then holds
+//   that failure).
+// - Side by side, from Start otherwise: the writers are done, the syncers at work. Ready(j)
+//   waits until the syncers are done with check log j and hands it out as they left it.
+// - From side by side to alone, once, never back (GoAlone, which stops the syncers): when
+//   Ready(j) meets a check log that no writer made (they stopped at a failure before it) or
+//   one that failed for want of descriptors, and when PutInPlace(j) runs out of descriptors
+//   itself. Check log j is then made again alone, as is every later one that needs it.
+// - Discard ends the batch in either state (the destructor calls it too): it stops the
+//   syncers and removes every temporary file that was not put in place.
 class CheckLogs {
 public:
     CheckLogs(const std::vector<std::string>& calls, const CallIndex& index,
