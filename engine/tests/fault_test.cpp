@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -68,6 +71,27 @@ public:
         test::FixedClock clock;
         Generator generator(sink, clock);
         return test::ErrorOf(generator, run, "QX1AB", list, settings);
+    }
+
+    // Runs the list one call after the other over a copy of the logs in directory, where nothing
+    // fails; returns the copy's TALMIRO, with the check logs that a run must end with.
+    std::string ReferenceCheckLogs(const std::string& directory) const {
+        const std::string copy = directory + kPathSeparator + "logs";
+        test::CopyTree(logs, copy);
+        test::RecordingSink sink;
+        test::FixedClock clock;
+        Generator(sink, clock).RunCallList(list, test::SettingsFor(copy));
+        return copy + kPathSeparator + "TALMIRO";
+    }
+
+    // The check logs in TALMIRO byte for byte those in reference, and nothing else (no temporary
+    // file either).
+    void ExpectCheckLogsOf(const std::string& reference) const {
+        EXPECT_EQ(test::EntryNames(out), test::EntryNames(reference));
+        for (const auto& name : test::EntryNames(reference))
+            EXPECT_EQ(test::ReadBytes(out + kPathSeparator + name),
+                      test::ReadBytes(reference + kPathSeparator + name))
+                << name;
     }
 
     // The earlier check log as it was, nothing else in TALMIRO, the sources as they were.
@@ -227,15 +251,8 @@ TEST_F(FaultTest, TooManyOpenFiles) {
     }
     test::WriteBytes(scene.list, list);
     const RunSettings settings = test::SettingsFor(scene.logs);
-    // What the check logs are when nothing fails.
     test::TempDir other;
-    const std::string referenceLogs = other / "logs";
-    test::CopyTree(scene.logs, referenceLogs);
-    {
-        test::RecordingSink sink;
-        test::FixedClock clock;
-        Generator(sink, clock).RunCallList(scene.list, test::SettingsFor(referenceLogs));
-    }
+    const std::string reference = scene.ReferenceCheckLogs(other.Path());
 
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << NameOf(c.run) << " with " << c.free << " free");
@@ -246,18 +263,108 @@ TEST_F(FaultTest, TooManyOpenFiles) {
         ASSERT_TRUE(outcome.Finished);
         EXPECT_EQ(outcome.Text, c.message);
         if (std::string(c.message) == "no error") {
-            const std::string reference = referenceLogs + kPathSeparator + "TALMIRO";
-            EXPECT_EQ(test::EntryNames(scene.out), test::EntryNames(reference));
-            for (const auto& name : test::EntryNames(reference))
-                EXPECT_EQ(test::ReadBytes(scene.out + kPathSeparator + name),
-                          test::ReadBytes(reference + kPathSeparator + name))
-                    << name;
+            scene.ExpectCheckLogsOf(reference);
             fs::remove_all(scene.out);
             fs::create_directory(scene.out);
             test::WriteBytes(scene.checkLog, kEarlier);
         }
         scene.ExpectNothingLost();
     }
+}
+
+// Holds the syncer of QX3EF's check log inside its sync, holding that file open, until every
+// descriptor left is taken, and lets it go once this thread gave up on putting a check log in
+// place: the moment when this thread, wanting one more descriptor to check an earlier check
+// log, finds none while the syncers are at work.
+class SyncerHolder : public detail::FileCallObserver {
+public:
+    SyncerHolder() { detail::ObserveFileCalls(this); }
+    ~SyncerHolder() override { detail::ObserveFileCalls(nullptr); }
+    SyncerHolder(const SyncerHolder&) = delete;
+    SyncerHolder& operator=(const SyncerHolder&) = delete;
+
+    void Done(detail::FileCall call, const std::string& path, const std::string&) override {
+        if (std::this_thread::get_id() == runner_) {
+            // Only a file that could not be put in place is removed here.
+            if (call == detail::FileCall::Remove) Set(gaveUp_);
+            return;
+        }
+        if (call == detail::FileCall::Sync) {
+            const std::string text = test::ReadBytes(path);
+            if (text.find("CALLSIGN: QX1AB\r\n") != std::string::npos) {
+                std::lock_guard lock(mutex_);
+                first_ = path;
+            } else if (text.find("CALLSIGN: QX3EF\r\n") != std::string::npos) {
+                // QX1AB's syncer has let go of its file: every descriptor is taken now.
+                WaitFor(firstClosed_);
+                for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken_.push_back(fd);
+                Set(held_);
+                WaitFor(gaveUp_);
+                for (const int fd : taken_) ::close(fd);
+            }
+        } else if (call == detail::FileCall::Close && IsFirst(path)) {
+            // QX1AB's check log is ready once its syncer comes back, after the descriptors are
+            // gone.
+            Set(firstClosed_);
+            WaitFor(held_);
+        }
+    }
+
+    bool Held() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+
+private:
+    bool IsFirst(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return path == first_;
+    }
+
+    void Set(bool& flag) {
+        {
+            std::lock_guard lock(mutex_);
+            flag = true;
+        }
+        changed_.notify_all();
+    }
+
+    void WaitFor(const bool& flag) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return flag; });
+    }
+
+    const std::thread::id runner_ = std::this_thread::get_id();
+    std::string first_;  // QX1AB's temporary file, once a syncer synced it
+    std::vector<int> taken_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool firstClosed_ = false;
+    bool held_ = false;
+    bool gaveUp_ = false;
+};
+
+TEST_F(FaultTest, TheSingleScanPutsACheckLogInPlaceAloneWhenTheSyncersHoldTheDescriptors) {
+#ifdef TALMIRO_SANITIZED
+    GTEST_SKIP() << "the sanitizers' checks open descriptors of their own, and fail without them";
+#endif
+    // QX1AB's earlier check log is checked before the new one takes its place, which needs a
+    // descriptor; QX3EF's is new.
+    test::WriteBytes(scene.list, "QX1AB\r\nQX3EF\r\n");
+    test::TempDir other;
+    const std::string reference = scene.ReferenceCheckLogs(other.Path());
+
+    const auto outcome = test::RunInChild([&] {
+        // Few enough for the holder to take them all at once.
+        if (!LeaveDescriptorsFree(64)) return std::string("limit not lowered");
+        SyncerHolder holder;
+        const std::string error = scene.ErrorOf(Way::SingleScan, test::SettingsFor(scene.logs));
+        return holder.Held() ? error : "not held";
+    });
+    ASSERT_TRUE(outcome.Finished);
+    if (outcome.Text == "not held") GTEST_SKIP() << "a single core has no syncers";
+    EXPECT_EQ(outcome.Text, "no error");
+    scene.ExpectCheckLogsOf(reference);
 }
 
 // Write protection binds only a user other than root; the runs go on in a child process that
