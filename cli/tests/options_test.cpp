@@ -12,6 +12,7 @@
 #include "cli/options.h"
 #include "cli/paths.h"
 #include "engine/tests/test_support.h"
+#include "engine/text.h"
 #include "engine/version.h"
 
 namespace talmiro {
@@ -179,6 +180,12 @@ TEST(CliOptions, HelpAndVersionAreTextsInPlaceOfARun) {
         EXPECT_EQ(textOf(args), help) << testing::PrintToString(args);
 }
 
+#ifdef _WIN32
+constexpr bool kNamesIgnoreCase = true;
+#else
+constexpr bool kNamesIgnoreCase = false;
+#endif
+
 // The one check that needs the file system: the check logs must not go into the logs'
 // directory, however the two are named.
 TEST(CliOptions, TheOutputMustNotBeTheLogsDirectory) {
@@ -186,21 +193,25 @@ TEST(CliOptions, TheOutputMustNotBeTheLogsDirectory) {
     const std::string logs = dir / "logs";
     fs::create_directory(logs);
     fs::create_directory(dir / "checks");
-    fs::create_directory_symlink(logs, dir / "link");
     const std::string same =
         "--output must not be the directory of the logs: its check logs would be read as logs";
-    const struct {
+    struct Case {
         std::string output;
         bool refused;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {logs, true},
         {FullPath(logs + "/"), true},
         {FullPath(dir / "checks" + "/../logs"), true},
-        {dir / "link", true},  // the same directory under another name
+        {UpperCase(logs), kNamesIgnoreCase},  // another directory where case counts
         {dir / "checks", false},
         {dir / "new", false},  // created by the run
         {dir.Path(), false},   // the parent of the logs
     };
+#ifndef _WIN32
+    fs::create_directory_symlink(logs, dir / "link");
+    cases.push_back({dir / "link", true});  // the same directory under another name
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
         const auto error = CheckOutputDirectory(c.output, logs);
@@ -218,11 +229,20 @@ TEST(CliOptions, PathsOfTheCommandLineAreMadeFull) {
     } cases[] = {
         {"", cwd},
         {".", cwd},
+#ifdef _WIN32
+        {"logs\\", cwd + "\\logs"},
+        {"logs/", cwd + "\\logs"},
+        {".\\logs\\..\\calls.txt", cwd + "\\calls.txt"},
+        {"C:\\", "C:\\"},  // a drive's root keeps its separator
+        {"C:\\logs\\\\", "C:\\logs"},
+        {"\\\\server\\share\\logs\\", "\\\\server\\share\\logs"},
+#else
         {"logs/", cwd + "/logs"},
         {"./logs/../calls.txt", cwd + "/calls.txt"},
         {"/", "/"},
         {"//var///log//", "/var/log"},
         {"/var/./log/..", "/var"},
+#endif
     };
     for (const auto& c : cases) EXPECT_EQ(FullPath(c.given), c.full) << c.given;
 }
