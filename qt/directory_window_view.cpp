@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDir>
 
+#include "qt/controls.h"
 #include "qt/qt_text.h"
 #include "qt/window_look.h"
 
@@ -14,38 +15,26 @@ QtDirectoryWindow::QtDirectoryWindow(Dialogs& dialogs, const std::string& direct
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       behaviour_(*this, dialogs, ToBytes(QDir::toNativeSeparators(QDir::currentPath())),
                  std::move(drives)) {
-    setWindowTitle(QStringLiteral("Directory selection"));
-    setFixedSize(449, 332);
-    setFont(WindowFont(QStringLiteral("MS Sans Serif"), 11));
+    setWindowTitle(ToQString(DirectoryWindow::kCaption));
+    setFixedSize(DirectoryWindow::kClientWidth, DirectoryWindow::kClientHeight);
+    setFont(WindowFont(kWindowFont));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
     setPalette(colours);
     setAutoFillBackground(true);
 
-    pathFieldLabel =
-        PlaceLabel(this, QStringLiteral("Selected directory with Cabrillo files"), 8, 8);
-    pathField = new QLineEdit(this);
-    pathField->setGeometry(8, 24, 433, 21);
-    pathField->setReadOnly(true);
-    directoryListLabel = PlaceLabel(this, QStringLiteral("Directory"), 8, 56);
-    directoryList = new DirectoryListWidget(this);
-    directoryList->setGeometry(8, 72, 225, 209);
-    fileListLabel = PlaceLabel(this, QStringLiteral("Files"), 240, 56);
-    fileList = new FileListWidget(this);
-    fileList->setGeometry(240, 72, 201, 217);
-    driveSelectorLabel = PlaceLabel(this, QStringLiteral("Drive"), 8, 288);
-    driveSelector = new QComboBox(this);
-    driveSelector->setGeometry(8, 304, 225, 19);
-    select = new QPushButton(QStringLiteral("Select"), this);
-    select->setGeometry(240, 296, 97, 28);
-    cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setGeometry(344, 296, 99, 28);
-
-    setTabOrder(directoryList, driveSelector);
-    setTabOrder(driveSelector, select);
-    setTabOrder(select, cancel);
-    setTabOrder(cancel, fileList);
-    setTabOrder(fileList, pathField);
+    const std::vector<QWidget*> controls =
+        CreateControls<DirectoryControl>(this, DirectoryWindow::kLayout);
+    pathFieldLabel = ControlOf<QLabel>(controls, DirectoryControl::PathFieldLabel);
+    pathField = ControlOf<QLineEdit>(controls, DirectoryControl::PathField);
+    directoryListLabel = ControlOf<QLabel>(controls, DirectoryControl::DirectoryListLabel);
+    directoryList = ControlOf<DirectoryListWidget>(controls, DirectoryControl::DirectoryList);
+    fileListLabel = ControlOf<QLabel>(controls, DirectoryControl::FileListLabel);
+    fileList = ControlOf<FileListWidget>(controls, DirectoryControl::FileList);
+    driveSelectorLabel = ControlOf<QLabel>(controls, DirectoryControl::DriveSelectorLabel);
+    driveSelector = ControlOf<QComboBox>(controls, DirectoryControl::DriveSelector);
+    select = ControlOf<QPushButton>(controls, DirectoryControl::Select);
+    cancel = ControlOf<QPushButton>(controls, DirectoryControl::Cancel);
     directoryList->setFocus();  // first in the tab order, so it has the focus at first
 
     connect(driveSelector, &QComboBox::activated, this,

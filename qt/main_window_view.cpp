@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QValidator>
 
-#include "engine/version.h"
+#include "qt/controls.h"
 #include "qt/directory_window_view.h"
 #include "qt/qt_text.h"
 #include "qt/viewer_window_view.h"
@@ -28,26 +28,6 @@ public:
     }
 };
 
-QLineEdit* PlaceEdit(QWidget* parent, int left, int top, int width, int height) {
-    auto* edit = new QLineEdit(parent);
-    edit->setGeometry(left, top, width, height);
-    return edit;
-}
-
-QPushButton* PlaceButton(QWidget* parent, const QString& caption, int left, int top, int width,
-                         int height) {
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(left, top, width, height);
-    button->setAutoDefault(false);
-    return button;
-}
-
-void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette colours = widget->palette();
-    colours.setColor(role, colour);
-    widget->setPalette(colours);
-}
-
 }  // namespace
 
 QtMainWindow::QtMainWindow(Dialogs& dialogs, const Clock& clock, QWidget* parent)
@@ -55,68 +35,35 @@ QtMainWindow::QtMainWindow(Dialogs& dialogs, const Clock& clock, QWidget* parent
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       behaviour_(*this, dialogs, clock) {
-    setWindowTitle(QStringLiteral("Talmiro"));
+    setWindowTitle(ToQString(MainWindow::kCaption));
     setWindowIcon(ProgramIcon());
     setFixedSize(MainWindow::kClientWidth, MainWindow::kClientHeight);
-    move(218, 180);
-    setFont(WindowFont(QStringLiteral("MS Sans Serif"), 11));
-    const QColor navy(0x00, 0x00, 0x80);
-    const QColor maroon(0x80, 0x00, 0x00);
+    move(MainWindow::kLeft, MainWindow::kTop);
+    setFont(WindowFont(kWindowFont));
 
-    callSignLabel = PlaceLabel(this, QStringLiteral("Log for station:"), 16, 8);
-    callSign = PlaceEdit(this, 16, 24, 137, 28);
+    controls_ = CreateControls<MainControl>(this, MainWindow::kLayout);
+    callSignLabel = ControlOf<QLabel>(controls_, MainControl::CallSignLabel);
+    callSign = ControlOf<QLineEdit>(controls_, MainControl::CallSign);
+    wholeRecord = ControlOf<QCheckBox>(controls_, MainControl::WholeRecord);
+    sourceDirectoryLabel = ControlOf<QLabel>(controls_, MainControl::SourceDirectoryLabel);
+    sourceDirectory = ControlOf<QLineEdit>(controls_, MainControl::SourceDirectory);
+    browseDirectory = ControlOf<QPushButton>(controls_, MainControl::BrowseDirectory);
+    callListLabel = ControlOf<QLabel>(controls_, MainControl::CallListLabel);
+    callList = ControlOf<QLineEdit>(controls_, MainControl::CallList);
+    browseList = ControlOf<QPushButton>(controls_, MainControl::BrowseList);
+    foundCountLabel = ControlOf<QLabel>(controls_, MainControl::FoundCountLabel);
+    foundCount = ControlOf<QLabel>(controls_, MainControl::FoundCount);
+    status = ControlOf<QLabel>(controls_, MainControl::Status);
+    order = ControlOf<QGroupBox>(controls_, MainControl::Order);
+    orderItems = order->findChild<QButtonGroup*>();
+    start = ControlOf<QPushButton>(controls_, MainControl::Start);
+    info = ControlOf<QPushButton>(controls_, MainControl::Info);
+    exit = ControlOf<QPushButton>(controls_, MainControl::Exit);
+    version = ControlOf<QLabel>(controls_, MainControl::Version);
+    listProgress = ControlOf<ProgressBar>(controls_, MainControl::ListProgress);
+    fileProgress = ControlOf<ProgressBar>(controls_, MainControl::FileProgress);
+
     callSign->setValidator(new UpperCaseValidator(callSign));
-    callSign->setFont(WindowFont(QStringLiteral("MS Sans Serif"), 16, true));
-    SetTextColour(callSign, QPalette::Text, navy);
-    wholeRecord = new QCheckBox(QStringLiteral("Whole record "), this);
-    wholeRecord->setGeometry(16, 56, 161, 17);
-    sourceDirectoryLabel = PlaceLabel(this, QStringLiteral("Directory with source files"), 176, 8);
-    sourceDirectory = PlaceEdit(this, 176, 24, 289, 21);
-    sourceDirectory->setReadOnly(true);
-    browseDirectory = PlaceButton(this, QStringLiteral("Browse"), 488, 24, 73, 25);
-    callListLabel = PlaceLabel(this, QStringLiteral("List for Multiple logs generation"), 176, 48);
-    callList = PlaceEdit(this, 176, 64, 289, 21);
-    callList->setReadOnly(true);
-    browseList = PlaceButton(this, QStringLiteral("Browse"), 488, 64, 75, 25);
-    foundCountLabel = PlaceLabel(this, QStringLiteral("Number of found records"), 16, 112);
-    foundCount = PlaceLabel(this, QStringLiteral("0"), 168, 108);
-    foundCount->setFont(WindowFont(QStringLiteral("MS Sans Serif"), 16, true));
-    SetTextColour(foundCount, QPalette::WindowText, maroon);
-    status = PlaceLabel(this, QString(), 16, 128);
-
-    order = new QGroupBox(QStringLiteral("Order "), this);
-    order->setGeometry(288, 96, 97, 57);
-    orderItems = new QButtonGroup(order);
-    const QString orders[] = {QStringLiteral("by date/time"), QStringLiteral("by serial sent")};
-    for (int item = 0; item < 2; ++item) {
-        auto* radio = new QRadioButton(orders[item], order);
-        radio->setGeometry(2, 16 + 18 * item, 94, 17);
-        orderItems->addButton(radio, item);
-    }
-
-    start = PlaceButton(this, QStringLiteral("Start"), 392, 96, 73, 57);
-    info = PlaceButton(this, QStringLiteral("Info"), 488, 96, 73, 25);
-    exit = PlaceButton(this, QStringLiteral("Exit"), 488, 128, 73, 25);
-    version = PlaceLabel(this, QStringLiteral("Version ") + ToQString(kVersion), 512, 8);
-    version->setFont(WindowFont(QStringLiteral("Arial"), 8, true));
-    SetTextColour(version, QPalette::WindowText, navy);
-    version->adjustSize();
-
-    // Created in this order so that the list bar sits above the file bar when both show.
-    listProgress = new ProgressBar(this);
-    fileProgress = new ProgressBar(this);
-
-    setTabOrder(callSign, browseDirectory);
-    setTabOrder(browseDirectory, start);
-    setTabOrder(start, info);
-    setTabOrder(info, exit);
-    setTabOrder(exit, sourceDirectory);
-    setTabOrder(sourceDirectory, orderItems->button(0));
-    setTabOrder(orderItems->button(0), orderItems->button(1));
-    setTabOrder(orderItems->button(1), wholeRecord);
-    setTabOrder(wholeRecord, callList);
-    setTabOrder(callList, browseList);
-
     callSign->installEventFilter(this);
     connect(callSign, &QLineEdit::textChanged, this, [this] { behaviour_.OnCallSignChanged(); });
     connect(start, &QPushButton::clicked, this, [this] { behaviour_.OnStart(); });
@@ -134,27 +81,7 @@ void QtMainWindow::AttachWindows(QtDirectoryWindow& directoryWindow, QtViewerWin
 }
 
 QWidget* QtMainWindow::Widget(MainControl control) const {
-    switch (control) {
-        case MainControl::CallSign:
-            return callSign;
-        case MainControl::SourceDirectory:
-            return sourceDirectory;
-        case MainControl::CallList:
-            return callList;
-        case MainControl::WholeRecord:
-            return wholeRecord;
-        case MainControl::Order:
-            return order;
-        case MainControl::FoundCount:
-            return foundCount;
-        case MainControl::Status:
-            return status;
-        case MainControl::FileProgress:
-            return fileProgress;
-        case MainControl::ListProgress:
-            return listProgress;
-    }
-    return nullptr;
+    return ControlOf<QWidget>(controls_, control);
 }
 
 std::string QtMainWindow::Text(MainControl control) const {

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "engine/clock.h"
 #include "qt/progress_bar.h"
@@ -86,6 +87,7 @@ private:
     QWidget* Widget(MainControl control) const;
 
     MainWindow behaviour_;
+    std::vector<QWidget*> controls_;  // in the order of the window's layout
 };
 
 }  // namespace talmiro

@@ -9,20 +9,13 @@
 
 namespace talmiro {
 
-namespace {
-
-// The viewer's frame, title bar and border included.
-constexpr Bounds kViewerFrame{228, 158, 870, 640};
-
-}  // namespace
-
 QtViewerWindow::QtViewerWindow(QWidget* parent) : QWidget(parent, Qt::Window), behaviour_(*this) {
-    move(kViewerFrame.Left, kViewerFrame.Top);
-    resize(kViewerFrame.Width, kViewerFrame.Height);
+    move(ViewerWindow::kFrame.Left, ViewerWindow::kFrame.Top);
+    resize(ViewerWindow::kFrame.Width, ViewerWindow::kFrame.Height);
     // A check log is read by its columns: where the window font is missing, a monospaced one
     // keeps them lined up as they are in the file.
-    if (HasFontFamily(QStringLiteral("MS Sans Serif"))) {
-        setFont(WindowFont(QStringLiteral("MS Sans Serif"), 11));
+    if (HasFontFamily(ToQString(kWindowFont.Face))) {
+        setFont(WindowFont(kWindowFont));
     } else {
         QFont fixed = HasFontFamily(QStringLiteral("Liberation Mono"))
                           ? QFont(QStringLiteral("Liberation Mono"))
@@ -51,7 +44,7 @@ void QtViewerWindow::ShowInFront() {
     show();
     if (!placed_) {
         placed_ = true;
-        PlaceFrame(this, kViewerFrame);
+        PlaceFrame(this, ViewerWindow::kFrame);
     }
     raise();
     activateWindow();

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "qt/qt_text.h"
+
 // The program's picture sits in this static library's resources, which a program linking it
 // must register by name, from outside any namespace.
 static void RegisterResources() { Q_INIT_RESOURCE(talmiro); }
@@ -55,11 +57,8 @@ QFont WindowFont(const QString& family, int pixelHeight, bool bold) {
     return font;
 }
 
-QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top) {
-    auto* label = new QLabel(text, parent);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
+QFont WindowFont(const FontLook& look) {
+    return WindowFont(ToQString(look.Face), look.PixelHeight, look.Bold);
 }
 
 void SetLabelText(QLabel* label, const QString& text) {

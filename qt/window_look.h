@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QString>
 
+#include "ui/window_layout.h"
 #include "ui/window_placement.h"
 
 class QLabel;
@@ -16,11 +17,11 @@ namespace talmiro {
 /// sans-serif, at the same size.
 QFont WindowFont(const QString& family, int pixelHeight, bool bold = false);
 
+/// Returns the font that look names, as WindowFont does.
+QFont WindowFont(const FontLook& look);
+
 /// Returns true when the font family is installed.
 bool HasFontFamily(const QString& family);
-
-/// Returns a label at left, top that sizes itself to its text, as window labels do.
-QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top);
 
 /// Sets a label's text and fits the label to it.
 void SetLabelText(QLabel* label, const QString& text);

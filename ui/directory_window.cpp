@@ -7,6 +7,14 @@
 #include "engine/text_file.h"
 
 namespace talmiro {
+
+// The views make the controls from the table and find each by its place in it.
+static_assert(IsWellFormed<DirectoryControl>(DirectoryWindow::kLayout),
+              "a row for each control, in order; each tab position once");
+static_assert(std::size(DirectoryWindow::kLayout) ==
+                  static_cast<std::size_t>(DirectoryControl::Cancel) + 1,
+              "a row for the last control too");
+
 namespace {
 
 // Returns the root part of a full path ("/", "C:\", "\\server\share\") and where the rest

@@ -8,6 +8,7 @@
 
 #include "ui/dialogs.h"
 #include "ui/drives.h"
+#include "ui/window_layout.h"
 
 namespace talmiro {
 
@@ -18,6 +19,20 @@ struct DirectoryLine {
     std::string Path;  ///< its full path
     int Level = 0;     ///< its depth below the root, for the indent
     friend bool operator==(const DirectoryLine&, const DirectoryLine&) = default;
+};
+
+/// The controls of the directory window, in the order of its layout.
+enum class DirectoryControl {
+    PathFieldLabel,
+    PathField,
+    DirectoryListLabel,
+    DirectoryList,
+    FileListLabel,
+    FileList,
+    DriveSelectorLabel,
+    DriveSelector,
+    Select,
+    Cancel,
 };
 
 /// The directory window as its behaviour sees it: one implementation per toolkit, and a fake
@@ -54,6 +69,28 @@ struct DriveSystem {
 /// source of every run. Every handler runs under the program's error guard.
 class DirectoryWindow {
 public:
+    /// The window's client area and caption.
+    static constexpr int kClientWidth = 449;
+    static constexpr int kClientHeight = 332;
+    static constexpr std::string_view kCaption = "Directory selection";
+
+    /// The window's controls, in the order of DirectoryControl.
+    // clang-format off
+    static constexpr ControlLayout<DirectoryControl> kLayout[] = {
+        // control, kind, place (left, top, width, height), caption, tab position
+        {DirectoryControl::PathFieldLabel, ControlKind::Label, {8, 8, 0, 0}, "Selected directory with Cabrillo files"},
+        {DirectoryControl::PathField, ControlKind::ReadOnlyField, {8, 24, 433, 21}, "", 5},
+        {DirectoryControl::DirectoryListLabel, ControlKind::Label, {8, 56, 0, 0}, "Directory"},
+        {DirectoryControl::DirectoryList, ControlKind::DirectoryList, {8, 72, 225, 209}, "", 0},
+        {DirectoryControl::FileListLabel, ControlKind::Label, {240, 56, 0, 0}, "Files"},
+        {DirectoryControl::FileList, ControlKind::FileList, {240, 72, 201, 217}, "", 4},
+        {DirectoryControl::DriveSelectorLabel, ControlKind::Label, {8, 288, 0, 0}, "Drive"},
+        {DirectoryControl::DriveSelector, ControlKind::DriveSelector, {8, 304, 225, 19}, "", 1},
+        {DirectoryControl::Select, ControlKind::PushButton, {240, 296, 97, 28}, "Select", 2},
+        {DirectoryControl::Cancel, ControlKind::PushButton, {344, 296, 99, 28}, "Cancel", 3},
+    };
+    // clang-format on
+
     /// Takes the view (which outlives this); the lists start at startDirectory (a full path),
     /// the working directory that the program started in.
     DirectoryWindow(DirectoryWindowView& view, Dialogs& dialogs, std::string startDirectory,

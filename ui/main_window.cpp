@@ -9,6 +9,14 @@
 #include "ui/viewer_window.h"
 
 namespace talmiro {
+
+// The views make the controls from the table and find each by its place in it.
+static_assert(IsWellFormed<MainControl>(MainWindow::kLayout),
+              "a row for each control, in order; each tab position once");
+static_assert(std::size(MainWindow::kLayout) ==
+                  static_cast<std::size_t>(MainControl::FileProgress) + 1,
+              "a row for the last control too");
+
 namespace {
 
 constexpr char kEnter = 13;

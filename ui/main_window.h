@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,7 +9,9 @@
 #include "engine/clock.h"
 #include "engine/exchange_layout.h"
 #include "engine/generator.h"
+#include "engine/version.h"
 #include "ui/dialogs.h"
+#include "ui/window_layout.h"
 #include "ui/window_placement.h"
 
 namespace talmiro {
@@ -15,18 +19,46 @@ namespace talmiro {
 class DirectoryWindow;
 class ViewerWindow;
 
-/// The controls of the main window that its behaviour reads or sets.
+/// The controls of the main window, in the order of its layout.
 enum class MainControl {
+    CallSignLabel,
     CallSign,
-    SourceDirectory,  ///< shortened to the field; the full path is its hint
-    CallList,         ///< shortened to the field; the full path is its hint
     WholeRecord,
-    Order,
+    SourceDirectoryLabel,
+    SourceDirectory,  ///< shortened to the field; the full path is its hint
+    BrowseDirectory,
+    CallListLabel,
+    CallList,  ///< shortened to the field; the full path is its hint
+    BrowseList,
+    FoundCountLabel,
     FoundCount,
     Status,
-    FileProgress,
+    Order,
+    Start,
+    Info,
+    Exit,
+    Version,
     ListProgress,
+    FileProgress,
 };
+
+namespace detail {
+
+// The characters of the version's caption, joined once, when the program is built.
+inline constexpr auto kVersionCaptionChars = [] {
+    constexpr std::string_view prefix = "Version ";
+    constexpr std::string_view version = kVersion;
+    std::array<char, prefix.size() + version.size()> caption{};
+    std::copy(version.begin(), version.end(),
+              std::copy(prefix.begin(), prefix.end(), caption.begin()));
+    return caption;
+}();
+
+}  // namespace detail
+
+/// "Version " and the program's version, as the main window shows them.
+inline constexpr std::string_view kVersionCaption{detail::kVersionCaptionChars.data(),
+                                                  detail::kVersionCaptionChars.size()};
 
 /// What a progress bar shows: its range and the position inside it.
 struct ProgressState {
@@ -79,6 +111,45 @@ public:
     static constexpr int kClientWidth = 584;
     static constexpr int kClientHeight = 196;
     static constexpr int kProgressBarHeight = 16;
+    /// Where the window's frame (title bar and border included) begins on the screen.
+    static constexpr int kLeft = 218;
+    static constexpr int kTop = 180;
+    static constexpr std::string_view kCaption = "Talmiro";
+
+    /// The call sign and the count of found records stand out in their font and colour.
+    static constexpr FontLook kLargeBoldFont{kWindowFont.Face, 16, true};
+    static constexpr Colour kNavy{0, 0, 128};
+    static constexpr Colour kMaroon{128, 0, 0};
+
+    /// The items of "Order", from the top: Order() gives an item's index.
+    static constexpr std::string_view kOrderItems[] = {"by date/time", "by serial sent"};
+
+    /// The window's controls, in the order of MainControl. The progress bars start along the
+    /// bottom edge; where they go from there is the behaviour's to say.
+    // clang-format off
+    static constexpr ControlLayout<MainControl> kLayout[] = {
+        // control, kind, place (left, top, width, height), caption, tab position, font, colour
+        {MainControl::CallSignLabel, ControlKind::Label, {16, 8, 0, 0}, "Log for station:"},
+        {MainControl::CallSign, ControlKind::Field, {16, 24, 137, 28}, "", 0, kLargeBoldFont, kNavy},
+        {MainControl::WholeRecord, ControlKind::CheckBox, {16, 56, 161, 17}, "Whole record ", 7},
+        {MainControl::SourceDirectoryLabel, ControlKind::Label, {176, 8, 0, 0}, "Directory with source files"},
+        {MainControl::SourceDirectory, ControlKind::ReadOnlyField, {176, 24, 289, 21}, "", 5},
+        {MainControl::BrowseDirectory, ControlKind::PushButton, {488, 24, 73, 25}, "Browse", 1},
+        {MainControl::CallListLabel, ControlKind::Label, {176, 48, 0, 0}, "List for Multiple logs generation"},
+        {MainControl::CallList, ControlKind::ReadOnlyField, {176, 64, 289, 21}, "", 8},
+        {MainControl::BrowseList, ControlKind::PushButton, {488, 64, 75, 25}, "Browse", 9},
+        {MainControl::FoundCountLabel, ControlKind::Label, {16, 112, 0, 0}, "Number of found records"},
+        {MainControl::FoundCount, ControlKind::Label, {168, 108, 0, 0}, "0", kNoTabStop, kLargeBoldFont, kMaroon},
+        {MainControl::Status, ControlKind::Label, {16, 128, 0, 0}, ""},
+        {MainControl::Order, ControlKind::RadioGroup, {288, 96, 97, 57}, "Order ", 6, kWindowFont, {}, kOrderItems},
+        {MainControl::Start, ControlKind::PushButton, {392, 96, 73, 57}, "Start", 2},
+        {MainControl::Info, ControlKind::PushButton, {488, 96, 73, 25}, "Info", 3},
+        {MainControl::Exit, ControlKind::PushButton, {488, 128, 73, 25}, "Exit", 4},
+        {MainControl::Version, ControlKind::Label, {512, 8, 0, 0}, kVersionCaption, kNoTabStop, {"Arial", 8, true}, kNavy},
+        {MainControl::ListProgress, ControlKind::ProgressBar, {0, kClientHeight - kProgressBarHeight, kClientWidth, kProgressBarHeight}, ""},
+        {MainControl::FileProgress, ControlKind::ProgressBar, {0, kClientHeight - kProgressBarHeight, kClientWidth, kProgressBarHeight}, ""},
+    };
+    // clang-format on
 
     /// Takes the view (which outlives this); check logs carry clock's date. Sets nothing
     /// yet: the view calls OnCreate once its controls exist.

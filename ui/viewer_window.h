@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/window_placement.h"
+
 namespace talmiro {
 
 /// The log viewer as its behaviour sees it: one implementation per toolkit, and a fake one
@@ -26,6 +28,9 @@ public:
 /// is never saved; Esc closes it.
 class ViewerWindow {
 public:
+    /// Where the viewer's frame (title bar and border included) is first put on the screen.
+    static constexpr Bounds kFrame{228, 158, 870, 640};
+
     /// The most text the viewer takes: 64 MiB, far above any contest's check log.
     static constexpr std::size_t kTextCapacity = std::size_t(64) << 20;
 

@@ -1,5 +1,7 @@
 #include "win32/controls.h"
 
+#include <commctrl.h>
+
 #include <stdexcept>
 #include <vector>
 
@@ -55,13 +57,61 @@ HFONT ControlFont(HWND control) {
     return reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
 }
 
+// A radio group: the box with its caption, then its buttons, which share the room below the
+// caption as a radio group lays them out: one column, each button as high as its share and
+// as wide as the box less its margins. Tab enters at the first button.
+LayoutControl CreateRadioGroup(HWND parent, const Bounds& place, std::string_view caption,
+                               std::span<const std::string_view> items, DWORD tab, int id,
+                               HFONT font) {
+    LayoutControl group;
+    group.Handle =
+        CreateControl(parent, "BUTTON", caption, BS_GROUPBOX | WS_GROUP, 0, place, id++, font);
+    if (items.empty()) return group;
+    const int count = static_cast<int>(items.size());
+    const int lineHeight = TextExtent(group.Handle, "").cy;
+    const int room = place.Height - lineHeight - 5;
+    const int itemHeight = room / count;
+    const int topMargin = lineHeight + 1 + (room % count) / 2;
+    for (int item = 0; item < count; ++item) {
+        group.Items.push_back(
+            CreateControl(parent, "BUTTON", items[static_cast<std::size_t>(item)],
+                          BS_AUTORADIOBUTTON | (item == 0 ? tab : 0), 0,
+                          {place.Left + 8, place.Top + topMargin + item * itemHeight,
+                           place.Width - 10, itemHeight},
+                          id++, font));
+    }
+    return group;
+}
+
+// A drop-down list whose closed field is as high as its place, its open list below it.
+HWND CreateDropDownList(HWND parent, const Bounds& place, DWORD style, int id, HFONT font) {
+    constexpr int kOpenListHeight = 8 * 16;
+    HWND list = CreateControl(parent, "COMBOBOX", "", style | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
+                              {place.Left, place.Top, place.Width, place.Height + kOpenListHeight},
+                              id, font);
+    // The closed field gives way to its place. How the field's height counts its border
+    // differs between systems, so a second step corrects what the first one missed.
+    LRESULT fieldHeight = SendMessageA(list, CB_GETITEMHEIGHT, WPARAM(-1), 0);
+    for (int step = 0; step < 2 && fieldHeight != CB_ERR; ++step) {
+        RECT shown;
+        GetWindowRect(list, &shown);
+        const LRESULT excess = (shown.bottom - shown.top) - place.Height;
+        if (excess == 0) break;
+        fieldHeight -= excess;
+        SendMessageA(list, CB_SETITEMHEIGHT, WPARAM(-1), fieldHeight);
+    }
+    return list;
+}
+
 }  // namespace
 
-Font::Font(const char* face, int pixelHeight, bool bold)
-    : handle_(CreateFontA(-pixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                          EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face)) {
-    if (handle_ == nullptr) throw std::runtime_error(std::string("Cannot create font ") + face);
+Font::Font(const FontLook& look)
+    : handle_(CreateFontA(-look.PixelHeight, 0, 0, 0, look.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                          FALSE, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                          std::string(look.Face).c_str())) {
+    if (handle_ == nullptr)
+        throw std::runtime_error("Cannot create font " + std::string(look.Face));
 }
 
 Font::~Font() { DeleteObject(handle_); }
@@ -77,6 +127,47 @@ HWND CreateControl(HWND parent, const char* className, std::string_view text, DW
         throw std::runtime_error(std::string("Cannot create a control of class ") + className);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
+}
+
+LayoutControl CreateLayoutControl(HWND parent, ControlKind kind, const Bounds& place,
+                                  std::string_view caption, std::span<const std::string_view> items,
+                                  bool tabStop, int id, HFONT font, DWORD extraStyle) {
+    // A tab stop begins a group of its own as well (only a radio group's buttons share one),
+    // so that the arrow keys move only between those buttons.
+    const DWORD tab = tabStop ? WS_TABSTOP | WS_GROUP : 0;
+    const auto create = [&](const char* className, DWORD style, DWORD exStyle) {
+        return LayoutControl{CreateControl(parent, className, caption, tab | style | extraStyle,
+                                           exStyle, place, id, font),
+                             {}};
+    };
+    switch (kind) {
+        case ControlKind::Label:
+            return {CreateLabel(parent, caption, place.Left, place.Top, id, font), {}};
+        case ControlKind::Field:
+            return create("EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+        case ControlKind::ReadOnlyField:
+            return create("EDIT", ES_AUTOHSCROLL | ES_READONLY, WS_EX_CLIENTEDGE);
+        case ControlKind::CheckBox:
+            return create("BUTTON", BS_AUTOCHECKBOX, 0);
+        case ControlKind::PushButton:
+            return create("BUTTON", BS_PUSHBUTTON, 0);
+        case ControlKind::RadioGroup:
+            return CreateRadioGroup(parent, place, caption, items, tab, id, font);
+        case ControlKind::ProgressBar:
+            return create(PROGRESS_CLASSA, WS_GROUP, 0);
+        case ControlKind::DirectoryList:
+            return create("LISTBOX",
+                          WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                              LBS_NOINTEGRALHEIGHT,
+                          WS_EX_CLIENTEDGE);
+        case ControlKind::FileList:
+            // Display only: disabled, so its names are grey and it takes no focus.
+            return create("LISTBOX", WS_DISABLED | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+                          WS_EX_CLIENTEDGE);
+        case ControlKind::DriveSelector:
+            return {CreateDropDownList(parent, place, tab | extraStyle, id, font), {}};
+    }
+    throw std::runtime_error("Cannot create a control of an unknown kind");
 }
 
 HWND CreateLabel(HWND parent, std::string_view text, int left, int top, int id, HFONT font) {

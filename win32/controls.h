@@ -7,24 +7,22 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ui/window_layout.h"
 #include "ui/window_placement.h"
 
 namespace talmiro {
 
-/// The face and height of the windows' own font: "MS Sans Serif", 8 points at 96 dots per
-/// inch.
-inline constexpr char kWindowFontFace[] = "MS Sans Serif";
-inline constexpr int kWindowFontHeight = 11;
-
 /// A font of the windows' controls, deleted with its owner.
 class Font {
 public:
-    /// Creates face with characters pixelHeight pixels high (without the leading) in the
-    /// Central European character set; the system picks its nearest when face is missing.
-    Font(const char* face, int pixelHeight, bool bold = false);
+    /// Creates the font of look in the Central European character set; the system picks its
+    /// nearest when the face is missing.
+    explicit Font(const FontLook& look);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -40,6 +38,21 @@ private:
 /// with the identifier id; returns it. Throws std::runtime_error when the system refuses.
 HWND CreateControl(HWND parent, const char* className, std::string_view text, DWORD style,
                    DWORD exStyle, const Bounds& bounds, int id, HFONT font);
+
+/// The system's controls made for one row of a window's layout: the control, and a radio
+/// group's buttons, from the top.
+struct LayoutControl {
+    HWND Handle = nullptr;
+    std::vector<HWND> Items;
+};
+
+/// Creates the control of kind at place with caption (a radio group with a button for each of
+/// items), in font, with the identifier id (a radio group's buttons take the ones after it),
+/// as a tab stop when tabStop is set and with extraStyle added to the kind's styles; returns
+/// it. Throws std::runtime_error when the system refuses.
+LayoutControl CreateLayoutControl(HWND parent, ControlKind kind, const Bounds& place,
+                                  std::string_view caption, std::span<const std::string_view> items,
+                                  bool tabStop, int id, HFONT font, DWORD extraStyle);
 
 /// Creates a label at left, top whose size fits its text, as labels size themselves.
 HWND CreateLabel(HWND parent, std::string_view text, int left, int top, int id, HFONT font);

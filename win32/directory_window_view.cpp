@@ -1,24 +1,23 @@
 #include "win32/directory_window_view.h"
 
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "win32/message_loop.h"
 
 namespace talmiro {
 namespace {
 
-const FormLook kLook{"TalmiroDirectoryWindow", "Directory selection", WS_CAPTION | WS_SYSMENU, 0,
-                     COLOR_BTNFACE};
-constexpr int kClientWidth = 449;
-constexpr int kClientHeight = 332;
+const FormLook kLook{"TalmiroDirectoryWindow", DirectoryWindow::kCaption.data(),
+                     WS_CAPTION | WS_SYSMENU, 0, COLOR_BTNFACE};
 
-constexpr DWORD kTabStop = WS_TABSTOP | WS_GROUP;
-constexpr int kFirstId = 100;  // the directory list's; no control is IDOK or IDCANCEL
+// The controls' identifiers count up from here, the directory list's, first in the tab order;
+// none is IDOK or IDCANCEL, which the dialog keys send for Enter and Esc.
+constexpr int kFirstId = 100;
 
 constexpr int kDirectoryLineHeight = 16;
 constexpr int kFileLineHeight = 13;
-constexpr int kDriveSelectorHeight = 19;
-constexpr int kDropDownHeight = 8 * 16;  // the drive selector's open list
 
 // A directory line: its indent per level, the folder drawn before its name, the gap between.
 constexpr int kIndentPerLevel = 8;
@@ -82,56 +81,34 @@ void FillListBox(HWND list, const Items& items, TextOf textOf) {
 Win32DirectoryWindow::Win32DirectoryWindow(Dialogs& dialogs, const std::string& directoryField,
                                            HWND owner, DriveSystem drives)
     : behaviour_(*this, dialogs, WorkingDirectory(), std::move(drives)) {
-    CreateForm(kLook, OuterBounds(kLook, 0, 0, kClientWidth, kClientHeight), owner);
-    CreateControls();
+    CreateForm(
+        kLook,
+        OuterBounds(kLook, 0, 0, DirectoryWindow::kClientWidth, DirectoryWindow::kClientHeight),
+        owner);
+    CreateLayout();
     UseDialogKeys(Handle());
     FocusControl(directoryList);
     behaviour_.OnCreate(directoryField);
 }
 
-void Win32DirectoryWindow::CreateControls() {
-    HWND window = Handle();
-    const HFONT font = font_.Handle();
-    int id = kFirstId;
-
-    // Created in the tab order, which is the order the dialog keys follow.
-    directoryList = CreateControl(window, "LISTBOX", "",
-                                  kTabStop | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
-                                      LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
-                                  WS_EX_CLIENTEDGE, {8, 72, 225, 209}, id++, font);
-    driveSelector =
-        CreateControl(window, "COMBOBOX", "", kTabStop | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
-                      {8, 304, 225, kDriveSelectorHeight + kDropDownHeight}, id++, font);
-    select = CreateControl(window, "BUTTON", "Select", kTabStop | BS_PUSHBUTTON, 0,
-                           {240, 296, 97, 28}, id++, font);
-    cancel = CreateControl(window, "BUTTON", "Cancel", kTabStop | BS_PUSHBUTTON, 0,
-                           {344, 296, 99, 28}, id++, font);
-    // Display only: disabled, so its names are grey and it takes no focus.
-    fileList = CreateControl(window, "LISTBOX", "",
-                             kTabStop | WS_DISABLED | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
-                             WS_EX_CLIENTEDGE, {240, 72, 201, 217}, id++, font);
+void Win32DirectoryWindow::CreateLayout() {
+    const std::vector<LayoutControl> controls = CreateControls<DirectoryControl>(
+        DirectoryWindow::kLayout, kFirstId, [](DirectoryControl) { return DWORD(0); });
+    const auto control = [&](DirectoryControl id) {
+        return controls[static_cast<std::size_t>(id)].Handle;
+    };
+    pathFieldLabel = control(DirectoryControl::PathFieldLabel);
+    pathField = control(DirectoryControl::PathField);
+    directoryListLabel = control(DirectoryControl::DirectoryListLabel);
+    directoryList = control(DirectoryControl::DirectoryList);
+    fileListLabel = control(DirectoryControl::FileListLabel);
+    fileList = control(DirectoryControl::FileList);
+    driveSelectorLabel = control(DirectoryControl::DriveSelectorLabel);
+    driveSelector = control(DirectoryControl::DriveSelector);
+    select = control(DirectoryControl::Select);
+    cancel = control(DirectoryControl::Cancel);
+    lineFont_ = FontOf(kWindowFont);
     SendMessageA(fileList, LB_SETITEMHEIGHT, 0, kFileLineHeight);
-    pathField = CreateControl(window, "EDIT", "", kTabStop | ES_AUTOHSCROLL | ES_READONLY,
-                              WS_EX_CLIENTEDGE, {8, 24, 433, 21}, id++, font);
-
-    pathFieldLabel =
-        CreateLabel(window, "Selected directory with Cabrillo files", 8, 8, id++, font);
-    directoryListLabel = CreateLabel(window, "Directory", 8, 56, id++, font);
-    fileListLabel = CreateLabel(window, "Files", 240, 56, id++, font);
-    driveSelectorLabel = CreateLabel(window, "Drive", 8, 288, id++, font);
-
-    // The closed drive selector is as high as its place: its selection field gives way. How
-    // the field's height counts its border differs between systems, so a second step
-    // corrects what the first one missed.
-    LRESULT fieldHeight = SendMessageA(driveSelector, CB_GETITEMHEIGHT, WPARAM(-1), 0);
-    for (int step = 0; step < 2 && fieldHeight != CB_ERR; ++step) {
-        RECT shown;
-        GetWindowRect(driveSelector, &shown);
-        const LRESULT excess = (shown.bottom - shown.top) - kDriveSelectorHeight;
-        if (excess == 0) break;
-        fieldHeight -= excess;
-        SendMessageA(driveSelector, CB_SETITEMHEIGHT, WPARAM(-1), fieldHeight);
-    }
 
     // Enter on a line enters its directory.
     HookControl(directoryList,
@@ -260,7 +237,7 @@ void Win32DirectoryWindow::DrawDirectoryLine(const DRAWITEMSTRUCT& item) const {
     const int left = area.left + 2 + line.Level * kIndentPerLevel;
     DrawFolder(item.hDC, left, area.top, static_cast<int>(item.itemID) <= currentRow_);
 
-    const HGDIOBJ oldFont = SelectObject(item.hDC, font_.Handle());
+    const HGDIOBJ oldFont = SelectObject(item.hDC, lineFont_);
     TEXTMETRICA metrics;
     GetTextMetricsA(item.hDC, &metrics);
     SetBkMode(item.hDC, TRANSPARENT);

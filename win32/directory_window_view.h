@@ -47,13 +47,13 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void CreateControls();
+    void CreateLayout();
     void DrawDirectoryLine(const DRAWITEMSTRUCT& item) const;
 
-    Font font_{kWindowFontFace, kWindowFontHeight};
     DirectoryWindow behaviour_;
     std::vector<DirectoryLine> lines_;  // what the directory list shows, for drawing
     int currentRow_ = -1;               // the current directory's line
+    HFONT lineFont_ = nullptr;          // the font of the directory list's lines
 };
 
 }  // namespace talmiro

@@ -146,7 +146,18 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window_, message, wParam, lParam);
 }
 
-COLORREF Form::TextColour(HWND) const { return CLR_INVALID; }
+COLORREF Form::TextColour(HWND control) const {
+    const auto colour = textColours_.find(control);
+    return colour != textColours_.end() ? colour->second : CLR_INVALID;
+}
+
+HFONT Form::FontOf(const FontLook& look) {
+    for (const auto& [made, font] : fonts_) {
+        if (made == look) return font->Handle();
+    }
+    fonts_.emplace_back(look, std::make_unique<Font>(look));
+    return fonts_.back().second->Handle();
+}
 
 LRESULT Form::ControlColours(HDC dc, HWND control, bool field) {
     const COLORREF text = TextColour(control);

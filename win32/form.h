@@ -6,7 +6,16 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "ui/window_layout.h"
 #include "ui/window_placement.h"
+#include "win32/controls.h"
 
 namespace talmiro {
 
@@ -54,7 +63,41 @@ protected:
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     /// Returns the text colour of a control, or CLR_INVALID for the system's.
-    virtual COLORREF TextColour(HWND control) const;
+    COLORREF TextColour(HWND control) const;
+
+    /// Returns the font of look for the window's controls, made on first use; it lives as
+    /// long as the window.
+    HFONT FontOf(const FontLook& look);
+
+    /// Makes the controls of layout on the window, with identifiers counting up from firstId
+    /// and extraStyle(control) added to each one's styles: first those that Tab reaches, in
+    /// its order, which is the order the dialog keys follow, then the others in the order of
+    /// layout, labels last (a label begins no group of the dialog keys; it follows the last
+    /// control that does). Returns them in the order of layout.
+    template <typename Control, typename ExtraStyle>
+    std::vector<LayoutControl> CreateControls(std::span<const ControlLayout<Control>> layout,
+                                              int firstId, ExtraStyle extraStyle) {
+        std::vector<LayoutControl> controls(layout.size());
+        int id = firstId;
+        const auto create = [&](const ControlLayout<Control>& row) {
+            LayoutControl& made = controls[static_cast<std::size_t>(row.Id)];
+            made = CreateLayoutControl(window_, row.Kind, row.Place, row.Caption, row.Items,
+                                       row.TabPosition != kNoTabStop, id, FontOf(row.Font),
+                                       extraStyle(row.Id));
+            id += 1 + static_cast<int>(made.Items.size());
+            if (row.TextColour)
+                textColours_[made.Handle] =
+                    RGB(row.TextColour->Red, row.TextColour->Green, row.TextColour->Blue);
+        };
+        for (const ControlLayout<Control>& row : TabOrder(layout)) create(row);
+        for (const bool labels : {false, true}) {
+            for (const ControlLayout<Control>& row : layout) {
+                if (row.TabPosition == kNoTabStop && (row.Kind == ControlKind::Label) == labels)
+                    create(row);
+            }
+        }
+        return controls;
+    }
 
     /// Gives control the input focus, now when the window is active, else when it next is.
     void FocusControl(HWND control);
@@ -70,6 +113,8 @@ private:
     HWND window_ = nullptr;
     HWND focus_ = nullptr;
     int background_ = COLOR_BTNFACE;
+    std::vector<std::pair<FontLook, std::unique_ptr<Font>>> fonts_;
+    std::map<HWND, COLORREF> textColours_;  // the controls whose text is not the system's
 };
 
 }  // namespace talmiro

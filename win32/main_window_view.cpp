@@ -2,7 +2,10 @@
 
 #include <commctrl.h>
 
-#include "engine/version.h"
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+
 #include "win32/directory_window_view.h"
 #include "win32/message_loop.h"
 #include "win32/viewer_window_view.h"
@@ -10,18 +13,9 @@
 namespace talmiro {
 namespace {
 
-const FormLook kLook{"TalmiroMainWindow", "Talmiro",
+const FormLook kLook{"TalmiroMainWindow", MainWindow::kCaption.data(),
                      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0,
                      COLOR_ACTIVEBORDER};
-constexpr int kLeft = 218;
-constexpr int kTop = 180;
-
-constexpr COLORREF kNavy = RGB(0, 0, 128);
-constexpr COLORREF kMaroon = RGB(128, 0, 0);
-
-// Every control begins a group of its own (only the order's two items share one), so that
-// the arrow keys move only between those items.
-constexpr DWORD kTabStop = WS_TABSTOP | WS_GROUP;
 
 // The controls' identifiers count up from here; none is IDOK or IDCANCEL, which the dialog
 // keys send for Enter and Esc.
@@ -43,57 +37,44 @@ TTTOOLINFOA HintOf(HWND window, HWND field, const char* text) {
 Win32MainWindow::Win32MainWindow(Dialogs& dialogs, const Clock& clock)
     : behaviour_(*this, dialogs, clock) {
     CreateForm(kLook,
-               OuterBounds(kLook, kLeft, kTop, MainWindow::kClientWidth, MainWindow::kClientHeight),
+               OuterBounds(kLook, MainWindow::kLeft, MainWindow::kTop, MainWindow::kClientWidth,
+                           MainWindow::kClientHeight),
                nullptr);
-    CreateControls();
+    CreateLayout();
     CreateHints();
     UseDialogKeys(Handle());
     behaviour_.OnCreate();
 }
 
-void Win32MainWindow::CreateControls() {
-    HWND window = Handle();
-    const HFONT font = font_.Handle();
-    int id = kFirstId;
-
-    // Created in the tab order, which is the order the dialog keys follow.
-    callSign = CreateControl(window, "EDIT", "", kTabStop | ES_AUTOHSCROLL | ES_UPPERCASE,
-                             WS_EX_CLIENTEDGE, {16, 24, 137, 28}, id++, boldFont_.Handle());
-    browseDirectory = CreateControl(window, "BUTTON", "Browse", kTabStop | BS_PUSHBUTTON, 0,
-                                    {488, 24, 73, 25}, id++, font);
-    start = CreateControl(window, "BUTTON", "Start", kTabStop | BS_PUSHBUTTON, 0, {392, 96, 73, 57},
-                          id++, font);
-    info = CreateControl(window, "BUTTON", "Info", kTabStop | BS_PUSHBUTTON, 0, {488, 96, 73, 25},
-                         id++, font);
-    exit = CreateControl(window, "BUTTON", "Exit", kTabStop | BS_PUSHBUTTON, 0, {488, 128, 73, 25},
-                         id++, font);
-    // The bars start along the bottom edge; their places there are the behaviour's to give.
-    const auto createProgressBar = [&] {
-        return CreateControl(window, PROGRESS_CLASSA, "", WS_GROUP, 0,
-                             {0, MainWindow::kClientHeight - MainWindow::kProgressBarHeight,
-                              MainWindow::kClientWidth, MainWindow::kProgressBarHeight},
-                             id++, font);
+void Win32MainWindow::CreateLayout() {
+    // The call-sign field takes capitals only: call signs are compared in upper case.
+    controls_ = CreateControls<MainControl>(MainWindow::kLayout, kFirstId, [](MainControl control) {
+        return control == MainControl::CallSign ? DWORD(ES_UPPERCASE) : DWORD(0);
+    });
+    const auto control = [&](MainControl id) {
+        return controls_[static_cast<std::size_t>(id)].Handle;
     };
-    fileProgress = createProgressBar();
-    sourceDirectory = CreateControl(window, "EDIT", "", kTabStop | ES_AUTOHSCROLL | ES_READONLY,
-                                    WS_EX_CLIENTEDGE, {176, 24, 289, 21}, id++, font);
-    id = CreateOrderGroup(id);
-    wholeRecord = CreateControl(window, "BUTTON", "Whole record ", kTabStop | BS_AUTOCHECKBOX, 0,
-                                {16, 56, 161, 17}, id++, font);
-    callList = CreateControl(window, "EDIT", "", kTabStop | ES_AUTOHSCROLL | ES_READONLY,
-                             WS_EX_CLIENTEDGE, {176, 64, 289, 21}, id++, font);
-    browseList = CreateControl(window, "BUTTON", "Browse", kTabStop | BS_PUSHBUTTON, 0,
-                               {488, 64, 75, 25}, id++, font);
-    listProgress = createProgressBar();
-
-    callSignLabel = CreateLabel(window, "Log for station:", 16, 8, id++, font);
-    sourceDirectoryLabel = CreateLabel(window, "Directory with source files", 176, 8, id++, font);
-    callListLabel = CreateLabel(window, "List for Multiple logs generation", 176, 48, id++, font);
-    foundCountLabel = CreateLabel(window, "Number of found records", 16, 112, id++, font);
-    foundCount = CreateLabel(window, "0", 168, 108, id++, boldFont_.Handle());
-    status = CreateLabel(window, "", 16, 128, id++, font);
-    version = CreateLabel(window, std::string("Version ") + kVersion, 512, 8, id++,
-                          versionFont_.Handle());
+    callSignLabel = control(MainControl::CallSignLabel);
+    callSign = control(MainControl::CallSign);
+    wholeRecord = control(MainControl::WholeRecord);
+    sourceDirectoryLabel = control(MainControl::SourceDirectoryLabel);
+    sourceDirectory = control(MainControl::SourceDirectory);
+    browseDirectory = control(MainControl::BrowseDirectory);
+    callListLabel = control(MainControl::CallListLabel);
+    callList = control(MainControl::CallList);
+    browseList = control(MainControl::BrowseList);
+    foundCountLabel = control(MainControl::FoundCountLabel);
+    foundCount = control(MainControl::FoundCount);
+    status = control(MainControl::Status);
+    order = control(MainControl::Order);
+    const std::vector<HWND>& items = controls_[static_cast<std::size_t>(MainControl::Order)].Items;
+    std::copy(items.begin(), items.end(), std::begin(orderItems));
+    start = control(MainControl::Start);
+    info = control(MainControl::Info);
+    exit = control(MainControl::Exit);
+    version = control(MainControl::Version);
+    listProgress = control(MainControl::ListProgress);
+    fileProgress = control(MainControl::FileProgress);
 
     // Enter in the call-sign field starts a run and adds no character.
     HookControl(callSign,
@@ -112,27 +93,6 @@ void Win32MainWindow::CreateControls() {
                     }
                     return std::nullopt;
                 });
-}
-
-int Win32MainWindow::CreateOrderGroup(int id) {
-    const Bounds group{288, 96, 97, 57};
-    order = CreateControl(Handle(), "BUTTON", "Order ", BS_GROUPBOX | WS_GROUP, 0, group, id++,
-                          font_.Handle());
-    // The items share the room below the group's caption as a radio group lays them out:
-    // one column, each item as high as its share and as wide as the group less its margins.
-    const int lineHeight = TextExtent(order, "").cy;
-    const int room = group.Height - lineHeight - 5;
-    const int itemHeight = room / 2;
-    const int topMargin = lineHeight + 1 + (room % 2) / 2;
-    const char* const items[] = {"by date/time", "by serial sent"};
-    for (int item = 0; item < 2; ++item) {
-        orderItems[item] = CreateControl(Handle(), "BUTTON", items[item],
-                                         BS_AUTORADIOBUTTON | (item == 0 ? kTabStop : 0), 0,
-                                         {group.Left + 8, group.Top + topMargin + item * itemHeight,
-                                          group.Width - 10, itemHeight},
-                                         id++, font_.Handle());
-    }
-    return id;
 }
 
 void Win32MainWindow::CreateHints() {
@@ -160,27 +120,9 @@ void Win32MainWindow::Show() {
 }
 
 HWND Win32MainWindow::Control(MainControl control) const {
-    switch (control) {
-        case MainControl::CallSign:
-            return callSign;
-        case MainControl::SourceDirectory:
-            return sourceDirectory;
-        case MainControl::CallList:
-            return callList;
-        case MainControl::WholeRecord:
-            return wholeRecord;
-        case MainControl::Order:
-            return orderItems[Order() == 1 ? 1 : 0];
-        case MainControl::FoundCount:
-            return foundCount;
-        case MainControl::Status:
-            return status;
-        case MainControl::FileProgress:
-            return fileProgress;
-        case MainControl::ListProgress:
-            return listProgress;
-    }
-    return nullptr;
+    // The order is reached through its selected item, where the focus goes.
+    if (control == MainControl::Order) return orderItems[Order() == 1 ? 1 : 0];
+    return controls_[static_cast<std::size_t>(control)].Handle;
 }
 
 std::string Win32MainWindow::Text(MainControl control) const {
@@ -306,12 +248,6 @@ LRESULT Win32MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
             break;
     }
     return Form::HandleMessage(message, wParam, lParam);
-}
-
-COLORREF Win32MainWindow::TextColour(HWND control) const {
-    if (control == callSign || control == version) return kNavy;
-    if (control == foundCount) return kMaroon;
-    return CLR_INVALID;
 }
 
 }  // namespace talmiro

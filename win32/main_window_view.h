@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/clock.h"
 #include "ui/main_window.h"
@@ -67,19 +68,15 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    COLORREF TextColour(HWND control) const override;
 
 private:
     HWND Control(MainControl control) const;
-    void CreateControls();
-    int CreateOrderGroup(int id);
+    void CreateLayout();
     void CreateHints();
     void KeepRadioTabStop();
 
-    Font font_{kWindowFontFace, kWindowFontHeight};
-    Font boldFont_{kWindowFontFace, 16, true};
-    Font versionFont_{"Arial", 8, true};
     MainWindow behaviour_;
+    std::vector<LayoutControl> controls_;  // in the order of the window's layout
     Win32DirectoryWindow* directoryWindow_ = nullptr;
     Win32ViewerWindow* viewer_ = nullptr;
     HWND hints_ = nullptr;  // the hover hints of the directory and list fields

@@ -4,7 +4,6 @@ namespace talmiro {
 namespace {
 
 const FormLook kLook{"TalmiroViewerWindow", "", WS_OVERLAPPEDWINDOW, 0, COLOR_BTNFACE};
-constexpr Bounds kPlace{228, 158, 870, 640};
 
 constexpr WPARAM kEscape = 27;
 constexpr WPARAM kTab = '\t';
@@ -12,13 +11,13 @@ constexpr WPARAM kTab = '\t';
 }  // namespace
 
 Win32ViewerWindow::Win32ViewerWindow() : behaviour_(*this) {
-    CreateForm(kLook, kPlace, nullptr);
+    CreateForm(kLook, ViewerWindow::kFrame, nullptr);
     RECT client;
     GetClientRect(Handle(), &client);
     // Word wrap, no scroll bars; editable, though nothing typed is ever saved.
     logText = CreateControl(
         Handle(), "EDIT", "", WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-        WS_EX_CLIENTEDGE, {0, 0, client.right, client.bottom}, 100, font_.Handle());
+        WS_EX_CLIENTEDGE, {0, 0, client.right, client.bottom}, 100, FontOf(kWindowFont));
     // What the user may type is bounded as the loading is: far above any check log.
     SendMessageA(logText, EM_SETLIMITTEXT, 2 * ViewerWindow::kTextCapacity, 0);
     FocusControl(logText);

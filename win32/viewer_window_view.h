@@ -31,7 +31,6 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    Font font_{kWindowFontFace, kWindowFontHeight};
     ViewerWindow behaviour_;
 };
 

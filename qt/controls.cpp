@@ -1,0 +1,107 @@
+#include "qt/controls.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "qt/file_system_lists.h"
+#include "qt/progress_bar.h"
+#include "qt/qt_text.h"
+#include "qt/window_look.h"
+
+namespace talmiro {
+namespace {
+
+// A radio group's buttons, one below the other inside the box, below its caption.
+constexpr int kRadioLeft = 2;
+constexpr int kRadioTop = 16;
+constexpr int kRadioPitch = 18;
+constexpr int kRadioWidth = 94;
+constexpr int kRadioHeight = 17;
+
+QWidget* CreateRadioGroup(QWidget* window, const QString& caption,
+                          std::span<const std::string_view> items) {
+    auto* group = new QGroupBox(caption, window);
+    auto* buttons = new QButtonGroup(group);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int item = static_cast<int>(i);
+        auto* radio = new QRadioButton(ToQString(items[i]), group);
+        radio->setGeometry(kRadioLeft, kRadioTop + kRadioPitch * item, kRadioWidth, kRadioHeight);
+        buttons->addButton(radio, item);
+    }
+    return group;
+}
+
+QWidget* CreateWidget(QWidget* window, ControlKind kind, const QString& caption,
+                      std::span<const std::string_view> items) {
+    switch (kind) {
+        case ControlKind::Label:
+            return new QLabel(caption, window);
+        case ControlKind::Field:
+            return new QLineEdit(window);
+        case ControlKind::ReadOnlyField: {
+            auto* field = new QLineEdit(window);
+            field->setReadOnly(true);
+            return field;
+        }
+        case ControlKind::CheckBox:
+            return new QCheckBox(caption, window);
+        case ControlKind::PushButton:
+            return new QPushButton(caption, window);
+        case ControlKind::RadioGroup:
+            return CreateRadioGroup(window, caption, items);
+        case ControlKind::ProgressBar:
+            return new ProgressBar(window);
+        case ControlKind::DirectoryList:
+            return new DirectoryListWidget(window);
+        case ControlKind::FileList:
+            return new FileListWidget(window);
+        case ControlKind::DriveSelector:
+            return new QComboBox(window);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QWidget* CreateControl(QWidget* window, ControlKind kind, const Bounds& place,
+                       std::string_view caption, const FontLook& font,
+                       const std::optional<Colour>& textColour,
+                       std::span<const std::string_view> items) {
+    QWidget* control = CreateWidget(window, kind, ToQString(caption), items);
+    if (font != kWindowFont) control->setFont(WindowFont(font));
+    if (textColour) {
+        // A field's text is drawn in the Text colour, every other caption in WindowText.
+        const bool field = kind == ControlKind::Field || kind == ControlKind::ReadOnlyField;
+        QPalette colours = control->palette();
+        colours.setColor(field ? QPalette::Text : QPalette::WindowText,
+                         QColor(textColour->Red, textColour->Green, textColour->Blue));
+        control->setPalette(colours);
+    }
+    if (kind == ControlKind::Label) {
+        control->move(place.Left, place.Top);
+        control->adjustSize();
+    } else {
+        control->setGeometry(place.Left, place.Top, place.Width, place.Height);
+    }
+    return control;
+}
+
+void ChainTabOrder(const std::vector<QWidget*>& controls) {
+    std::vector<QWidget*> stops;
+    for (QWidget* control : controls) {
+        if (const auto* buttons = control->findChild<QButtonGroup*>(); buttons != nullptr) {
+            for (QAbstractButton* radio : buttons->buttons()) stops.push_back(radio);
+        } else {
+            stops.push_back(control);
+        }
+    }
+    for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+}  // namespace talmiro
