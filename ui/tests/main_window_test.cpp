@@ -452,12 +452,12 @@ TEST_F(MainWindowTest, ARunIntoADirectoryThatAnotherRunHoldsIsRefusedAndWritesNo
 }
 
 TEST_F(MainWindowTest, TheExchangeLayoutReachesEveryRun) {
-    // A contest of serial and last serial received: the received call is field 6.
-    WriteBytes(Join(Logs(), "a.log"),
-               "QSO: 3532 CW 2017-06-03 1201 QX2CD 007 004 QX1AB 003 006\r\n");
-    WriteBytes(Join(Logs(), "b.CBR"),
-               "QSO: 3532 CW 2017-06-03 1205 QX3EF 011 009 QX1AB 004 003\r\n");
-    program_.Main.SetExchangeLayout(ExchangeLayout::Parse("serial -"));
+    // A contest of a serial alone: the received call is field 6 after the tag. A run that read
+    // the lines as "rst serial" would look for it in field 7, the serial received, and find
+    // nothing.
+    WriteBytes(Join(Logs(), "a.log"), "QSO: 3532 CW 2017-06-03 1201 QX2CD 007 QX1AB 003\r\n");
+    WriteBytes(Join(Logs(), "b.CBR"), "QSO: 3532 CW 2017-06-03 1205 QX3EF 011 QX1AB 004\r\n");
+    program_.Main.SetExchangeLayout(ExchangeLayout::Parse("serial"));
     Prepare("QX1AB");
     program_.MainView.OrderItem = 1;
     program_.Main.OnStart();
