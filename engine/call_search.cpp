@@ -5,9 +5,6 @@
 #include "engine/simd.h"
 #include "engine/text.h"
 
-#if defined(TALMIRO_USE_SSE2)
-#include <emmintrin.h>
-#endif
 #if defined(TALMIRO_USE_AVX2)
 #include <immintrin.h>
 #endif
@@ -30,6 +27,8 @@ bool FoldedMatchesAt(std::string_view folded, const char* at) {
 }
 
 #if defined(TALMIRO_USE_SSE2)
+using detail::Bytes16;
+
 // A pattern byte as the vector steps compare it: a letter with its case bit set on both sides,
 // so that a text byte in either case fits; any other byte as it is.
 constexpr bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -43,26 +42,19 @@ constexpr char Wanted(char c) { return static_cast<char>(c | CaseBit(c)); }
 // without would be passed differently on the two sides.
 class Lanes16 {
 public:
-    static constexpr std::size_t kWidth = 16;
+    static constexpr std::size_t kWidth = Bytes16::kSize;
 
     Lanes16(char a, char b)
-        : caseA_(_mm_set1_epi8(CaseBit(a))),
-          wantA_(_mm_set1_epi8(Wanted(a))),
-          caseB_(_mm_set1_epi8(CaseBit(b))),
-          wantB_(_mm_set1_epi8(Wanted(b))) {}
+        : caseA_(CaseBit(a)), wantA_(Wanted(a)), caseB_(CaseBit(b)), wantB_(Wanted(b)) {}
 
     unsigned BothFit(const char* atA, const char* atB) const {
-        const __m128i fitA = _mm_cmpeq_epi8(_mm_or_si128(Load(atA), caseA_), wantA_);
-        const __m128i fitB = _mm_cmpeq_epi8(_mm_or_si128(Load(atB), caseB_), wantB_);
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(fitA, fitB)));
+        const Bytes16 fitA = (Bytes16::Load(atA) | caseA_).Is(wantA_);
+        const Bytes16 fitB = (Bytes16::Load(atB) | caseB_).Is(wantB_);
+        return (fitA & fitB).Bits();
     }
 
 private:
-    static __m128i Load(const char* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    }
-
-    __m128i caseA_, wantA_, caseB_, wantB_;
+    Bytes16 caseA_, wantA_, caseB_, wantB_;
 };
 
 #if defined(TALMIRO_USE_AVX2)

@@ -8,10 +8,6 @@
 #include "engine/simd.h"
 #include "engine/text.h"
 
-#if defined(TALMIRO_USE_SSE2)
-#include <emmintrin.h>
-#endif
-
 namespace talmiro {
 
 namespace {
@@ -34,37 +30,26 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     std::uint32_t hashes = 0;
     // A chunk is one SSE2 register and a whole part of a mask word.
     static_assert(kChunk == 16 && 64 % kChunk == 0);
+#if defined(TALMIRO_USE_SSE2)
+    static_assert(kChunk == detail::Bytes16::kSize);
+#endif
     for (std::size_t at = 0; at < length; at += kChunk) {
         std::uint32_t blankBits = 0;
         std::uint32_t controlBits = 0;
         std::uint32_t underscoreBits = 0;
         std::uint32_t hashBits = 0;
 #if defined(TALMIRO_USE_SSE2)
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at));
-        const __m128i tab = _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'));
-        x = _mm_xor_si128(x, _mm_and_si128(tab, _mm_set1_epi8('\t' ^ ' ')));
-        // Unsigned comparisons as signed ones on bytes with their top bit flipped.
-        const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
-        controlBits = static_cast<std::uint32_t>(_mm_movemask_epi8(
-            _mm_cmplt_epi8(_mm_xor_si128(x, top), _mm_set1_epi8(static_cast<char>(32 - 128)))));
-        blankBits =
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+        const auto x = detail::Bytes16::Load(text_.data() + at).Replace('\t', ' ');
+        controlBits = x.Below(32).Bits();
+        blankBits = x.Is(' ').Bits();
         if (Whole) {
-            const __m128i lower =
-                _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, _mm_set1_epi8('a')), top),
-                               _mm_set1_epi8(static_cast<char>(26 - 128)));
-            x = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(text_.data() + at), x);
+            const auto upper = x.UpperCase();
+            upper.Store(text_.data() + at);
             // The slashed text is CallChar of every byte, sixteen lanes at a time.
-            const __m128i slash = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('/')),
-                                               _mm_cmpeq_epi8(x, _mm_set1_epi8('\\')));
-            const __m128i y =
-                _mm_or_si128(_mm_andnot_si128(slash, x), _mm_and_si128(slash, _mm_set1_epi8('_')));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(slashed_.data() + at), y);
-            underscoreBits = static_cast<std::uint32_t>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(y, _mm_set1_epi8('_'))));
-            hashBits = static_cast<std::uint32_t>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('#'))));
+            const auto slashed = upper.Put('_', upper.Is('/') | upper.Is('\\'));
+            slashed.Store(slashed_.data() + at);
+            underscoreBits = slashed.Is('_').Bits();
+            hashBits = upper.Is('#').Bits();
         }
 #else
         for (std::size_t k = 0; k < 16; ++k) {

@@ -4,10 +4,6 @@
 
 #include "engine/simd.h"
 
-#if defined(TALMIRO_USE_SSE2)
-#include <emmintrin.h>
-#endif
-
 namespace talmiro {
 
 std::string UpperCase(std::string_view text) {
@@ -34,13 +30,11 @@ const char* FindLineEnd(const char* begin, const char* end) {
     const char* p = begin;
 #if defined(TALMIRO_USE_SSE2)
     // Sixteen bytes at a time: log lines are some eighty bytes long.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-        if (mask != 0) return p + std::countr_zero(mask);
+    using detail::Bytes16;
+    for (; end - p >= static_cast<std::ptrdiff_t>(Bytes16::kSize); p += Bytes16::kSize) {
+        const auto bytes = Bytes16::Load(p);
+        if (const unsigned ends = (bytes.Is('\r') | bytes.Is('\n')).Bits(); ends != 0)
+            return p + std::countr_zero(ends);
     }
 #endif
     while (p != end && *p != '\r' && *p != '\n') ++p;
