@@ -161,7 +161,7 @@ void Sort(benchmark::State& state, RecordOrder order) {
         std::vector<std::string>().swap(copy);
         copy = records;
         state.ResumeTiming();
-        SortRecords(copy, static_cast<int>(copy.size()) - 1, order, ExchangeLayout(), scratch);
+        SortRecords(copy, order, ExchangeLayout(), scratch);
         benchmark::DoNotOptimize(copy.data());
     }
     state.SetComplexityN(state.range(0));
@@ -184,7 +184,7 @@ void SortByPasses(benchmark::State& state, RecordOrder order) {
         copy = records;
         state.ResumeTiming();
         bool swapped = false;
-        test::SortRecordsByPasses(copy, static_cast<int>(copy.size()) - 1, order, swapped);
+        test::SortRecordsByPasses(copy, order, swapped);
         benchmark::DoNotOptimize(copy.data());
     }
 }

@@ -4,102 +4,108 @@
 
 namespace talmiro {
 
-void CliProgress::Finish() { ClearBar(); }
+void CliProgress::Finish() { ClearLine(); }
 
-void CliProgress::CheckLogWritten(const std::string&, const std::string& path, int) {
-    // The path of every check log written is the command's result.
-    ClearBar();
-    std::fprintf(out_, "%s\n", path.c_str());
-    std::fflush(out_);
+void CliProgress::ListStarted(int entries) {
+    listEntries_ = entries;
+    listEntry_ = 0;
+    Draw();
+}
+
+void CliProgress::ListEntryStarted(int index) {
+    listEntry_ = index + 1;
+    Draw();
+}
+
+void CliProgress::ListFinished() { listEntries_ = 0; }
+
+void CliProgress::CallStarted(const std::string& callSign) {
+    call_ = callSign;
+    found_ = 0;
+    doing_ = "";
+    Draw();
+}
+
+void CliProgress::ScanStarted(int files) {
+    scanning_ = true;
+    files_ = files;
+    filesDone_ = 0;
+    doing_ = "searching";
+    Draw();
+}
+
+void CliProgress::FileReached(int index) {
+    filesDone_ = index;
+    Draw();
+}
+
+void CliProgress::RecordsFound(int count) {
+    found_ = count;
+    Draw();
+}
+
+void CliProgress::ScanFinished(int records) {
+    scanning_ = false;
+    found_ = records;
+    doing_ = "";
     Draw();
 }
 
 void CliProgress::NothingFound(const std::string& callSign) {
-    ClearBar();
+    ClearLine();
     std::fprintf(err_, "No QSO line names %s: no check log written.\n", callSign.c_str());
     Draw();
 }
 
-void CliProgress::ShowCallSign(const std::string& text) {
-    call_ = text;
-    found_ = 0;
-    status_.clear();
+void CliProgress::SortStarted(int) {
+    doing_ = "sorting";
     Draw();
 }
 
-void CliProgress::SetStatus(const std::string& text) {
-    status_ = text;
+void CliProgress::SaveStarted(const std::string&, const std::string&) {
+    doing_ = "saving";
     Draw();
 }
 
-void CliProgress::SetFoundCount(int n) {
-    found_ = n;
+void CliProgress::CheckLogWritten(const std::string&, const std::string& path, int records) {
+    // The path of every check log written is the command's result.
+    ClearLine();
+    std::fprintf(out_, "%s\n", path.c_str());
+    std::fflush(out_);
+    found_ = records;
+    doing_ = "";
     Draw();
 }
 
-void CliProgress::FileProgressBegin(int max) {
-    fileMax_ = max;
-    filePosition_ = 0;
-    fileVisible_ = true;
-    Draw();
-}
-
-void CliProgress::SetFileProgressMax(int max) { fileMax_ = max; }
-
-void CliProgress::FileProgressPosition(int i) {
-    filePosition_ = i;
-    if (fileVisible_) Draw();
-}
-
-void CliProgress::FileProgressHide() {
-    fileVisible_ = false;
-    Draw();
-}
-
-void CliProgress::ListProgressRange(int max) { listMax_ = max; }
-
-void CliProgress::ListProgressPosition(int i) {
-    listPosition_ = i;
-    Draw();
-}
-
-void CliProgress::ListProgressVisible(bool on) {
-    listVisible_ = on;
-    Draw();
-}
-
-void CliProgress::RefreshSourceList() {}
-
-void CliProgress::ClearBar() {
-    if (!barShown_) return;
+void CliProgress::ClearLine() {
+    if (!lineShown_) return;
     std::fputs("\r\033[K", err_);
     std::fflush(err_);
-    barShown_ = false;
+    lineShown_ = false;
 }
 
 void CliProgress::Draw() {
-    if (!drawBar_) return;
+    if (!drawLine_) return;
     // A terminal can't show thousands of redraws a second; a few are enough to follow a run.
     const auto now = std::chrono::steady_clock::now();
-    if (barShown_ && now - lastDraw_ < std::chrono::milliseconds(50)) return;
+    if (lineShown_ && now - lastDraw_ < std::chrono::milliseconds(50)) return;
     lastDraw_ = now;
     constexpr int kWidth = 24;
     std::string line = "\r\033[K";
-    if (listVisible_ && listMax_ > 0)
-        line += "list " + std::to_string(listPosition_) + "/" + std::to_string(listMax_) + "  ";
+    if (listEntries_ > 0)
+        line += "list " + std::to_string(listEntry_) + "/" + std::to_string(listEntries_) + "  ";
     line += call_;
-    if (fileVisible_ && fileMax_ > 0) {
-        const int filled =
-            static_cast<int>(static_cast<long long>(filePosition_) * kWidth / fileMax_);
+    if (scanning_ && files_ > 0) {
+        const int filled = static_cast<int>(static_cast<long long>(filesDone_) * kWidth / files_);
         line += " [" + std::string(static_cast<std::size_t>(filled), '#') +
                 std::string(static_cast<std::size_t>(kWidth - filled), '.') + "] " +
-                std::to_string(filePosition_) + "/" + std::to_string(fileMax_) + " files";
+                std::to_string(filesDone_) + "/" + std::to_string(files_) + " files";
     }
     line += "  " + std::to_string(found_) + " found";
-    if (!status_.empty()) line += "  " + status_;
+    if (*doing_ != '\0') line += std::string("  ") + doing_;
     std::fputs(line.c_str(), err_);
     std::fflush(err_);
-    barShown_ = true;
+    lineShown_ = true;
 }
 
 }  // namespace talmiro

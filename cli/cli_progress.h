@@ -9,49 +9,47 @@
 namespace talmiro {
 
 /// Progress of the command line: the path of every check log written goes to standard output,
-/// a one-line bar to standard error when that is a terminal, and a word on every call sign
-/// that found nothing to standard error.
+/// a word on every call sign that found nothing to standard error, and, when standard error is
+/// a terminal, one line there that follows the run: where a list run is, the call, the files
+/// scanned, the records found and what the run is doing.
 class CliProgress : public ProgressSink {
 public:
-    CliProgress(std::FILE* out, std::FILE* err, bool drawBar)
-        : out_(out), err_(err), drawBar_(drawBar) {}
+    CliProgress(std::FILE* out, std::FILE* err, bool drawLine)
+        : out_(out), err_(err), drawLine_(drawLine) {}
 
-    /// Clears the bar; called once all runs are over.
+    /// Clears the progress line; called once all runs are over.
     void Finish();
 
-    void ShowCallSign(const std::string& text) override;
-    void SetStatus(const std::string& text) override;
-    void SetFoundCount(int n) override;
-    void FileProgressBegin(int max) override;
-    void SetFileProgressMax(int max) override;
-    void FileProgressPosition(int i) override;
-    void FileProgressHide() override;
-    void ListProgressRange(int max) override;
-    void ListProgressPosition(int i) override;
-    void ListProgressVisible(bool on) override;
-    void RefreshSourceList() override;
-    void PumpEvents() override {}
+    void ListStarted(int entries) override;
+    void ListEntryStarted(int index) override;
+    void ListFinished() override;
+    void CallStarted(const std::string& callSign) override;
+    void ScanStarted(int files) override;
+    void FileReached(int index) override;
+    void RecordsFound(int count) override;
+    void ScanFinished(int records) override;
+    void NothingFound(const std::string& callSign) override;
+    void SortStarted(int records) override;
+    void SaveStarted(const std::string& callSign, const std::string& path) override;
     void CheckLogWritten(const std::string& callSign, const std::string& path,
                          int records) override;
-    void NothingFound(const std::string& callSign) override;
 
 private:
     void Draw();
-    void ClearBar();
+    void ClearLine();
     std::FILE* out_;
     std::FILE* err_;
-    bool drawBar_;
-    bool barShown_ = false;
+    bool drawLine_;
+    bool lineShown_ = false;
     std::chrono::steady_clock::time_point lastDraw_;
+    int listEntries_ = 0;  // the entries of the list run in progress, 0 outside one
+    int listEntry_ = 0;    // the entry worked on, from 1
     std::string call_;
-    std::string status_;
+    bool scanning_ = false;
+    int files_ = 0;
+    int filesDone_ = 0;
     int found_ = 0;
-    int fileMax_ = 0;
-    int filePosition_ = 0;
-    bool fileVisible_ = false;
-    int listMax_ = 0;
-    int listPosition_ = 0;
-    bool listVisible_ = false;
+    const char* doing_ = "";  // "searching", "sorting", "saving" or nothing
 };
 
 }  // namespace talmiro

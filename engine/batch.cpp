@@ -272,6 +272,7 @@ struct Shard {
     std::size_t firstFile = 0;
     std::size_t endFile = 0;
     RecordChains records;
+    std::size_t found = 0;  // records kept
 
     std::size_t failedFile = 0;
     std::exception_ptr failure;
@@ -321,9 +322,11 @@ void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& in
         } catch (...) {
             shard.failedFile = i;
             shard.failure = std::current_exception();
+            shard.found += met;
             return;
         }
     }
+    shard.found += met;
 }
 
 // Splits the files into one shard per worker of about the same number of bytes, in list order,
@@ -654,38 +657,30 @@ private:
 }  // namespace
 
 SingleScanBatch::SingleScanBatch(ProgressSink& sink, const Clock& clock,
-                                 std::function<void(const std::string&)> holdOutputDirectory,
-                                 std::string& sourceDir, std::string& outputPath)
-    : sink_(sink),
-      clock_(clock),
-      holdOutputDirectory_(std::move(holdOutputDirectory)),
-      sourceDir_(sourceDir),
-      outputPath_(outputPath) {}
+                                 std::function<void(const std::string&)> holdOutputDirectory)
+    : sink_(sink), clock_(clock), holdOutputDirectory_(std::move(holdOutputDirectory)) {}
 
 void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettings& settings) {
     CheckOrderable(settings.Order, settings.Exchange);
     const std::size_t count = calls.size();
-    sink_.ListProgressRange(static_cast<int>(count));
-    sink_.ListProgressVisible(true);
+    sink_.ListStarted(static_cast<int>(count));
 
     const CallIndex index(calls);
 
     const std::size_t workers = std::clamp<std::size_t>(UsableCores(), 1, 8);
     const auto& sources = settings.Sources;
-    sink_.FileProgressBegin(static_cast<int>(sources.FileNames.size()));
-    sink_.SetStatus("Searching in files.. ");
-    sink_.PumpEvents();
-    sourceDir_ = sources.Directory;
+    sink_.ScanStarted(static_cast<int>(sources.FileNames.size()));
+    sink_.YieldPoint();
 
     std::vector<Shard> shards = MakeShards(sources, workers, index.Distinct());
     if (const Shard* failed =
             ScanShards(shards, sources, index, settings.WholeRecord, settings.Exchange)) {
-        sink_.FileProgressPosition(static_cast<int>(failed->failedFile));
+        sink_.FileReached(static_cast<int>(failed->failedFile));
         std::rethrow_exception(failed->failure);
     }
-    sink_.FileProgressPosition(static_cast<int>(sources.FileNames.size()));
-    sink_.FileProgressHide();
-    sink_.SetStatus("");
+    std::size_t found = 0;
+    for (const auto& shard : shards) found += shard.found;
+    sink_.ScanFinished(static_cast<int>(found));
 
     // The check logs are put in place in list order, so a failure stops the batch exactly where
     // one call after the other would have stopped, and the later ones are thrown away.
@@ -697,21 +692,19 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
         checkLogs.Start();
         for (std::size_t j = 0; j < count; ++j) {
             const CheckLog& log = checkLogs.Ready(j);
-            sink_.ListProgressPosition(static_cast<int>(j + 1));
-            sink_.ShowCallSign(calls[j]);
+            sink_.ListEntryStarted(static_cast<int>(j));
+            sink_.CallStarted(calls[j]);
             if (log.NothingFound()) {
                 sink_.NothingFound(calls[j]);
                 continue;
             }
-            sink_.SetStatus("Saving log of callsign " + calls[j]);
-            outputPath_ = CheckLogPathIn(outputDir, calls[j]);
+            const std::string path = CheckLogPathIn(outputDir, calls[j]);
+            sink_.SaveStarted(calls[j], path);
             // Only this thread touches the check logs themselves, one after the other: a thread
             // that looked at one while it is replaced would make the replacing fail on Windows.
-            checkLogs.PutInPlace(j, outputPath_);
+            checkLogs.PutInPlace(j, path);
             placed = true;
-            sink_.CheckLogWritten(calls[j], outputPath_, log.records);
-            sink_.RefreshSourceList();
-            sink_.SetStatus("");
+            sink_.CheckLogWritten(calls[j], path, log.records);
         }
         if (std::exchange(placed, false)) SyncDirectory(outputDir);
     } catch (...) {
@@ -727,7 +720,7 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
         throw;
     }
     checkLogs.Discard();
-    sink_.ListProgressVisible(false);
+    sink_.ListFinished();
 }
 
 }  // namespace talmiro

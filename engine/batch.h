@@ -17,13 +17,11 @@ namespace talmiro {
 /// before a failure ends the batch.
 class SingleScanBatch {
 public:
-    /// The batch reports through sink and dates the check logs by clock. holdOutputDirectory
-    /// is called with the output directory before the first check log is made there;
-    /// sourceDir is set to the source directory, and outputPath to the path of each check log
-    /// as the batch comes to it, as a run of the generator sets them.
+    /// The batch reports through sink, the listed calls as its entries, and dates the check
+    /// logs by clock. holdOutputDirectory is called with the output directory before the first
+    /// check log is made there.
     SingleScanBatch(ProgressSink& sink, const Clock& clock,
-                    std::function<void(const std::string&)> holdOutputDirectory,
-                    std::string& sourceDir, std::string& outputPath);
+                    std::function<void(const std::string&)> holdOutputDirectory);
 
     /// Runs the check logs of calls (upper case, non-empty), in their order. Throws
     /// FileError, which ends the batch at the call where one run per call would have ended,
@@ -35,8 +33,6 @@ private:
     ProgressSink& sink_;
     const Clock& clock_;
     std::function<void(const std::string&)> holdOutputDirectory_;
-    std::string& sourceDir_;
-    std::string& outputPath_;
 };
 
 }  // namespace talmiro

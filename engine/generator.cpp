@@ -1,7 +1,5 @@
 #include "engine/generator.h"
 
-#include <algorithm>
-
 #include "engine/batch.h"
 #include "engine/call_search.h"
 #include "engine/check_log_file.h"
@@ -31,106 +29,81 @@ void Generator::HoldOutputDirectory(const std::string& directory) {
     outputLock_ = std::make_unique<DirectoryLock>(directory);
 }
 
-int Generator::ScanSources(const std::string& target, const SourceSelection& sources,
-                           bool wholeRecord, const ExchangeLayout& layout) {
+std::vector<std::string> Generator::ScanSources(const std::string& target,
+                                                const SourceSelection& sources, bool wholeRecord,
+                                                const ExchangeLayout& layout) {
     const int fileCount = static_cast<int>(sources.FileNames.size());
     const CallSearch search(target);
-    sink_.FileProgressBegin(fileCount);
-    int lastIndex = -1;
-    int n = 0;
+    sink_.ScanStarted(fileCount);
+    std::vector<std::string> records;
+    std::string line;  // the QSO line looked at, in upper case
+    std::string call;  // its received call
     for (int i = 0; i < fileCount; ++i) {
-        sink_.FileProgressPosition(i);
-        SourceDir = sources.Directory;
+        sink_.FileReached(i);
         const std::string& name = sources.FileNames[static_cast<std::size_t>(i)];
         if (!IsReadAsSourceLog(name)) continue;
 
-        TextReader file(SourceDir + kPathSeparator + name);
-        sink_.SetStatus("Searching in files.. ");
-        sink_.PumpEvents();
+        TextReader file(sources.Directory + kPathSeparator + name);
+        sink_.FileOpened(i);
+        sink_.YieldPoint();
         // Only the lines that may name the target are cut into fields; the scan looks at the
         // rest no more than a text search does. The search finds the call as any field, so it
         // serves every layout.
         for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
-            search.ForEachCandidateLine(block, [&](std::string_view line) {
-                if (!IsQsoLine(line)) return;
-                CurrentLine = QsoLineText(line);
-                CurrentCall = QsoField(CurrentLine, layout.ReceivedCallField());
-                if (CurrentCall != target) return;
-                if (n == 0) Records.clear();
-                Records.push_back(
-                    FormatRecord(CurrentLine, CurrentCall, wholeRecord, layout, recordScratch_));
-                sink_.SetFoundCount(n + 1);
-                sink_.PumpEvents();
-                lastIndex = n;
-                ++n;
+            search.ForEachCandidateLine(block, [&](std::string_view candidate) {
+                if (!IsQsoLine(candidate)) return;
+                line = QsoLineText(candidate);
+                call = QsoField(line, layout.ReceivedCallField());
+                if (call != target) return;
+                records.push_back(FormatRecord(line, call, wholeRecord, layout, recordScratch_));
+                sink_.RecordsFound(static_cast<int>(records.size()));
+                sink_.YieldPoint();
             });
         }
         file.Close();
     }
-    sink_.SetStatus("");
-    return lastIndex;
+    return records;
 }
 
-void Generator::SortRecords(RecordOrder order, int lastIndex, const ExchangeLayout& layout) {
-    talmiro::SortRecords(Records, lastIndex, order, layout, orderScratch_);
-}
-
-void Generator::WriteCheckLog(const std::string& callSign, RecordOrder order, int lastIndex) {
+void Generator::WriteCheckLog(const std::string& path, const std::string& callSign,
+                              RecordOrder order, std::span<const std::string> records) {
     const RunScope run(*this);
-    const std::vector<std::string_view> records(Records.begin(), Records.begin() + (lastIndex + 1));
-    WriteCheckLogFile(callSign, order, records);
-}
-
-void Generator::WriteCheckLogFile(const std::string& callSign, RecordOrder order,
-                                  const std::vector<std::string_view>& records) {
-    const std::string outputDir = DirectoryOf(OutputPath);
+    const std::string outputDir = DirectoryOf(path);
     HoldOutputDirectory(outputDir);
     // Checked first, so a check log that may not be replaced fails before anything is written.
-    CheckCheckLogPath(OutputPath);
+    CheckCheckLogPath(path);
+    const std::vector<std::string_view> lines(records.begin(), records.end());
     const std::string temporary =
-        WriteCheckLogBeside(OutputPath, callSign, order, clock_.ShortDate(), records,
-                            [this](int k) { sink_.FileProgressPosition(k); });
-    PutCheckLogInPlace(temporary, OutputPath);
+        WriteCheckLogBeside(path, callSign, order, clock_.ShortDate(), lines,
+                            [this](int k) { sink_.RecordWritten(k); });
+    PutCheckLogInPlace(temporary, path);
     SyncDirectory(outputDir);
 }
 
-void Generator::PrepareOutput(const std::string& callSign, const RunSettings& settings) {
-    const std::string outputDir = CheckLogDirectory(settings);
-    OutputPath = CheckLogPathIn(outputDir, callSign);
-    MakeCheckLogDirectory(outputDir);
-}
-
-bool Generator::GenerateLog(const std::string& callSign, const RunSettings& settings) {
+std::optional<WrittenLog> Generator::GenerateLog(const std::string& callSign,
+                                                 const RunSettings& settings) {
     CheckOrderable(settings.Order, settings.Exchange);
     const RunScope run(*this);
-    sink_.ShowCallSign(callSign);
-    const int lastIndex =
+    sink_.CallStarted(callSign);
+    std::vector<std::string> records =
         ScanSources(callSign, settings.Sources, settings.WholeRecord, settings.Exchange);
-    if (lastIndex == -1) {
-        sink_.FileProgressPosition(0);
-        sink_.FileProgressHide();
+    const int count = static_cast<int>(records.size());
+    sink_.ScanFinished(count);
+    if (records.empty()) {
         sink_.NothingFound(callSign);
-        return false;
+        return std::nullopt;
     }
-    sink_.FileProgressPosition(0);
-    sink_.SetFileProgressMax(lastIndex);
-    sink_.FileProgressHide();
-    sink_.SetStatus("Sorting of data...");
-    sink_.PumpEvents();
+    sink_.SortStarted(count);
+    sink_.YieldPoint();
+    SortRecords(records, settings.Order, settings.Exchange, orderScratch_);
 
-    SortRecords(settings.Order, lastIndex, settings.Exchange);
-
-    sink_.FileProgressPosition(0);
-    sink_.SetStatus("Saving log of callsign " + callSign);
-    PrepareOutput(callSign, settings);
-    WriteCheckLog(callSign, settings.Order, lastIndex);
-    sink_.CheckLogWritten(callSign, OutputPath, lastIndex + 1);
-
-    sink_.RefreshSourceList();
-    sink_.FileProgressPosition(0);
-    sink_.FileProgressHide();
-    sink_.SetStatus("");
-    return true;
+    const std::string outputDir = CheckLogDirectory(settings);
+    WrittenLog written{CheckLogPathIn(outputDir, callSign), count};
+    sink_.SaveStarted(callSign, written.Path);
+    MakeCheckLogDirectory(outputDir);
+    WriteCheckLog(written.Path, callSign, settings.Order, records);
+    sink_.CheckLogWritten(callSign, written.Path, written.Records);
+    return written;
 }
 
 void Generator::RunCallList(const std::string& listPath, const RunSettings& settings) {
@@ -139,30 +112,23 @@ void Generator::RunCallList(const std::string& listPath, const RunSettings& sett
     int lineCount = 0;
     {
         TextReader list(listPath);
-        sink_.ListProgressRange(0);
         do {
             list.ReadLine();
-            sink_.ListProgressRange(++lineCount);
+            ++lineCount;
         } while (!list.AtEnd());
         list.Close();
     }
-    sink_.ListProgressVisible(true);
+    sink_.ListStarted(lineCount);
 
     TextReader list(listPath);
-    sink_.ListProgressPosition(1);
-    int j = 0;
+    int index = 0;
     do {
-        CurrentCall = list.ReadLine();
-        ++j;
-        sink_.ListProgressPosition(std::min(j + 1, lineCount));
-        CurrentCall = UpperCase(CurrentCall);
-        if (!CurrentCall.empty()) {
-            const std::string callSign = CurrentCall;  // the scan reuses CurrentCall
-            GenerateLog(callSign, settings);
-        }
+        const std::string callSign = UpperCase(list.ReadLine());
+        sink_.ListEntryStarted(index++);
+        if (!callSign.empty()) GenerateLog(callSign, settings);
     } while (!list.AtEnd());
     list.Close();
-    sink_.ListProgressVisible(false);
+    sink_.ListFinished();
 }
 
 std::vector<std::string> ReadCallList(const std::string& listPath) {
@@ -185,9 +151,8 @@ void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
                                    const RunSettings& settings) {
     CheckOrderable(settings.Order, settings.Exchange);
     const RunScope run(*this);
-    SingleScanBatch batch(
-        sink_, clock_, [this](const std::string& directory) { HoldOutputDirectory(directory); },
-        SourceDir, OutputPath);
+    SingleScanBatch batch(sink_, clock_,
+                          [this](const std::string& directory) { HoldOutputDirectory(directory); });
     batch.Run(calls, settings);
 }
 

@@ -4,46 +4,59 @@
 
 namespace talmiro {
 
-/// The status and progress operations that a run reports through; the main window
-/// implements them on its controls, the command line on standard error.
+/// What a run reports as it goes, event by event with its data, on the thread that started
+/// the run. A front end turns the events into its own display: the main window into its bars,
+/// its count and its status line, the command line into a line on standard error. Every event
+/// does nothing unless a front end overrides it.
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
 
-    /// The call-sign field shows text (the call sign now being worked on).
-    virtual void ShowCallSign(const std::string& text) = 0;
-    /// The status line shows text; the empty text clears it.
-    virtual void SetStatus(const std::string& text) = 0;
-    /// The found-record count shows n.
-    virtual void SetFoundCount(int n) = 0;
-    /// The file progress bar gets the range 0 to max and is shown.
-    virtual void FileProgressBegin(int max) = 0;
-    /// The file progress bar gets the maximum max.
-    virtual void SetFileProgressMax(int max) = 0;
-    /// The file progress bar moves to position i.
-    virtual void FileProgressPosition(int i) = 0;
-    /// The file progress bar is hidden.
-    virtual void FileProgressHide() = 0;
-    /// The call-sign list bar gets the range 0 to max.
-    virtual void ListProgressRange(int max) = 0;
-    /// The call-sign list bar moves to position i.
-    virtual void ListProgressPosition(int i) = 0;
-    /// The call-sign list bar is shown or hidden.
-    virtual void ListProgressVisible(bool on) = 0;
-    /// The source file listing reads its directory again (a check log was just written).
-    virtual void RefreshSourceList() = 0;
-    /// Pending window events are handled; then it returns.
-    virtual void PumpEvents() = 0;
+    // A list run: one check log after the other for the entries of a call-sign list.
 
-    // What the runs did, as it happens, beside the display operations above.
+    /// A list run over this many entries begins: the lines of the list (empty ones too) when
+    /// each call is run in turn, the listed calls when one scan serves them all.
+    virtual void ListStarted(int entries) { (void)entries; }
+    /// The list run comes to entry index (from 0); a non-empty one is run next.
+    virtual void ListEntryStarted(int index) { (void)index; }
+    /// The list run has worked through every entry.
+    virtual void ListFinished() {}
 
-    /// The check log of callSign, with this many records, is in place at path.
+    // The check log of one call.
+
+    /// The check log of callSign is made next.
+    virtual void CallStarted(const std::string& callSign) { (void)callSign; }
+    /// The scan over the source selection's files, this many of them, begins.
+    virtual void ScanStarted(int files) { (void)files; }
+    /// The scan comes to file index (from 0) of the selection; a name that is not read as a
+    /// source log is passed over after this.
+    virtual void FileReached(int index) { (void)index; }
+    /// File index is open as a source log; its lines are searched next.
+    virtual void FileOpened(int index) { (void)index; }
+    /// The scan found another record: count of them in this run so far.
+    virtual void RecordsFound(int count) { (void)count; }
+    /// The scan is over, having found this many records.
+    virtual void ScanFinished(int records) { (void)records; }
+    /// No QSO line names callSign: nothing is written for it.
+    virtual void NothingFound(const std::string& callSign) { (void)callSign; }
+    /// This many records are put in order.
+    virtual void SortStarted(int records) { (void)records; }
+    /// The check log of callSign is saved next, at path.
+    virtual void SaveStarted(const std::string& callSign, const std::string& path) {
+        (void)callSign, (void)path;
+    }
+    /// Record index (from 0) of the check log being saved is written.
+    virtual void RecordWritten(int index) { (void)index; }
+    /// The check log of callSign, with this many records, is in place at path, its data and
+    /// its name on the disk.
     virtual void CheckLogWritten(const std::string& callSign, const std::string& path,
                                  int records) {
         (void)callSign, (void)path, (void)records;
     }
-    /// No QSO line names callSign: nothing was written for it.
-    virtual void NothingFound(const std::string& callSign) { (void)callSign; }
+
+    /// The run is at a point where the front end may handle its pending events (painting,
+    /// input); it goes on once this returns.
+    virtual void YieldPoint() {}
 };
 
 }  // namespace talmiro

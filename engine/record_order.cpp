@@ -200,11 +200,11 @@ const std::vector<std::size_t>& SortedOrder(const std::vector<std::string_view>&
     return buffers.places;
 }
 
-void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order,
-                 const ExchangeLayout& layout, OrderScratch& scratch) {
+void SortRecords(std::span<std::string> records, RecordOrder order, const ExchangeLayout& layout,
+                 OrderScratch& scratch) {
     CheckOrderable(order, layout);
-    if (lastIndex < 1) return;
-    const auto count = static_cast<std::size_t>(lastIndex) + 1;
+    const std::size_t count = records.size();
+    if (count < 2) return;
     OrderScratch::Buffers& buffers = scratch.Get();
     std::vector<std::size_t>& places = buffers.places;
     OrderOf(
@@ -217,10 +217,9 @@ void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder o
     std::move(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count), records.begin());
 }
 
-void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order,
-                 const ExchangeLayout& layout) {
+void SortRecords(std::span<std::string> records, RecordOrder order, const ExchangeLayout& layout) {
     OrderScratch scratch;
-    SortRecords(records, lastIndex, order, layout, scratch);
+    SortRecords(records, order, layout, scratch);
 }
 
 }  // namespace talmiro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,15 +49,15 @@ private:
     std::unique_ptr<Buffers> buffers_;
 };
 
-/// Puts records[0..lastIndex] (built with layout) in the order given, exactly as repeated
-/// bubble passes that exchange neighbours only on a strictly smaller key would, at n log n
-/// cost where the keys allow it. Records with equal keys keep their order. Throws
-/// std::invalid_argument by serial sent for a layout without a serial field.
-void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order,
-                 const ExchangeLayout& layout, OrderScratch& scratch);
+/// Puts records (built with layout) in the order given, exactly as repeated bubble passes that
+/// exchange neighbours only on a strictly smaller key would, at n log n cost where the keys
+/// allow it. Records with equal keys keep their order. Throws std::invalid_argument by serial
+/// sent for a layout without a serial field.
+void SortRecords(std::span<std::string> records, RecordOrder order, const ExchangeLayout& layout,
+                 OrderScratch& scratch);
 
 /// SortRecords with a scratch of its own, for an ordering that is not followed by others.
-void SortRecords(std::vector<std::string>& records, int lastIndex, RecordOrder order,
+void SortRecords(std::span<std::string> records, RecordOrder order,
                  const ExchangeLayout& layout = ExchangeLayout());
 
 /// Returns the indices of records in the order that SortRecords puts them in; they stay in

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,8 +37,7 @@ std::string ExpectedCheckLog(const std::string& call, talmiro::RecordOrder order
                              const talmiro::ExchangeLayout& layout,
                              std::vector<std::string> records) {
     bool swapped = false;
-    talmiro::test::SortRecordsByPasses(records, static_cast<int>(records.size()) - 1, order,
-                                       swapped, layout);
+    talmiro::test::SortRecordsByPasses(records, order, swapped, layout);
     std::string text = "START-OF-LOG:\r\nCALLSIGN: " + call +
                        "\r\nCATEGORY: CHECKLOG\r\nNAME: \r\nCLAIMED-SCORE: \r\n"
                        "ADDRESS: \r\nADDRESS: \r\nADDRESS: \r\nOPERATOR: \r\n"
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         talmiro::Generator generator(sink, clock);
         std::string error;
-        bool written = false;
+        std::optional<talmiro::WrittenLog> written;
         try {
             written = generator.GenerateLog(call, settings);
         } catch (const talmiro::FileError& e) {
@@ -145,8 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const std::invalid_argument& e) {
             error = std::string("refused: ") + e.what();
         }
-        Check(written == (!records.empty() && !refused),
+        Check(written.has_value() == (!records.empty() && !refused),
               "GenerateLog tells wrongly whether it wrote");
+        Check(!written || (written->Path == checkLog &&
+                           written->Records == static_cast<int>(records.size())),
+              "GenerateLog tells wrongly what it wrote");
         checkOutcome(error, "GenerateLog");
     }
 

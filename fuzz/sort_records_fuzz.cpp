@@ -97,7 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             records.push_back(records[i % distinct] + " #" + std::to_string(i));
     }
 
-    const int lastIndex = static_cast<int>(records.size()) - 1;
     for (const auto order :
          {talmiro::RecordOrder::ByDateTime, talmiro::RecordOrder::BySerialSent}) {
         auto fast = records;
@@ -105,17 +104,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (order == talmiro::RecordOrder::BySerialSent && !layout.HasSerial()) {
             bool refused = false;
             try {
-                talmiro::SortRecords(fast, lastIndex, order, layout);
+                talmiro::SortRecords(fast, order, layout);
             } catch (const std::invalid_argument&) {
                 refused = true;
             }
             Check(refused && fast == records, "a layout without a serial was ordered by serial");
             continue;
         }
-        talmiro::SortRecords(fast, lastIndex, order, layout);
+        talmiro::SortRecords(fast, order, layout);
         if (records.size() <= kPassesByTheEngine) {
             bool swapped = true;
-            talmiro::test::SortRecordsByPasses(reference, lastIndex, order, swapped, layout);
+            talmiro::test::SortRecordsByPasses(reference, order, swapped, layout);
         } else {
             Passes(reference, order, layout);
         }

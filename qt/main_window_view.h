@@ -37,9 +37,6 @@ public:
     /// Returns true while a run (single or batch) is in progress.
     bool Running() const { return behaviour_.Running(); }
 
-    /// Returns the generator's working state, which the runs leave behind.
-    const Generator& LogGenerator() const { return behaviour_.LogGenerator(); }
-
     // MainWindowView, on the controls below.
     std::string Text(MainControl control) const override;
     void SetText(MainControl control, std::string_view text) override;

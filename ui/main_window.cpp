@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/record_order.h"
 #include "engine/text.h"
@@ -136,17 +137,17 @@ void MainWindow::Start() {
                              "Information", MessageIcon::Information);
         return;
     }
-    if (!generator_.GenerateLog(callSign, settings)) {
+    const std::optional<WrittenLog> written = generator_.GenerateLog(callSign, settings);
+    if (!written) {
         // Nothing was written, so there is no file to name or to show.
         dialogs_.ShowMessage(DialogOwner::MainWindow, "No records for callsign " + callSign + ".",
                              "Information", MessageIcon::Information);
         return;
     }
-    dialogs_.ShowMessage(
-        DialogOwner::MainWindow,
-        "End of log generation!\nData were saved in file:\n\n" + generator_.OutputPath,
-        "Information", MessageIcon::Information);
-    if (!exitRequested_) viewer_->ShowLog(generator_.OutputPath);
+    dialogs_.ShowMessage(DialogOwner::MainWindow,
+                         "End of log generation!\nData were saved in file:\n\n" + written->Path,
+                         "Information", MessageIcon::Information);
+    if (!exitRequested_) viewer_->ShowLog(written->Path);
 }
 
 bool MainWindow::OnCallSignKey(char key) {
@@ -207,42 +208,68 @@ void MainWindow::EndIfExitRequested() {
     if (exitRequested_ && !running_) view_.EndProgram();
 }
 
-void MainWindow::ShowCallSign(const std::string& text) {
-    if (view_.Text(MainControl::CallSign) != text)
-        view_.SetText(MainControl::CallSign,
-                      text);  // a change like one typed: OnCallSignChanged follows
+// The list bar runs one line ahead of the list, as the program has always shown it: it starts
+// at 1 and reaches the last line while the one before it is worked on.
+void MainWindow::ListStarted(int entries) {
+    // Emptied first, so the bar starts from nothing whatever the last list left in it.
+    SetRange(MainControl::ListProgress, 0, 0);
+    SetRange(MainControl::ListProgress, 0, entries);
+    SetVisible(MainControl::ListProgress, true);
+    SetPosition(MainControl::ListProgress, 1);
 }
 
-void MainWindow::SetStatus(const std::string& text) { view_.SetText(MainControl::Status, text); }
+void MainWindow::ListEntryStarted(int index) { SetPosition(MainControl::ListProgress, index + 2); }
 
-void MainWindow::SetFoundCount(int n) { view_.SetText(MainControl::FoundCount, std::to_string(n)); }
+void MainWindow::ListFinished() { SetVisible(MainControl::ListProgress, false); }
 
-void MainWindow::FileProgressBegin(int max) {
-    SetRange(MainControl::FileProgress, 0, max);
+void MainWindow::CallStarted(const std::string& callSign) {
+    if (view_.Text(MainControl::CallSign) != callSign)
+        view_.SetText(MainControl::CallSign,
+                      callSign);  // a change like one typed: OnCallSignChanged follows
+}
+
+void MainWindow::ScanStarted(int files) {
+    SetRange(MainControl::FileProgress, 0, files);
     SetVisible(MainControl::FileProgress, true);
 }
 
-void MainWindow::SetFileProgressMax(int max) {
-    SetRange(MainControl::FileProgress, fileBar_.Min, max);
+void MainWindow::FileReached(int index) { SetPosition(MainControl::FileProgress, index); }
+
+void MainWindow::FileOpened(int) { view_.SetText(MainControl::Status, "Searching in files.. "); }
+
+void MainWindow::RecordsFound(int count) {
+    view_.SetText(MainControl::FoundCount, std::to_string(count));
 }
 
-void MainWindow::FileProgressPosition(int i) { SetPosition(MainControl::FileProgress, i); }
-
-void MainWindow::FileProgressHide() { SetVisible(MainControl::FileProgress, false); }
-
-void MainWindow::ListProgressRange(int max) { SetRange(MainControl::ListProgress, 0, max); }
-
-void MainWindow::ListProgressPosition(int i) { SetPosition(MainControl::ListProgress, i); }
-
-void MainWindow::ListProgressVisible(bool on) { SetVisible(MainControl::ListProgress, on); }
-
-void MainWindow::RefreshSourceList() { directoryWindow_->RefreshFileList(); }
-
-void MainWindow::PumpEvents() { view_.PumpEvents(); }
-
-void MainWindow::CheckLogWritten(const std::string&, const std::string&, int) { ++written_; }
+void MainWindow::ScanFinished(int records) {
+    view_.SetText(MainControl::Status, "");
+    // Hidden from here on, the file bar still follows the records as they are saved.
+    SetPosition(MainControl::FileProgress, 0);
+    if (records > 0) SetRange(MainControl::FileProgress, fileBar_.Min, records - 1);
+    SetVisible(MainControl::FileProgress, false);
+}
 
 void MainWindow::NothingFound(const std::string& callSign) { nothingFound_.push_back(callSign); }
+
+void MainWindow::SortStarted(int) { view_.SetText(MainControl::Status, "Sorting of data..."); }
+
+void MainWindow::SaveStarted(const std::string& callSign, const std::string&) {
+    SetPosition(MainControl::FileProgress, 0);
+    view_.SetText(MainControl::Status, "Saving log of callsign " + callSign);
+}
+
+void MainWindow::RecordWritten(int index) { SetPosition(MainControl::FileProgress, index); }
+
+void MainWindow::CheckLogWritten(const std::string&, const std::string&, int) {
+    ++written_;
+    // The directory window lists what the source directory holds now.
+    directoryWindow_->RefreshFileList();
+    SetPosition(MainControl::FileProgress, 0);
+    SetVisible(MainControl::FileProgress, false);
+    view_.SetText(MainControl::Status, "");
+}
+
+void MainWindow::YieldPoint() { view_.PumpEvents(); }
 
 std::string MainWindow::ListRunText(int written, const std::vector<std::string>& empty) {
     // Data were saved only when some were: a list none of whose calls was found says so,

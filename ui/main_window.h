@@ -104,7 +104,8 @@ public:
 
 /// What the main window does: takes the call sign or the call-sign list, shows the source
 /// directory and the options, starts a run and shows its status and progress. Owns the
-/// generator and is its progress sink. Every handler runs under the program's error guard.
+/// generator and is its progress sink: the run's events become the window's bars, count and
+/// status line. Every handler runs under the program's error guard.
 class MainWindow : public ProgressSink {
 public:
     /// The main window's client area.
@@ -164,9 +165,6 @@ public:
     /// Returns true while a run (single or batch) is in progress.
     bool Running() const { return running_; }
 
-    /// Returns the generator's working state, which the runs leave behind.
-    const Generator& LogGenerator() const { return generator_; }
-
     /// Returns what a progress bar shows now.
     const ProgressState& Progress(MainControl bar) const;
 
@@ -196,22 +194,23 @@ public:
     /// The directory window's "Select" handed over its path field.
     void DirectorySelected(std::string_view path);
 
-    // ProgressSink, on the controls.
-    void ShowCallSign(const std::string& text) override;
-    void SetStatus(const std::string& text) override;
-    void SetFoundCount(int n) override;
-    void FileProgressBegin(int max) override;
-    void SetFileProgressMax(int max) override;
-    void FileProgressPosition(int i) override;
-    void FileProgressHide() override;
-    void ListProgressRange(int max) override;
-    void ListProgressPosition(int i) override;
-    void ListProgressVisible(bool on) override;
-    void RefreshSourceList() override;
-    void PumpEvents() override;
+    // ProgressSink: what a run reports, shown on the controls.
+    void ListStarted(int entries) override;
+    void ListEntryStarted(int index) override;
+    void ListFinished() override;
+    void CallStarted(const std::string& callSign) override;
+    void ScanStarted(int files) override;
+    void FileReached(int index) override;
+    void FileOpened(int index) override;
+    void RecordsFound(int count) override;
+    void ScanFinished(int records) override;
+    void NothingFound(const std::string& callSign) override;
+    void SortStarted(int records) override;
+    void SaveStarted(const std::string& callSign, const std::string& path) override;
+    void RecordWritten(int index) override;
     void CheckLogWritten(const std::string& callSign, const std::string& path,
                          int records) override;
-    void NothingFound(const std::string& callSign) override;
+    void YieldPoint() override;
 
     /// Returns the closing message of a list run that wrote written check logs and found
     /// nothing for the calls in empty.

@@ -26,7 +26,7 @@ using Lines = std::vector<std::string>;
 Lines ExpectedRecords(const std::string& bytes, const std::string& call, RecordOrder order) {
     Lines records = test::ModelRecords(bytes, call, true);
     bool swapped = false;
-    test::SortRecordsByPasses(records, static_cast<int>(records.size()) - 1, order, swapped);
+    test::SortRecordsByPasses(records, order, swapped);
     return records;
 }
 
@@ -63,9 +63,9 @@ TEST(BadInput, ALogOfRandomBytesWithNuls) {
         test::FixedClock clock;
         Generator generator(sink, clock);
         ASSERT_TRUE(generator.GenerateLog("QX1AB", settings));
-        EXPECT_EQ(WrittenRecords(generator.OutputPath), expected);
+        EXPECT_EQ(WrittenRecords(sink.OutputPath), expected);
         generator.RunCallListSingleScan(dir / "calls.txt", settings);
-        EXPECT_EQ(WrittenRecords(generator.OutputPath), expected);
+        EXPECT_EQ(WrittenRecords(sink.OutputPath), expected);
     }
 }
 
@@ -88,12 +88,12 @@ TEST(BadInput, NamesWithBlanksAndBytesBeyondAscii) {
     Generator generator(sink, clock);
     ASSERT_TRUE(generator.GenerateLog("QX1\xC4\xE4", settings));
     // Only A-Z are lowered in the file name; the other bytes stay as they were.
-    EXPECT_EQ(generator.OutputPath, logs + "/TALMIRO/qx1\xC4\xE4.cbr");
-    EXPECT_EQ(WrittenRecords(generator.OutputPath).size(), 4u);
+    EXPECT_EQ(sink.OutputPath, logs + "/TALMIRO/qx1\xC4\xE4.cbr");
+    EXPECT_EQ(WrittenRecords(sink.OutputPath).size(), 4u);
     test::WriteBytes(dir / "calls \xE4.txt", "QX1\xC4\xE4\r\n");
-    fs::remove(generator.OutputPath);
+    fs::remove(sink.OutputPath);
     generator.RunCallListSingleScan(dir / "calls \xE4.txt", settings);
-    EXPECT_EQ(WrittenRecords(generator.OutputPath).size(), 4u);
+    EXPECT_EQ(WrittenRecords(sink.OutputPath).size(), 4u);
 }
 #endif
 

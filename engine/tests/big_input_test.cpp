@@ -28,18 +28,8 @@ constexpr long kMiB = 1024 * 1024;
 // the run.
 class CountingSink : public ProgressSink {
 public:
-    void ShowCallSign(const std::string&) override {}
-    void SetStatus(const std::string&) override {}
-    void SetFoundCount(int n) override { Found = n; }
-    void FileProgressBegin(int) override {}
-    void SetFileProgressMax(int) override {}
-    void FileProgressPosition(int) override {}
-    void FileProgressHide() override {}
-    void ListProgressRange(int) override {}
-    void ListProgressPosition(int) override {}
-    void ListProgressVisible(bool) override {}
-    void RefreshSourceList() override { ++Written; }
-    void PumpEvents() override {}
+    void RecordsFound(int count) override { Found = count; }
+    void CheckLogWritten(const std::string&, const std::string&, int) override { ++Written; }
 
     int Found = 0;
     int Written = 0;

@@ -56,39 +56,35 @@ TEST_F(CallListTest, GeneratesEveryNonEmptyLineInUpperCase) {
     // Empty lines are skipped, a blank line still runs, a trailing blank never matches, the
     // last line needs no line end, and a "/" call must be given in its "_" form.
     Run("qx1ab\r\n\r\nQX9ZZ\n   \nQX3EF \rQX3EF/P\r\nQX3EF_P");
-    EXPECT_EQ(sink.Only("ShowCallSign"),
-              (Lines{"ShowCallSign(QX1AB)", "ShowCallSign(QX9ZZ)", "ShowCallSign(   )",
-                     "ShowCallSign(QX3EF )", "ShowCallSign(QX3EF/P)", "ShowCallSign(QX3EF_P)"}));
+    EXPECT_EQ(sink.Only("CallStarted"),
+              (Lines{"CallStarted(QX1AB)", "CallStarted(QX9ZZ)", "CallStarted(   )",
+                     "CallStarted(QX3EF )", "CallStarted(QX3EF/P)", "CallStarted(QX3EF_P)"}));
     EXPECT_EQ(Written(), (Lines{"qx1ab.cbr", "qx3ef_p.cbr"}));
-    EXPECT_EQ(generator.OutputPath,
-              logs + kPathSeparator + "TALMIRO" + kPathSeparator + "qx3ef_p.cbr");
+    EXPECT_EQ(sink.OutputPath, logs + kPathSeparator + "TALMIRO" + kPathSeparator + "qx3ef_p.cbr");
 }
 
-TEST_F(CallListTest, TheListBarCountsLinesAndRunsAheadByOne) {
-    Run("QX1AB\r\nQX9ZZ\r\nQX3EF_P\r\n");
+TEST_F(CallListTest, TheListRunCountsItsLinesAndReportsEachBeforeItsCall) {
+    Run("QX1AB\r\n\r\nQX9ZZ\r\nQX3EF_P\r\n");
     EXPECT_EQ(sink.Only("List"),
-              (Lines{"ListProgressRange(0)", "ListProgressRange(1)", "ListProgressRange(2)",
-                     "ListProgressRange(3)", "ListProgressVisible(1)", "ListProgressPosition(1)",
-                     "ListProgressPosition(2)", "ListProgressPosition(3)",
-                     "ListProgressPosition(3)", "ListProgressVisible(0)"}));
-    // Line n-1 is worked on with the bar already at n.
+              (Lines{"ListStarted(4)", "ListEntryStarted(0)", "ListEntryStarted(1)",
+                     "ListEntryStarted(2)", "ListEntryStarted(3)", "ListFinished()"}));
+    // Each line is reported before its call is run; the empty one runs nothing.
     const auto& calls = sink.Calls;
-    const auto second = std::find(calls.begin(), calls.end(), "ShowCallSign(QX9ZZ)");
+    const auto second = std::find(calls.begin(), calls.end(), "CallStarted(QX9ZZ)");
     ASSERT_NE(second, calls.end());
-    EXPECT_EQ(*(second - 1), "ListProgressPosition(3)");
+    EXPECT_EQ(*(second - 1), "ListEntryStarted(2)");
+    EXPECT_EQ(*(second - 2), "ListEntryStarted(1)");
 }
 
 TEST_F(CallListTest, AnEmptyListCountsOneLineAndWritesNothing) {
     Run("");
-    EXPECT_EQ(sink.Calls, (Lines{"ListProgressRange(0)", "ListProgressRange(1)",
-                                 "ListProgressVisible(1)", "ListProgressPosition(1)",
-                                 "ListProgressPosition(1)", "ListProgressVisible(0)"}));
+    EXPECT_EQ(sink.Calls, (Lines{"ListStarted(1)", "ListEntryStarted(0)", "ListFinished()"}));
     EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(CallListTest, ACallListedTwiceIsWrittenTwice) {
     Run("QX1AB\nQX1AB\n");
-    EXPECT_EQ(sink.Only("RefreshSourceList").size(), 2u);
+    EXPECT_EQ(sink.Only("CheckLogWritten").size(), 2u);
     EXPECT_EQ(Written(), Lines{"qx1ab.cbr"});
 }
 
@@ -99,15 +95,16 @@ TEST_F(CallListTest, FailuresEndTheBatchAndKeepWhatWasWritten) {
     } catch (const FileError& e) {
         EXPECT_EQ(std::string(e.what()), "File not found");
     }
-    EXPECT_TRUE(sink.Calls.empty());  // the list bar is left as it was before the counting pass
+    EXPECT_TRUE(sink.Calls.empty());  // nothing is reported before the list is counted
 
     // A source log that fails in the second run: the first check log stays, the rest is not run.
     test::WriteBytes(listPath, "QX1AB\r\nQX3EF_P\r\nQX1AB\r\n");
     struct FailingSink : test::RecordingSink {
-        int refreshes = 0;
-        void RefreshSourceList() override {
-            RecordingSink::RefreshSourceList();
-            if (++refreshes == 1) fs::remove(sourceLog);
+        int written = 0;
+        void CheckLogWritten(const std::string& callSign, const std::string& path,
+                             int records) override {
+            RecordingSink::CheckLogWritten(callSign, path, records);
+            if (++written == 1) fs::remove(sourceLog);
         }
         std::string sourceLog;
     } failing;
@@ -115,8 +112,9 @@ TEST_F(CallListTest, FailuresEndTheBatchAndKeepWhatWasWritten) {
     Generator batch(failing, clock);
     EXPECT_THROW(batch.RunCallList(listPath, settings), FileError);
     EXPECT_EQ(Written(), Lines{"qx1ab.cbr"});
-    EXPECT_EQ(failing.Only("ShowCallSign").size(), 2u);
-    EXPECT_EQ(failing.Only("ListProgressVisible"), Lines{"ListProgressVisible(1)"});
+    EXPECT_EQ(failing.Only("CallStarted").size(), 2u);
+    EXPECT_EQ(failing.Only("ListStarted"), Lines{"ListStarted(3)"});
+    EXPECT_TRUE(failing.Only("ListFinished").empty());
 }
 
 TEST_F(CallListTest, TheSingleScanReportsTheFailureOfTheEarliestFile) {
@@ -171,7 +169,7 @@ TEST_F(CallListTest, BothBatchesStopAtTheSameFailingCall) {
             // The first check log stays, the third was never written, and no temporary file is
             // left.
             EXPECT_EQ(test::EntryNames(out), c.left);
-            EXPECT_EQ(generator.OutputPath, failing);
+            EXPECT_EQ(sink.OutputPath, failing);
         }
     }
 }
@@ -183,13 +181,13 @@ TEST_F(CallListTest, BothBatchesReportEachCheckLogAndEachCallThatFoundNothing) {
     test::WriteBytes(listPath, "QX1AB\r\n\r\nQX9ZZ\r\nqx3ef_p\r\n");
     using Run = void (Generator::*)(const std::string&, const RunSettings&);
     for (Run run : {&Generator::RunCallList, &Generator::RunCallListSingleScan}) {
-        sink.Events.clear();
+        sink.Results.clear();
         (generator.*run)(listPath, settings);
-        EXPECT_EQ(sink.Events, expected);
+        EXPECT_EQ(sink.Results, expected);
     }
-    sink.Events.clear();
+    sink.Results.clear();
     EXPECT_FALSE(generator.GenerateLog("QX9ZZ", settings));
-    EXPECT_EQ(sink.Events, Lines{"NothingFound(QX9ZZ)"});
+    EXPECT_EQ(sink.Results, Lines{"NothingFound(QX9ZZ)"});
 }
 
 #ifdef __linux__
@@ -209,7 +207,7 @@ TEST_F(CallListTest, OnASingleCoreTheSingleScanEndsAsOneRunPerCall) {
         } catch (const FileError& e) {
             text = e.what();
         }
-        for (const auto& event : each.Events) text += "\n" + event;
+        for (const auto& event : each.Results) text += "\n" + event;
         for (const auto& name : test::EntryNames(out))
             text += "\n" + name + ": " + test::ReadBytes(out + kPathSeparator + name);
         return text;

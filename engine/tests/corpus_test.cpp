@@ -64,7 +64,7 @@ TEST_P(CorpusTest, CheckLogHoldsEveryQsoLineThatNamesTheCall) {
     Generator generator(sink, clock);
     ASSERT_TRUE(generator.GenerateLog(call, test::SettingsFor(logs)));
 
-    const auto lines = test::SplitCrLf(test::ReadBytes(generator.OutputPath));
+    const auto lines = test::SplitCrLf(test::ReadBytes(sink.OutputPath));
     ASSERT_EQ(lines.size(), 11 + expected.size() + 1);
     EXPECT_EQ(lines.front(), "START-OF-LOG:");
     EXPECT_EQ(lines[1], std::string("CALLSIGN: ") + call);

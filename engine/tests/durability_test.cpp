@@ -117,9 +117,10 @@ private:
 class TracedSink : public test::RecordingSink {
 public:
     explicit TracedSink(Trace& trace) : trace_(trace) {}
-    void RefreshSourceList() override {
-        test::RecordingSink::RefreshSourceList();
-        trace_.Add("RefreshSourceList");
+    void CheckLogWritten(const std::string& callSign, const std::string& path,
+                         int records) override {
+        test::RecordingSink::CheckLogWritten(callSign, path, records);
+        trace_.Add("CheckLogWritten");
     }
 
 private:
@@ -165,10 +166,12 @@ protected:
 Lines CheckLogCalls(int n, const std::string& call) {
     const std::string temporary = "logs/TALMIRO/tmp" + std::to_string(n);
     Lines calls = {
-        "Create " + temporary,        "Sync " + temporary,
-        "Close " + temporary,         "Rename " + temporary + " logs/TALMIRO/" + call + ".cbr",
+        "Create " + temporary,
+        "Sync " + temporary,
+        "Close " + temporary,
+        "Rename " + temporary + " logs/TALMIRO/" + call + ".cbr",
         "SyncDirectory logs/TALMIRO",
-        "RefreshSourceList",  // the path is reported once the file would outlive a power cut
+        "CheckLogWritten",  // the path is reported once the file would outlive a power cut
     };
     if (!kSyncsDirectories) std::erase(calls, "SyncDirectory logs/TALMIRO");
     return calls;
@@ -181,7 +184,7 @@ TEST_F(DurabilityTest, ARunSyncsTheDataBeforeTheRenameAndTheDirectoryAfter) {
     };
     // The batch of one run per call holds the directory from one call to the next: no other
     // run writes between them.
-    const Case cases[] = {{Way::Single, {"qx1ab"}}, {Way::Batch, {"qx1ab", "qx3ef"}}};
+    const Case cases[] = {{Way::Single, {"qx1ab"}}, {Way::OneRunPerCall, {"qx1ab", "qx3ef"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(test::NameOf(c.way));
         fs::remove_all(out);
@@ -246,14 +249,14 @@ TEST_F(DurabilityTest, TheSingleScanSyncsEveryCheckLogBeforeItsRenameAndTheDirec
     ASSERT_EQ(ErrorOf(Way::SingleScan), "no error");
     const Lines traced = trace.Calls();
     ExpectEachSyncedBeforePutInPlace(traced, 40);
-    EXPECT_EQ(std::count(traced.begin(), traced.end(), "RefreshSourceList"), 40);
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), "CheckLogWritten"), 40);
     EXPECT_EQ(test::EntryNames(out).size(), 40u);  // nothing but the check logs
 }
 
 TEST_F(DurabilityTest, ABatchThatFailsHalfWaySyncsTheCheckLogsItPutInPlace) {
     // The second check log can't be put where a directory is.
     fs::create_directories(Out("qx3ef.cbr"));
-    for (Way way : {Way::Batch, Way::SingleScan}) {
+    for (Way way : {Way::OneRunPerCall, Way::SingleScan}) {
         SCOPED_TRACE(test::NameOf(way));
         Trace each(dir.Path());
         const Observing observing(each);
@@ -505,7 +508,7 @@ TEST(ChangingSourceTest, ALogThatChangesWhileItIsReadGivesAWholeResultOrTheFileE
                                  LinesNamingQx1ab(5000, 5002));
                 test::WriteBytes(referenceLogs + kPathSeparator + "b.log", c.readAs);
                 ASSERT_TRUE(generator.GenerateLog("QX1AB", test::SettingsFor(referenceLogs)));
-                EXPECT_TRUE(checkLog == test::ReadBytes(generator.OutputPath))
+                EXPECT_TRUE(checkLog == test::ReadBytes(sink.OutputPath))
                     << "the check log is not the one of the log as it was read";
             }
             EXPECT_EQ(test::EntryNames(out), Lines{"qx1ab.cbr"})
@@ -532,7 +535,7 @@ TEST(ChangingSourceTest, ALogThatBecameANamedPipeSinceTheListingIsReadWithoutWai
         Generator generator(sink, clock);
         // Nobody writes into the pipe: it reads as an empty log.
         EXPECT_EQ(test::ErrorOf(generator, way, "QX1AB", dir / "calls.txt", listed), "no error");
-        EXPECT_EQ(test::SplitCrLf(test::ReadBytes(generator.OutputPath)).size(), 11u + 3 + 1);
+        EXPECT_EQ(test::SplitCrLf(test::ReadBytes(sink.OutputPath)).size(), 11u + 3 + 1);
     }
 }
 #endif

@@ -266,12 +266,13 @@ TEST_P(LayoutTest, RecordsInBothOrdersFromOneRunAndFromTheBatch) {
         if (bySerial)
             for (std::size_t k = 0; k < expected.size(); ++k) expected[k] = c.byDate[c.bySerial[k]];
 
-        ASSERT_TRUE(single.GenerateLog("QX1AB", once));
-        EXPECT_EQ(Records(single.OutputPath), expected);
+        const auto written = single.GenerateLog("QX1AB", once);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(Records(written->Path), expected);
         list.RunCallListSingleScan(dir / "calls.txt", batch);
         const std::string batchOut =
             batch.Sources.Directory + kPathSeparator + "TALMIRO" + kPathSeparator;
-        EXPECT_EQ(test::ReadBytes(batchOut + "qx1ab.cbr"), test::ReadBytes(single.OutputPath));
+        EXPECT_EQ(test::ReadBytes(batchOut + "qx1ab.cbr"), test::ReadBytes(written->Path));
         EXPECT_EQ(Records(batchOut + "qx7mm.cbr").size(), 1u);
     }
 }

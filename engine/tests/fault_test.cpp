@@ -172,7 +172,7 @@ TEST_F(FaultTest, ACallSignTooLongForAFileNameEndsTheRunWithTheSystemsError) {
         fs::remove(scene.checkLog);
         try {
             if (run == Way::Single) generator.GenerateLog(call, settings);
-            if (run == Way::Batch) generator.RunCallList(scene.list, settings);
+            if (run == Way::OneRunPerCall) generator.RunCallList(scene.list, settings);
             if (run == Way::SingleScan) generator.RunCallListSingleScan(scene.list, settings);
             FAIL() << "a check log of a 10,000-character call was written";
         } catch (const FileError& e) {
@@ -180,8 +180,7 @@ TEST_F(FaultTest, ACallSignTooLongForAFileNameEndsTheRunWithTheSystemsError) {
         }
         // The batches wrote the call listed before it; nothing else is left.
         EXPECT_EQ(test::EntryNames(scene.out), run == Way::Single ? Lines{} : Lines{"qx1ab.cbr"});
-        EXPECT_EQ(generator.OutputPath,
-                  scene.out + kPathSeparator + std::string(10000, 'q') + ".cbr");
+        EXPECT_EQ(sink.OutputPath, scene.out + kPathSeparator + std::string(10000, 'q') + ".cbr");
     }
     // Not found, it writes nothing and fails nothing.
     EXPECT_FALSE(generator.GenerateLog(std::string(10000, 'Z'), settings));
@@ -228,7 +227,7 @@ TEST_F(FaultTest, TooManyOpenFiles) {
     const Case cases[] = {
         {Way::Single, 0, "Too many open files"},
         // The batch holds the list open while it reads a source log: two files at once.
-        {Way::Batch, 1, "Too many open files"},
+        {Way::OneRunPerCall, 1, "Too many open files"},
         {Way::SingleScan, 0, "Too many open files"},
         // The hold on TALMIRO keeps one descriptor from the first check log on: the scan
         // gets through, the writing does not.
@@ -460,9 +459,8 @@ TEST_F(FullDiskTest, AFullDiskLeavesTheEarlierCheckLogIntact) {
         const char* lastProgress;  // where GenerateLog stood when the disk refused
     };
     const Case cases[] = {
-        {"no room for the records", &FullDiskTest::FillData, "FileProgressPosition("},
-        {"no room for another file", &FullDiskTest::FillEntries,
-         "SetStatus(Saving log of callsign QX1AB)"},
+        {"no room for the records", &FullDiskTest::FillData, "RecordWritten("},
+        {"no room for another file", &FullDiskTest::FillEntries, "SaveStarted(QX1AB "},
     };
     for (const auto& c : cases) {
         for (Way run : {Way::Single, Way::SingleScan}) {
@@ -483,7 +481,7 @@ TEST_F(FullDiskTest, AFullDiskLeavesTheEarlierCheckLogIntact) {
                 EXPECT_EQ(std::string(e.what()), "I/O error " + std::to_string(ENOSPC));
             }
             scene.ExpectNothingLost();
-            EXPECT_EQ(generator.OutputPath, scene.checkLog);
+            EXPECT_EQ(sink.OutputPath, scene.checkLog);
             if (run == Way::Single) {
                 EXPECT_EQ(sink.Calls.back().rfind(c.lastProgress, 0), 0u) << sink.Calls.back();
             }
@@ -545,7 +543,7 @@ TEST_F(FullDiskTest, TheSingleScanStopsWritingSoonAfterTheDiskIsFull) {
     ASSERT_LT(left.size(), listed.size());
     EXPECT_EQ(left,
               Lines(listed.begin(), listed.begin() + static_cast<std::ptrdiff_t>(left.size())));
-    EXPECT_EQ(generator.OutputPath, out + "/" + listed[left.size()]);
+    EXPECT_EQ(sink.OutputPath, out + "/" + listed[left.size()]);
     EXPECT_LT(created, 100) << "temporary files created after the disk was full";
 }
 

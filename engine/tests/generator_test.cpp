@@ -82,69 +82,66 @@ TEST_F(GeneratorTest, ReportsProgressInExactlyThisSequence) {
     RunSettings settings = test::SettingsFor(dir.Path(), RecordOrder::ByDateTime, false);
     // A name the listing would never give is skipped without being opened.
     settings.Sources.FileNames = {"a.log", "notes.txt", "c.CBR"};
-    ASSERT_TRUE(generator.GenerateLog("QX1AB", settings));
+    const auto written = generator.GenerateLog("QX1AB", settings);
+    ASSERT_TRUE(written);
+    const std::string path = dir / "TALMIRO" + kPathSeparator + "qx1ab.cbr";
+    EXPECT_EQ(written->Path, path);
+    EXPECT_EQ(written->Records, 3);
     const Lines expected = {
-        "ShowCallSign(QX1AB)",
-        "FileProgressBegin(3)",
-        "FileProgressPosition(0)",
-        "SetStatus(Searching in files.. )",
-        "PumpEvents()",
-        "SetFoundCount(1)",
-        "PumpEvents()",
-        "SetFoundCount(2)",
-        "PumpEvents()",
-        "FileProgressPosition(1)",
-        "FileProgressPosition(2)",
-        "SetStatus(Searching in files.. )",
-        "PumpEvents()",
-        "SetFoundCount(3)",
-        "PumpEvents()",
-        "SetStatus()",
-        "FileProgressPosition(0)",
-        "SetFileProgressMax(2)",
-        "FileProgressHide()",
-        "SetStatus(Sorting of data...)",
-        "PumpEvents()",
-        "FileProgressPosition(0)",
-        "SetStatus(Saving log of callsign QX1AB)",
-        "FileProgressPosition(0)",
-        "FileProgressPosition(1)",
-        "FileProgressPosition(2)",
-        "RefreshSourceList()",
-        "FileProgressPosition(0)",
-        "FileProgressHide()",
-        "SetStatus()",
+        "CallStarted(QX1AB)",
+        "ScanStarted(3)",
+        "FileReached(0)",
+        "FileOpened(0)",
+        "YieldPoint()",
+        "RecordsFound(1)",
+        "YieldPoint()",
+        "RecordsFound(2)",
+        "YieldPoint()",
+        "FileReached(1)",
+        "FileReached(2)",
+        "FileOpened(2)",
+        "YieldPoint()",
+        "RecordsFound(3)",
+        "YieldPoint()",
+        "ScanFinished(3)",
+        "SortStarted(3)",
+        "YieldPoint()",
+        "SaveStarted(QX1AB " + path + ")",
+        "RecordWritten(0)",
+        "RecordWritten(1)",
+        "RecordWritten(2)",
+        "CheckLogWritten(QX1AB " + path + " 3)",
     };
     EXPECT_EQ(sink.Calls, expected);
 }
 
-TEST_F(GeneratorTest, NothingFoundWritesNothingAndKeepsTheLastPath) {
+TEST_F(GeneratorTest, NothingFoundWritesNothingAndSavesNothing) {
     const RunSettings settings = test::SettingsFor(dir.Path());
     EXPECT_FALSE(generator.GenerateLog("QX9ZZ", settings));
-    EXPECT_EQ(generator.OutputPath, "");
+    EXPECT_EQ(sink.OutputPath, "");
     EXPECT_FALSE(fs::exists(dir / "TALMIRO"));  // not even the directory
-    EXPECT_EQ(sink.Calls,
-              (Lines{"ShowCallSign(QX9ZZ)", "FileProgressBegin(2)", "FileProgressPosition(0)",
-                     "SetStatus(Searching in files.. )", "PumpEvents()", "FileProgressPosition(1)",
-                     "SetStatus(Searching in files.. )", "PumpEvents()", "SetStatus()",
-                     "FileProgressPosition(0)", "FileProgressHide()"}));
+    EXPECT_EQ(sink.Calls, (Lines{"CallStarted(QX9ZZ)", "ScanStarted(2)", "FileReached(0)",
+                                 "FileOpened(0)", "YieldPoint()", "FileReached(1)", "FileOpened(1)",
+                                 "YieldPoint()", "ScanFinished(0)", "NothingFound(QX9ZZ)"}));
 
-    ASSERT_TRUE(generator.GenerateLog("QX1AB", settings));
-    const std::string written = generator.OutputPath;
+    const auto written = generator.GenerateLog("QX1AB", settings);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(sink.OutputPath, written->Path);
     EXPECT_FALSE(generator.GenerateLog("QX1AB_P ", settings));  // blanks never match
-    EXPECT_EQ(generator.OutputPath, written);
+    EXPECT_EQ(sink.OutputPath, written->Path);
 }
 
 TEST_F(GeneratorTest, WritesTheCheckLogFileByDateAndTime) {
-    ASSERT_TRUE(generator.GenerateLog(
-        "QX1AB", test::SettingsFor(dir.Path(), RecordOrder::ByDateTime, false)));
-    EXPECT_EQ(generator.OutputPath, dir / "TALMIRO" + kPathSeparator + "qx1ab.cbr");
+    const auto written = generator.GenerateLog(
+        "QX1AB", test::SettingsFor(dir.Path(), RecordOrder::ByDateTime, false));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Path, dir / "TALMIRO" + kPathSeparator + "qx1ab.cbr");
     Lines expected = kHeader;
     expected.push_back("SOAPBOX: Log sorted by date and time.");
     expected.insert(expected.end(), {kRecordA2, kRecordC, kRecordA1, "END-OF-LOG:"});
     EXPECT_EQ(CheckLog(), expected);
     // Every line, the last one too, ends with CR LF.
-    const std::string bytes = test::ReadBytes(generator.OutputPath);
+    const std::string bytes = test::ReadBytes(written->Path);
     EXPECT_EQ(bytes.substr(bytes.size() - 13), "END-OF-LOG:\r\n");
     // The source logs are read only; nothing but the check log was added.
     EXPECT_EQ(test::EntryNames(dir.Path()), (Lines{"TALMIRO", "a.log", "c.CBR"}));
@@ -196,12 +193,18 @@ TEST_F(GeneratorTest, ReadsTabSeparatedAndUtf16Logs) {
 
 TEST_F(GeneratorTest, ScanSkipsNamesWithoutTheExtensionsButTakesThemAnywhere) {
     test::WriteBytes(dir / "a.log.bak", "QSO: 1 CW 2006-03-12 0815 QX2CD 599 012 QX1AB 599 007");
-    SourceSelection sources{dir.Path(), {"a.log.bak", "missing.txt"}};
-    EXPECT_EQ(generator.ScanSources("QX1AB", sources, false), 0);
-    EXPECT_EQ(generator.Records.size(), 1u);
-    EXPECT_EQ(generator.SourceDir, dir.Path());
-    SourceSelection none{dir.Path(), {}};
-    EXPECT_EQ(generator.ScanSources("QX1AB", none, false), -1);
+    RunSettings settings = test::SettingsFor(dir.Path());
+    settings.Sources.FileNames = {"a.log.bak", "missing.txt"};
+    const auto written = generator.GenerateLog("QX1AB", settings);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Records, 1);
+    EXPECT_EQ(written->Path, dir / "TALMIRO" + kPathSeparator + "qx1ab.cbr");
+    EXPECT_EQ(sink.Only("File"), (Lines{"FileReached(0)", "FileOpened(0)", "FileReached(1)"}));
+    settings.Sources.FileNames = {};
+    sink.Calls.clear();
+    EXPECT_FALSE(generator.GenerateLog("QX1AB", settings));
+    EXPECT_EQ(sink.Calls, (Lines{"CallStarted(QX1AB)", "ScanStarted(0)", "ScanFinished(0)",
+                                 "NothingFound(QX1AB)"}));
 }
 
 TEST_F(GeneratorTest, ACheckLogPathAtAFileSystemRootDoublesTheSeparator) {
@@ -233,14 +236,14 @@ TEST_F(GeneratorTest, AnOutputDirectoryTakesTheCheckLogsInPlaceOfTalmiro) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
         fs::remove_all(out);
-        sink.Events.clear();
+        sink.Results.clear();
         c.run();
         std::vector<std::string> names;
         for (const auto& path : c.written) names.push_back(path.substr(out.size() + 1));
         EXPECT_EQ(test::EntryNames(out), names) << "a temporary file was left behind";
         EXPECT_EQ(test::SplitCrLf(test::ReadBytes(qx1ab)).size(), 11u + 3 + 1);
-        EXPECT_EQ(generator.OutputPath, c.written.back());
-        EXPECT_EQ(sink.Events.front(), "CheckLogWritten(QX1AB " + qx1ab + " 3)");
+        EXPECT_EQ(sink.OutputPath, c.written.back());
+        EXPECT_EQ(sink.Results.front(), "CheckLogWritten(QX1AB " + qx1ab + " 3)");
         EXPECT_FALSE(fs::exists(dir / "TALMIRO"));
     }
     // A root ends with its separator: no second one.
@@ -254,8 +257,8 @@ TEST_F(GeneratorTest, ASourceLogGoneSinceTheListingEndsTheRun) {
     fs::remove(dir / "c.CBR");
     EXPECT_EQ(ErrorOf("QX1AB", settings), "File not found");
     EXPECT_FALSE(fs::exists(dir / "TALMIRO"));
-    // The failure left the status and count as they were: no reset after the error.
-    EXPECT_EQ(sink.Calls.back(), "FileProgressPosition(1)");
+    // The failure ends the run where the scan came to the file: nothing is reported after it.
+    EXPECT_EQ(sink.Calls.back(), "FileReached(1)");
 
     fs::remove_all(dir.Path());
     EXPECT_EQ(ErrorOf("QX1AB", settings), "Invalid filename");
@@ -264,9 +267,10 @@ TEST_F(GeneratorTest, ASourceLogGoneSinceTheListingEndsTheRun) {
 TEST_F(GeneratorTest, ATalmiroFileInTheWayGivesInvalidFilename) {
     test::WriteBytes(dir / "TALMIRO", "not a directory");
     EXPECT_EQ(ErrorOf("QX1AB", test::SettingsFor(dir.Path())), "Invalid filename");
-    EXPECT_EQ(generator.OutputPath, dir / "TALMIRO" + kPathSeparator + "qx1ab.cbr");
+    const std::string path = dir / "TALMIRO" + kPathSeparator + "qx1ab.cbr";
+    EXPECT_EQ(sink.OutputPath, path);
     EXPECT_EQ(test::ReadBytes(dir / "TALMIRO"), "not a directory");
-    EXPECT_EQ(sink.Calls.back(), "SetStatus(Saving log of callsign QX1AB)");
+    EXPECT_EQ(sink.Calls.back(), "SaveStarted(QX1AB " + path + ")");
 }
 
 TEST_F(GeneratorTest, ACallSignThatCanNotBeAFileNameWritesNothing) {
@@ -311,7 +315,7 @@ TEST_F(GeneratorTest, ACallSignThatNamesAWindowsDeviceWritesNothing) {
         const std::string file = LowerCase(c.call) + ".cbr";
         const std::string path = dir / "TALMIRO" + kPathSeparator + file;
         EXPECT_EQ(ErrorOf(c.call, settings), c.device ? "Invalid filename" : "no error");
-        EXPECT_EQ(generator.OutputPath, path);
+        EXPECT_EQ(sink.OutputPath, path);
         const auto written = test::EntryNames(dir / "TALMIRO");
         EXPECT_EQ(std::count(written.begin(), written.end(), file), c.device ? 0 : 1);
     }

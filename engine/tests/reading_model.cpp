@@ -86,15 +86,15 @@ std::array<std::string, kFieldCount> QsoFields(std::string_view line) {
     return fields;
 }
 
-void SortRecordsByPasses(std::vector<std::string>& records, int lastIndex, RecordOrder order,
-                         bool& swapped, const ExchangeLayout& layout) {
+void SortRecordsByPasses(std::span<std::string> records, RecordOrder order, bool& swapped,
+                         const ExchangeLayout& layout) {
     const auto less = [&](std::string_view a, std::string_view b) {
         if (order == RecordOrder::ByDateTime) return DateTimeKey(a) < DateTimeKey(b);
         return SerialKeyLess(SerialKey(a, layout), SerialKey(b, layout));
     };
     do {
         swapped = false;
-        for (int i = 0; i < lastIndex; ++i) {
+        for (std::size_t i = 0; i + 1 < records.size(); ++i) {
             const std::string a = records[i + 1];
             if (less(a, records[i])) {
                 records[i + 1] = records[i];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,11 +47,11 @@ void AppendRecordFromLog(RecordBuilder& builder, std::string& out, std::string_v
 /// Returns fields 0 to 9 of a QSO line, each as QsoField gives it, from one walk along it.
 std::array<std::string, kFieldCount> QsoFields(std::string_view line);
 
-/// The pass-by-pass ordering that SortRecords stands for: full passes over
-/// records[0..lastIndex] (built with layout), each exchanging neighbours on a strictly smaller
-/// key and setting swapped when it exchanged a pair, until one exchanges nothing; keys are
-/// taken afresh at every comparison. Quadratic.
-void SortRecordsByPasses(std::vector<std::string>& records, int lastIndex, RecordOrder order,
-                         bool& swapped, const ExchangeLayout& layout = ExchangeLayout());
+/// The pass-by-pass ordering that SortRecords stands for: full passes over records (built with
+/// layout), each exchanging neighbours on a strictly smaller key and setting swapped when it
+/// exchanged a pair, until one exchanges nothing; keys are taken afresh at every comparison.
+/// Quadratic.
+void SortRecordsByPasses(std::span<std::string> records, RecordOrder order, bool& swapped,
+                         const ExchangeLayout& layout = ExchangeLayout());
 
 }  // namespace talmiro::test

@@ -21,7 +21,7 @@ std::string MakeRecord(const std::string& date, const std::string& time, const s
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> records, RecordOrder order) {
-    SortRecords(records, static_cast<int>(records.size()) - 1, order);
+    SortRecords(records, order);
     return records;
 }
 
@@ -63,16 +63,16 @@ TEST(SortRecords, BySerialSentAnEmptySerialColumnMakesTheOtherCallTheKey) {
 
 TEST(SortRecords, ASingleRecordAndNoRecordsAreLeftAlone) {
     std::vector<std::string> one{"X"};
-    SortRecords(one, 0, RecordOrder::BySerialSent);
+    SortRecords(one, RecordOrder::BySerialSent);
     EXPECT_EQ(one, std::vector<std::string>{"X"});
     std::vector<std::string> none;
-    SortRecords(none, -1, RecordOrder::ByDateTime);
+    SortRecords(none, RecordOrder::ByDateTime);
     EXPECT_TRUE(none.empty());
-    // Records past lastIndex are not touched.
+    // Records past the span are not touched.
     std::vector<std::string> tail{MakeRecord("2006-03-12", "0900", "2"),
                                   MakeRecord("2006-03-12", "0800", "1"), "ZZZ", "AAA"};
     const auto expected = std::vector<std::string>{tail[1], tail[0], "ZZZ", "AAA"};
-    SortRecords(tail, 1, RecordOrder::ByDateTime);
+    SortRecords(std::span(tail).first(2), RecordOrder::ByDateTime);
     EXPECT_EQ(tail, expected);
 }
 
@@ -112,8 +112,8 @@ TEST(SortRecords, GivesExactlyTheOrderOfThePassByPassProcedure) {
             auto fast = records;
             auto reference = records;
             bool swapped = true;
-            SortRecords(fast, count - 1, order);
-            test::SortRecordsByPasses(reference, count - 1, order, swapped);
+            SortRecords(fast, order);
+            test::SortRecordsByPasses(reference, order, swapped);
             EXPECT_FALSE(swapped);
             ASSERT_EQ(fast, reference);
         }

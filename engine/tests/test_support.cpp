@@ -152,7 +152,7 @@ const char* NameOf(Way way) {
     switch (way) {
         case Way::Single:
             return "GenerateLog";
-        case Way::Batch:
+        case Way::OneRunPerCall:
             return "RunCallList";
         case Way::SingleScan:
             return "RunCallListSingleScan";
@@ -167,7 +167,7 @@ std::string ErrorOf(Generator& generator, Way way, const std::string& call,
             case Way::Single:
                 generator.GenerateLog(call, settings);
                 break;
-            case Way::Batch:
+            case Way::OneRunPerCall:
                 generator.RunCallList(listPath, settings);
                 break;
             case Way::SingleScan:

@@ -78,38 +78,44 @@ public:
     std::string ShortDate() const override { return "20.12.2026"; }
 };
 
-/// Records every progress call as one text, "SetFoundCount(3)".
+/// Records every event of the runs as one text, "RecordsFound(3)", in the order reported.
 class RecordingSink : public ProgressSink {
 public:
+    /// Every event, in the order reported.
     std::vector<std::string> Calls;
+    /// Only the check logs written and the calls that found nothing.
+    std::vector<std::string> Results;
+    /// The check log that the runs last came to save, whether or not it was written; empty
+    /// before the first.
+    std::string OutputPath;
 
-    void ShowCallSign(const std::string& text) override { Add("ShowCallSign(" + text + ")"); }
-    void SetStatus(const std::string& text) override { Add("SetStatus(" + text + ")"); }
-    void SetFoundCount(int n) override { Add("SetFoundCount", n); }
-    void FileProgressBegin(int max) override { Add("FileProgressBegin", max); }
-    void SetFileProgressMax(int max) override { Add("SetFileProgressMax", max); }
-    void FileProgressPosition(int i) override { Add("FileProgressPosition", i); }
-    void FileProgressHide() override { Add("FileProgressHide()"); }
-    void ListProgressRange(int max) override { Add("ListProgressRange", max); }
-    void ListProgressPosition(int i) override { Add("ListProgressPosition", i); }
-    void ListProgressVisible(bool on) override {
-        Add(on ? "ListProgressVisible(1)" : "ListProgressVisible(0)");
+    void ListStarted(int entries) override { Add("ListStarted", entries); }
+    void ListEntryStarted(int index) override { Add("ListEntryStarted", index); }
+    void ListFinished() override { Add("ListFinished()"); }
+    void CallStarted(const std::string& callSign) override { Add("CallStarted(" + callSign + ")"); }
+    void ScanStarted(int files) override { Add("ScanStarted", files); }
+    void FileReached(int index) override { Add("FileReached", index); }
+    void FileOpened(int index) override { Add("FileOpened", index); }
+    void RecordsFound(int count) override { Add("RecordsFound", count); }
+    void ScanFinished(int records) override { Add("ScanFinished", records); }
+    void NothingFound(const std::string& callSign) override {
+        Add("NothingFound(" + callSign + ")");
+        Results.push_back(Calls.back());
     }
-    void RefreshSourceList() override { Add("RefreshSourceList()"); }
-    void PumpEvents() override { Add("PumpEvents()"); }
+    void SortStarted(int records) override { Add("SortStarted", records); }
+    void SaveStarted(const std::string& callSign, const std::string& path) override {
+        Add("SaveStarted(" + callSign + " " + path + ")");
+        OutputPath = path;
+    }
+    void RecordWritten(int index) override { Add("RecordWritten", index); }
     void CheckLogWritten(const std::string& callSign, const std::string& path,
                          int records) override {
-        Events.push_back("CheckLogWritten(" + callSign + " " + path + " " +
-                         std::to_string(records) + ")");
+        Add("CheckLogWritten(" + callSign + " " + path + " " + std::to_string(records) + ")");
+        Results.push_back(Calls.back());
     }
-    void NothingFound(const std::string& callSign) override {
-        Events.push_back("NothingFound(" + callSign + ")");
-    }
+    void YieldPoint() override { Add("YieldPoint()"); }
 
-    /// What the runs reported they did, apart from the display operations in Calls.
-    std::vector<std::string> Events;
-
-    /// Returns only the calls whose text starts with prefix.
+    /// Returns only the events whose text starts with prefix.
     std::vector<std::string> Only(const std::string& prefix) const;
 
 private:
@@ -119,9 +125,9 @@ private:
 
 /// The three ways a check log is made: one run, the batch that runs once per listed call, and
 /// the batch that scans the logs once for the whole list.
-enum class Way { Single, Batch, SingleScan };
+enum class Way { Single, OneRunPerCall, SingleScan };
 
-inline constexpr Way kAllWays[] = {Way::Single, Way::Batch, Way::SingleScan};
+inline constexpr Way kAllWays[] = {Way::Single, Way::OneRunPerCall, Way::SingleScan};
 
 /// Returns the name of the generator's operation for way: "GenerateLog" and so on.
 const char* NameOf(Way way);

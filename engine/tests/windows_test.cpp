@@ -85,15 +85,15 @@ TEST(WindowsFileError, ACheckLogHeldOpenByAnotherProgramStaysAsItWas) {
     Generator generator(sink, clock);
     const RunSettings settings = test::SettingsFor(dir.Path());
     ASSERT_TRUE(generator.GenerateLog("QX1AB", settings));
-    const std::string before = test::ReadBytes(generator.OutputPath);
+    const std::string before = test::ReadBytes(sink.OutputPath);
 
     // An editor that keeps the file open and lets others only read it.
-    const HANDLE editor = ::CreateFileA(generator.OutputPath.c_str(), GENERIC_READ, FILE_SHARE_READ,
+    const HANDLE editor = ::CreateFileA(sink.OutputPath.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(editor, INVALID_HANDLE_VALUE);
     EXPECT_EQ(ErrorOf([&] { generator.GenerateLog("QX1AB", settings); }), "I/O error 32");
     ::CloseHandle(editor);
-    EXPECT_EQ(test::ReadBytes(generator.OutputPath), before);
+    EXPECT_EQ(test::ReadBytes(sink.OutputPath), before);
     EXPECT_EQ(test::EntryNames(dir / "TALMIRO"), Lines{"qx1ab.cbr"});  // no temporary file left
 }
 
@@ -119,8 +119,8 @@ TEST(WindowsPaths, ListingAndOutputPathUseBackslashes) {
     test::FixedClock clock;
     Generator generator(sink, clock);
     ASSERT_TRUE(generator.GenerateLog("QX1AB", test::SettingsFor(logs)));
-    EXPECT_EQ(generator.OutputPath, logs + "\\TALMIRO\\qx1ab.cbr");
-    EXPECT_EQ(test::SplitCrLf(test::ReadBytes(generator.OutputPath)).size(), 14u);  // two records
+    EXPECT_EQ(sink.OutputPath, logs + "\\TALMIRO\\qx1ab.cbr");
+    EXPECT_EQ(test::SplitCrLf(test::ReadBytes(sink.OutputPath)).size(), 14u);  // two records
     SetAttributes(logs + "\\read-only.cbr", FILE_ATTRIBUTE_NORMAL);  // so that it can be removed
 }
 
@@ -141,14 +141,14 @@ TEST(WindowsPaths, NamesArePassedAsAnsiBytes) {
     Generator generator(sink, clock);
     const RunSettings settings = test::SettingsFor(logs);
     ASSERT_TRUE(generator.GenerateLog("QX1AB", settings));
-    EXPECT_EQ(generator.OutputPath, logs + "\\TALMIRO\\qx1ab.cbr");
-    EXPECT_NE(::GetFileAttributesA(generator.OutputPath.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(sink.OutputPath, logs + "\\TALMIRO\\qx1ab.cbr");
+    EXPECT_NE(::GetFileAttributesA(sink.OutputPath.c_str()), INVALID_FILE_ATTRIBUTES);
 
     // The batch that scans once, from a list in such a directory too.
     test::WriteBytes(logs + "\\calls \xE4.txt", "QX1AB\r\n");
-    RemoveFileQuietly(generator.OutputPath);
+    RemoveFileQuietly(sink.OutputPath);
     generator.RunCallListSingleScan(logs + "\\calls \xE4.txt", settings);
-    EXPECT_NE(::GetFileAttributesA(generator.OutputPath.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(::GetFileAttributesA(sink.OutputPath.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(WindowsText, Utf16LogsReadInTheAnsiCodePage) {
@@ -237,7 +237,7 @@ TEST(WindowsDriveRoot, ACheckLogOfADriveRootGoesIntoItsTalmiroFolder) {
     const std::string error = ErrorOf([&] { generator.GenerateLog("QX1AB", settings); });
 
     // The root's "\" and then the one that begins "\TALMIRO\", as the main window shows it.
-    EXPECT_EQ(generator.OutputPath, drive.Letter() + "\\\\TALMIRO\\qx1ab.cbr");
+    EXPECT_EQ(sink.OutputPath, drive.Letter() + "\\\\TALMIRO\\qx1ab.cbr");
     EXPECT_EQ(error, "no error");
     EXPECT_EQ(test::EntryNames(root), (Lines{"TALMIRO", "a.log", "b.CBR"}));
     EXPECT_EQ(test::EntryNames(root + "TALMIRO"), Lines{"qx1ab.cbr"});

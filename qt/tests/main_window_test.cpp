@@ -146,7 +146,7 @@ void MainWindowTest::startChecksItsInputs() {
         program.Directory.hide();
     }
     program.Main.callSign->setText(callSign);
-    program.Main.Behaviour().SetFoundCount(7);
+    program.Main.Behaviour().RecordsFound(7);
     program.Main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&program.Main));
     QTest::mouseClick(program.Main.start, Qt::LeftButton);  // takes the focus
@@ -185,7 +185,7 @@ void MainWindowTest::typingResetsCountAndStatus() {
     Prepare(program, QStringLiteral("QX1AB"));
     program.Main.start->click();
     QCOMPARE(program.Main.foundCount->text(), QStringLiteral("2"));
-    program.Main.Behaviour().SetStatus("Sorting of data...");
+    program.Main.Behaviour().SortStarted(2);
 
     QTest::keyClick(program.Main.callSign, Qt::Key_Backspace);
     QCOMPARE(program.Main.callSign->text(), QStringLiteral("QX1A"));
@@ -193,10 +193,10 @@ void MainWindowTest::typingResetsCountAndStatus() {
     QCOMPARE(program.Main.status->text(), QString());
 
     // A run showing the call sign already there is no change; another one is.
-    program.Main.Behaviour().SetFoundCount(5);
-    program.Main.Behaviour().ShowCallSign("QX1A");
+    program.Main.Behaviour().RecordsFound(5);
+    program.Main.Behaviour().CallStarted("QX1A");
     QCOMPARE(program.Main.foundCount->text(), QStringLiteral("5"));
-    program.Main.Behaviour().ShowCallSign("QX3EF");
+    program.Main.Behaviour().CallStarted("QX3EF");
     QCOMPARE(program.Main.callSign->text(), QStringLiteral("QX3EF"));
     QCOMPARE(program.Main.foundCount->text(), QStringLiteral("0"));
 }
@@ -221,7 +221,7 @@ void MainWindowTest::singleRunOnRealLogs() {
     program.Main.start->click();
 
     const QString outputPath = logs + QStringLiteral("/TALMIRO/lz0aa.cbr");
-    QCOMPARE(talmiro::ToQString(program.Main.LogGenerator().OutputPath), outputPath);
+    QVERIFY(QFileInfo::exists(outputPath));
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     const Message& box = program.Dialogs.Messages.front();
     QCOMPARE(box.Text, SingleRunText(outputPath));
@@ -342,19 +342,19 @@ void MainWindowTest::progressBarsDockToTheBottom() {
     auto& mainWindow = program.Main;
     QVERIFY(mainWindow.fileProgress->isHidden());
     QCOMPARE(mainWindow.listProgress->geometry(), QRect(0, 180, 584, 16));
-    mainWindow.Behaviour().FileProgressBegin(3);
+    mainWindow.Behaviour().ScanStarted(3);
     QCOMPARE(mainWindow.fileProgress->geometry(), QRect(0, 180, 584, 16));
     QCOMPARE(mainWindow.listProgress->geometry(), QRect(0, 164, 584, 16));
-    mainWindow.Behaviour().ListProgressVisible(false);
+    mainWindow.Behaviour().ListFinished();
     QCOMPARE(mainWindow.fileProgress->geometry(), QRect(0, 180, 584, 16));
-    mainWindow.Behaviour().FileProgressHide();
-    mainWindow.Behaviour().ListProgressVisible(true);
+    mainWindow.Behaviour().ScanFinished(0);
+    mainWindow.Behaviour().ListStarted(4);
     QCOMPARE(mainWindow.listProgress->geometry(), QRect(0, 180, 584, 16));
-    // Positions stay inside the range, as the batch's last lines rely on.
-    mainWindow.Behaviour().ListProgressRange(4);
-    mainWindow.Behaviour().ListProgressPosition(5);
+    // Positions stay inside the range, as the list's last lines rely on: the bar, one line
+    // ahead, would stand at 5 on the fourth.
+    mainWindow.Behaviour().ListEntryStarted(3);
     QCOMPARE(mainWindow.listProgress->value(), 4);
-    mainWindow.Behaviour().ListProgressRange(0);
+    mainWindow.Behaviour().ListStarted(0);
     QCOMPARE(mainWindow.listProgress->value(), 0);
 }
 
@@ -472,7 +472,7 @@ void MainWindowTest::fileFailureInRun() {
     QFETCH(int, fileBarPosition);
     Program program;
     Prepare(program, QStringLiteral("QX1AB"));
-    program.Main.Behaviour().SetFoundCount(5);
+    program.Main.Behaviour().RecordsFound(5);
     switch (fault) {
         case Fault::SourceVanishes:
             DuringRun(&program.Main,

@@ -23,6 +23,8 @@ std::string FakeMainView::Text(MainControl control) const {
 }
 
 void FakeMainView::SetText(MainControl control, std::string_view text) {
+    if (control == MainControl::FoundCount) Display.push_back("FoundCount " + std::string(text));
+    if (control == MainControl::Status) Display.push_back("Status " + std::string(text));
     const bool changed = Text(control) != text;
     Texts[control] = text;
     if (control == MainControl::CallSign && changed) {
@@ -33,11 +35,17 @@ void FakeMainView::SetText(MainControl control, std::string_view text) {
 
 void FakeMainView::SetHint(MainControl control, std::string_view text) { Hints[control] = text; }
 
-void FakeMainView::ShowProgress(MainControl bar, const ProgressState& state) { Bars[bar] = state; }
+void FakeMainView::ShowProgress(MainControl bar, const ProgressState& state) {
+    Display.push_back((bar == MainControl::FileProgress ? "FileProgress " : "ListProgress ") +
+                      std::to_string(state.Min) + "-" + std::to_string(state.Max) + " at " +
+                      std::to_string(state.Position) + (state.Visible ? " shown" : " hidden"));
+    Bars[bar] = state;
+}
 
 void FakeMainView::Place(MainControl control, const Bounds& bounds) { Places[control] = bounds; }
 
 void FakeMainView::PumpEvents() {
+    Display.push_back("Pump");
     std::vector<std::function<void()>> actions;
     actions.swap(pending_);
     for (const auto& action : actions) action();

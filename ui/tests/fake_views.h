@@ -74,6 +74,10 @@ public:
     int ProgramEnds = 0;
     /// Each change of the call-sign field, with the list bar as it stood then.
     std::vector<std::pair<std::string, ProgressState>> CallsShown;
+    /// What a run shows, in order: every text set into the count and the status line
+    /// ("FoundCount 2", "Status Sorting of data..."), every state shown by a bar
+    /// ("FileProgress 0-3 at 1 shown") and every pumping of events ("Pump").
+    std::vector<std::string> Display;
 
 private:
     std::vector<std::function<void()>> pending_;

@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, StartChecksItsInputs) {
         FakeProgram program(Logs());
         if (c.browse) program.Browse();
         program.MainView.Type(c.callSign);
-        program.Main.SetFoundCount(7);
+        program.Main.RecordsFound(7);
         program.MainView.Focused.reset();
         program.Main.OnStart();
 
@@ -119,16 +119,16 @@ TEST_F(MainWindowTest, TypingResetsCountAndStatus) {
     Prepare("QX1AB");
     program_.Main.OnStart();
     EXPECT_EQ(Shown(MainControl::FoundCount), "2");
-    program_.Main.SetStatus("Sorting of data...");
+    program_.Main.SortStarted(2);
     program_.MainView.SetText(MainControl::CallSign, "QX1A");
     EXPECT_EQ(Shown(MainControl::FoundCount), "0");
     EXPECT_EQ(Shown(MainControl::Status), "");
 
     // A run showing the call sign already there is no change; another one is.
-    program_.Main.SetFoundCount(5);
-    program_.Main.ShowCallSign("QX1A");
+    program_.Main.RecordsFound(5);
+    program_.Main.CallStarted("QX1A");
     EXPECT_EQ(Shown(MainControl::FoundCount), "5");
-    program_.Main.ShowCallSign("QX3EF");
+    program_.Main.CallStarted("QX3EF");
     EXPECT_EQ(Shown(MainControl::CallSign), "QX3EF");
     EXPECT_EQ(Shown(MainControl::FoundCount), "0");
 }
@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, SingleRunShowsTheCheckLog) {
     program_.Main.OnStart();
 
     const std::string outputPath = CheckLog("qx1ab.cbr");
-    EXPECT_EQ(program_.Main.LogGenerator().OutputPath, outputPath);
+    EXPECT_TRUE(PathExists(outputPath));
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages().front().Text, SingleRunText(outputPath));
     EXPECT_EQ(Messages().front().Caption, "Information");
@@ -160,6 +160,90 @@ TEST_F(MainWindowTest, SingleRunShowsTheCheckLog) {
     EXPECT_FALSE(program_.MainView.Bars[MainControl::FileProgress].Visible);
     EXPECT_EQ(program_.Directory.SourceFileNames(),
               std::vector<std::string>({"a.log", "b.CBR", "zz-late.log"}));
+}
+
+TEST_F(MainWindowTest, ASingleRunShowsItsProgressInExactlyThisSequence) {
+    Prepare("QX1AB");
+    program_.MainView.Display.clear();
+    program_.Main.OnStart();
+    // Two logs, each naming the call once; the file bar, hidden from the sorting on, goes on
+    // counting the records as they are saved.
+    const std::vector<std::string> expected = {
+        "FoundCount 0",
+        "FileProgress 0-2 at 0 hidden",
+        "FileProgress 0-2 at 0 shown",
+        "FileProgress 0-2 at 0 shown",
+        "Status Searching in files.. ",
+        "Pump",
+        "FoundCount 1",
+        "Pump",
+        "FileProgress 0-2 at 1 shown",
+        "Status Searching in files.. ",
+        "Pump",
+        "FoundCount 2",
+        "Pump",
+        "Status ",
+        "FileProgress 0-2 at 0 shown",
+        "FileProgress 0-1 at 0 shown",
+        "FileProgress 0-1 at 0 hidden",
+        "Status Sorting of data...",
+        "Pump",
+        "FileProgress 0-1 at 0 hidden",
+        "Status Saving log of callsign QX1AB",
+        "FileProgress 0-1 at 0 hidden",
+        "FileProgress 0-1 at 1 hidden",
+        "FileProgress 0-1 at 0 hidden",
+        "FileProgress 0-1 at 0 hidden",
+        "Status ",
+    };
+    EXPECT_EQ(program_.MainView.Display, expected);
+
+    // A call nobody worked: the bar goes back to the start and hides, the status is cleared.
+    program_.MainView.SetText(MainControl::CallSign, "QX9ZZ");
+    program_.MainView.Display.clear();
+    program_.Main.OnStart();
+    const std::vector<std::string> nothing = {
+        "FoundCount 0",
+        "FileProgress 0-2 at 0 hidden",
+        "FileProgress 0-2 at 0 shown",
+        "FileProgress 0-2 at 0 shown",
+        "Status Searching in files.. ",
+        "Pump",
+        "FileProgress 0-2 at 1 shown",
+        "Status Searching in files.. ",
+        "Pump",
+        "Status ",
+        "FileProgress 0-2 at 0 shown",
+        "FileProgress 0-2 at 0 hidden",
+    };
+    EXPECT_EQ(program_.MainView.Display, nothing);
+}
+
+TEST_F(MainWindowTest, TheListBarTakesTheListsLinesAndRunsOneAhead) {
+    WriteBytes(dir_ / "calls.txt", "QX9ZZ\r\n\r\nQX9YY\r\n");
+    Prepare("");
+    ChooseList(dir_ / "calls.txt");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first list" : "the list again");
+        program_.MainView.Display.clear();
+        program_.Main.OnStart();
+        std::vector<std::string> listBar;
+        for (const auto& shown : program_.MainView.Display)
+            if (shown.starts_with("ListProgress")) listBar.push_back(shown);
+        // Emptied, given the three lines, shown at 1, then 2, 3 and 3 (held at the end) as the
+        // lines are read, and hidden at the end.
+        const std::vector<std::string> expected = {
+            run == 0 ? "ListProgress 0-0 at 0 shown" : "ListProgress 0-0 at 0 hidden",
+            run == 0 ? "ListProgress 0-3 at 0 shown" : "ListProgress 0-3 at 0 hidden",
+            "ListProgress 0-3 at 0 shown",
+            "ListProgress 0-3 at 1 shown",
+            "ListProgress 0-3 at 2 shown",
+            "ListProgress 0-3 at 3 shown",
+            "ListProgress 0-3 at 3 shown",
+            "ListProgress 0-3 at 3 hidden",
+        };
+        EXPECT_EQ(listBar, expected);
+    }
 }
 
 TEST_F(MainWindowTest, SingleRunThatFindsNothing) {
@@ -279,20 +363,20 @@ TEST_F(MainWindowTest, ProgressBarsDockToTheBottomAndKeepTheirPosition) {
     const Bounds lowest{0, 180, 584, 16};
     const Bounds above{0, 164, 584, 16};
     EXPECT_EQ(view.Places[MainControl::ListProgress], lowest);
-    program_.Main.FileProgressBegin(3);
+    program_.Main.ScanStarted(3);
     EXPECT_EQ(view.Places[MainControl::FileProgress], lowest);
     EXPECT_EQ(view.Places[MainControl::ListProgress], above);
-    program_.Main.ListProgressVisible(false);
-    program_.Main.FileProgressHide();
-    program_.Main.ListProgressVisible(true);
+    program_.Main.ListFinished();
+    program_.Main.ScanFinished(0);
+    program_.Main.ListStarted(4);
     EXPECT_EQ(view.Places[MainControl::ListProgress], lowest);
-    // Positions stay inside the range, as the batch's last lines rely on.
-    program_.Main.ListProgressRange(4);
-    program_.Main.ListProgressPosition(5);
+    // Positions stay inside the range, as the list's last lines rely on: the bar, one line
+    // ahead, would stand at 5 on the fourth.
+    program_.Main.ListEntryStarted(3);
     EXPECT_EQ(view.Bars[MainControl::ListProgress].Position, 4);
-    program_.Main.ListProgressRange(0);
+    program_.Main.ListStarted(0);
     EXPECT_EQ(view.Bars[MainControl::ListProgress].Position, 0);
-    program_.Main.ListProgressPosition(-3);
+    program_.Main.ListEntryStarted(-5);
     EXPECT_EQ(view.Bars[MainControl::ListProgress].Position, 0);
 }
 
@@ -390,7 +474,7 @@ TEST_F(MainWindowTest, FileFailureInRun) {
         WriteLogs(logs);
         FakeProgram program(logs);
         test::Prepare(program, "QX1AB");
-        program.Main.SetFoundCount(5);
+        program.Main.RecordsFound(5);
         switch (c.fault) {
             case Fault::SourceVanishes:
                 program.MainView.DuringRun([&] { std::filesystem::remove(Join(logs, "b.CBR")); });
