@@ -18,6 +18,9 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(TALMIRO_COVERAGE)
+extern "C" void __gcov_dump();  // gcc's coverage counters written out; gcov.h declares it for C
+#endif
 #endif
 
 #include "engine/file_error.h"
@@ -248,6 +251,9 @@ ChildOutcome RunInChild(const std::function<std::string()>& work) {
             if (wrote <= 0) ::_exit(2);
             done += static_cast<std::size_t>(wrote);
         }
+#if defined(TALMIRO_COVERAGE)
+        __gcov_dump();  // what the child ran counts too; _exit does not write the counts
+#endif
         ::_exit(0);  // nothing of the test program runs on in the child
     }
     ::close(pipeEnds[1]);
