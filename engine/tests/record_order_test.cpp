@@ -99,6 +99,17 @@ std::vector<std::string> RandomRecords(std::mt19937& random, int count, bool wid
     return records;
 }
 
+// Sorts records both ways and expects the same order.
+void ExpectTheOrderOfThePasses(const std::vector<std::string>& records, RecordOrder order) {
+    auto fast = records;
+    auto reference = records;
+    bool swapped = true;
+    SortRecords(fast, order);
+    test::SortRecordsByPasses(reference, order, swapped);
+    EXPECT_FALSE(swapped);
+    ASSERT_EQ(fast, reference);
+}
+
 TEST(SortRecords, GivesExactlyTheOrderOfThePassByPassProcedure) {
     std::mt19937 random(20061203);
     // Many small sets, and two of a big station's size, where the sort by numbers takes over.
@@ -109,15 +120,24 @@ TEST(SortRecords, GivesExactlyTheOrderOfThePassByPassProcedure) {
         for (const auto order : {RecordOrder::ByDateTime, RecordOrder::BySerialSent}) {
             SCOPED_TRACE(testing::Message()
                          << "round " << round << " order " << static_cast<int>(order));
-            auto fast = records;
-            auto reference = records;
-            bool swapped = true;
-            SortRecords(fast, order);
-            test::SortRecordsByPasses(reference, order, swapped);
-            EXPECT_FALSE(swapped);
-            ASSERT_EQ(fast, reference);
+            ExpectTheOrderOfThePasses(records, order);
+            if (HasFatalFailure()) return;
         }
     }
+}
+
+TEST(SortRecords, SerialsTooLongToPackGiveTheOrderOfThePassByPassProcedure) {
+    // Serials of 12 to 15 digits: padded to one length they compare as a total order, but are
+    // too long to be packed into numbers, so the padded keys themselves are sorted.
+    const std::vector<std::string> serials = {"100000000000",   "999999999999", "123456789012345",
+                                              "12345678901234", "500000000000", "1234567890123"};
+    std::mt19937 random(20061204);
+    std::vector<std::string> records;
+    for (int i = 0; i < 200; ++i) {
+        const auto k = std::uniform_int_distribution<std::size_t>(0, serials.size() - 1)(random);
+        records.push_back(MakeRecord("2006-03-12", "0800", serials[k]) + "#" + std::to_string(i));
+    }
+    ExpectTheOrderOfThePasses(records, RecordOrder::BySerialSent);
 }
 
 }  // namespace
