@@ -124,6 +124,12 @@ TEST(TextReader, Utf16DecodesToUtf8) {
         {"a surrogate pair",
          std::string("\xFE\xFF\0A\xD8\x3D\xDE\x00\0\n\0B", 12),
          {"A\xF0\x9F\x98\x80", "B"}},
+        {"broken: a high surrogate before a letter",
+         std::string("\xFF\xFE\x3D\xD8"
+                     "A\0",
+                     6),
+         {"\xEF\xBF\xBD"
+          "A"}},
         {"broken: lone surrogate and odd byte",
          std::string("\xFF\xFE\x00\xDC"
                      "A\0"
@@ -150,6 +156,27 @@ TEST(TextReader, LinesAcrossBlockBoundariesAndLongLines) {
     EXPECT_EQ(lines[1], huge);
     EXPECT_EQ(lines[2], "C");
     EXPECT_EQ(ReadBlockLines(path), lines);
+}
+
+TEST(TextReader, AUtf16LogLongerThanABlockIsReadWhole) {
+    TempDir dir;
+    const std::string path = dir / "wide.log";
+    // Some 200 KiB in UTF-16, read in several blocks; the lines are the same as in 8 bits.
+    Lines expected;
+    std::string text;
+    for (int i = 0; i < 4000; ++i) {
+        expected.push_back("QSO: 14000 CW 2006-03-12 0815 QX2CD 599 " + std::to_string(i));
+        text += expected.back() + "\r\n";
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : text) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    ASSERT_GT(utf16.size(), 3u * 64 * 1024);
+    test::WriteBytes(path, utf16);
+    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(ReadBlockLines(path), expected);
 }
 
 TEST(TextReader, FailuresGiveTheFileErrorTexts) {
