@@ -134,6 +134,32 @@ TEST(FileError, DescribesWhatIsKnown) {
     EXPECT_EQ(std::string(moved.what()), "I/O error 28");
 }
 
+TEST(FileError, SaysWhatCouldNotBeDone) {
+    // talmiro-cli tells a failure so: the path, what could not be done, the cause, the text the
+    // windows show.
+    const struct Case {
+        FileOperation operation;
+        const char* described;
+    } cases[] = {
+        {FileOperation::Unknown, "a.cbr: the cause (File access denied)"},
+        {FileOperation::Open, "a.cbr: cannot open: the cause (File access denied)"},
+        {FileOperation::Create, "a.cbr: cannot create: the cause (File access denied)"},
+        {FileOperation::Read, "a.cbr: cannot read: the cause (File access denied)"},
+        {FileOperation::Write, "a.cbr: cannot write: the cause (File access denied)"},
+        {FileOperation::Close, "a.cbr: cannot close: the cause (File access denied)"},
+        {FileOperation::Replace, "a.cbr: cannot replace: the cause (File access denied)"},
+        {FileOperation::List, "a.cbr: cannot read the directory: the cause (File access denied)"},
+        {FileOperation::MakeDirectory,
+         "a.cbr: cannot create the directory: the cause (File access denied)"},
+        {FileOperation::Sync, "a.cbr: cannot write to the disk: the cause (File access denied)"},
+        {FileOperation::Lock, "a.cbr: cannot lock: the cause (File access denied)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            FileError(FileErrorKind::AccessDenied, c.operation, "a.cbr", "the cause").Describe(),
+            c.described);
+}
+
 #ifndef _WIN32
 TEST(FileError, TheSystemsWordsForItsNumbers) {
     EXPECT_EQ(SystemErrorText(EROFS), "Read-only file system");
