@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program under a virtual X server, waits for its main window "Talmiro",
-# checks its size, presses "Exit" and checks that the program ends by itself. Usage: program_start_test.sh TALMIRO
+# checks its size, presses "Exit" and checks that the program ends by itself; first, that a
+# wrong option is refused before any window opens. Usage: program_start_test.sh TALMIRO
 set -euo pipefail
 program=$1
 
@@ -19,6 +20,14 @@ work=$(mktemp -d)
 pid=
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
+
+# A wrong option is told on standard error, and the program ends with status 2 at once.
+"$program" --exchange "serial serial" >"$work/out" 2>"$work/err" && status=0 || status=$?
+if [ "$status" -ne 2 ] || [ -s "$work/out" ] || ! grep -q '^talmiro: --exchange' "$work/err"; then
+  echo "FAIL: talmiro --exchange \"serial serial\" ended with status $status and said: $(cat "$work/err")"
+  exit 1
+fi
+
 "$program" &
 pid=$!
 
