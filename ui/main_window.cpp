@@ -223,9 +223,9 @@ void MainWindow::ListEntryStarted(int index) { SetPosition(MainControl::ListProg
 void MainWindow::ListFinished() { SetVisible(MainControl::ListProgress, false); }
 
 void MainWindow::CallStarted(const std::string& callSign) {
+    // Another call than the field shows is a change like one typed: OnCallSignChanged follows.
     if (view_.Text(MainControl::CallSign) != callSign)
-        view_.SetText(MainControl::CallSign,
-                      callSign);  // a change like one typed: OnCallSignChanged follows
+        view_.SetText(MainControl::CallSign, callSign);
 }
 
 void MainWindow::ScanStarted(int files) {
