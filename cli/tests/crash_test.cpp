@@ -140,16 +140,21 @@ TEST(CrashTest, ListRunsKilledAtAnyMomentLeaveWholeCheckLogsAndTheNextRunNoTempo
     const unsigned seed = std::random_device()();
     SCOPED_TRACE(testing::Message() << "random seed " << seed);
     std::mt19937 random(seed);
-    // Up to one and a half times a whole run: from before the start to after the end.
-    std::uniform_int_distribution<long> delayUs(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() * 3 / 2);
+    // Up to one and a half times a whole run: from before the start to after the end. A whole
+    // run is timed again after every kill, so that the moments follow the machine's load (a
+    // run under a busy test suite takes several times as long as one alone).
+    auto lastRun = std::chrono::duration_cast<std::chrono::microseconds>(runTime);
     const CheckLogs* now = &bySerial;  // what TALMIRO holds
     int killedWhileWriting = 0;
     int temporariesLeft = 0;
+    // 25 kills, and more, up to 200, until one has come while check logs were written.
     constexpr int kKills = 25;
-    for (int kill = 0; kill < kKills; ++kill) {
+    constexpr int kMostKills = 200;
+    int kill = 0;
+    for (; kill < kKills || (killedWhileWriting == 0 && kill < kMostKills); ++kill) {
         SCOPED_TRACE(testing::Message() << "kill " << kill);
         const bool toDate = now == &bySerial;
+        std::uniform_int_distribution<long> delayUs(0, lastRun.count() * 3 / 2);
         const Child child = Start(ListRun(contest, toDate ? "date" : "serial"), output);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ::kill(child.pid, SIGKILL);
@@ -177,8 +182,11 @@ TEST(CrashTest, ListRunsKilledAtAnyMomentLeaveWholeCheckLogsAndTheNextRunNoTempo
         // The next complete run takes the directory the killed one held, and leaves nothing
         // but check logs.
         now = toDate ? &byDate : &bySerial;
+        const auto runStart = std::chrono::steady_clock::now();
         ASSERT_EQ(RunToTheEnd(ListRun(contest, toDate ? "date" : "serial"), output), 0)
             << ReadBytes(output + ".err");
+        lastRun = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - runStart);
         others.clear();
         EXPECT_EQ(contest.Written(&others), *now);
         EXPECT_EQ(others, Lines{}) << "left behind after a complete run";
@@ -188,7 +196,7 @@ TEST(CrashTest, ListRunsKilledAtAnyMomentLeaveWholeCheckLogsAndTheNextRunNoTempo
     std::printf(
         "%d kills, %d while check logs were written, %d temporary files left by them, "
         "none after the next run\n",
-        kKills, killedWhileWriting, temporariesLeft);
+        kill, killedWhileWriting, temporariesLeft);
 }
 
 TEST(ConcurrentRunsTest, TwoListRunsIntoOneDirectoryNeverInterleave) {
