@@ -78,9 +78,12 @@ private:
 /// crash, a kill), so a lock is never held by a run that is over.
 class LockFile {
 public:
-    /// Takes the lock file at path, creating it when it is missing; returns nullptr when
-    /// another holder has it, and a lock that holds nothing where the directory can't be
-    /// written at all. Throws FileError when the file can't be made or opened otherwise.
+    /// Takes the lock file at path, creating it when it is missing, readable and writable by
+    /// whoever may write its directory; returns nullptr when another holder has it, and a lock
+    /// that holds nothing where the directory can't be written at all. Never follows a link
+    /// and never waits. Throws FileError when something other than a regular file is there
+    /// (a link, a named pipe: the cause says what), when the lock file exists but can't be
+    /// opened (the cause names its owner), or when it can't be made or opened otherwise.
     static std::unique_ptr<LockFile> TryTake(const std::string& path);
 
     ~LockFile();  // removes the file, then lets go of it
@@ -111,8 +114,10 @@ bool DirectoryExists(const std::string& path);
 /// created (one that exists already gives the system's number for that). Never throws.
 int CreateDirectoryLevel(const std::string& path);
 
-/// Throws FileError when path can't be opened for writing without changing it; does nothing
-/// when it does not exist. Tells a read-only file before a new version is put in its place.
+/// Throws FileError when path can't be opened for writing without changing it, or when it is
+/// no regular file or directory (a named pipe, a device: the cause says what), without waiting
+/// on it; does nothing when it does not exist. Tells a read-only file before a new version is
+/// put in its place.
 void CheckWritable(const std::string& path);
 
 /// Puts the file from in place of to, replacing it at once; throws FileError on failure.

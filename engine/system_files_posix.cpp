@@ -2,6 +2,7 @@
 // listing, and UTF-8 as the 8-bit text.
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,34 @@ int OpenChecked(const std::string& path, FileOperation operation, int flags, int
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) ThrowFileError(errno, path, operation);
     return fd;
+}
+
+// What a file that is no regular file is, in the words of a sentence ("it is a named pipe, not a
+// file"); nullptr for a regular file and a directory, whose opening fails or works as files do.
+const char* OddFileWords(mode_t mode) {
+    if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
+    if (S_ISLNK(mode)) return "it is a symbolic link, not a file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a file";
+    if (S_ISCHR(mode)) return "it is a character device, not a file";
+    if (S_ISBLK(mode)) return "it is a block device, not a file";
+    return nullptr;
+}
+
+// Throws when what is at path, as info says, is no file that can stand where a regular file
+// belongs.
+void RefuseOddFile(const struct stat& info, const std::string& path, FileOperation operation) {
+    if (const char* words = OddFileWords(info.st_mode))
+        throw FileError(FileErrorKind::AccessDenied, operation, path, words);
+}
+
+// The name of the user who owns a file, or "user" and the number when the system knows none.
+std::string OwnerName(uid_t owner) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(owner, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+        return found->pw_name;
+    return "user " + std::to_string(owner);
 }
 
 void CloseChecked(int fd, const std::string& path) {
@@ -83,7 +112,7 @@ SystemFile SystemFile::OpenForReading(const std::string& path) {
 
 SystemFile SystemFile::CreateNew(const std::string& path) {
     const Handle handle =
-        OpenChecked(path, FileOperation::Create, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        OpenChecked(path, FileOperation::Create, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     ReportFileCall(FileCall::Create, path);
     return SystemFile(handle, path);
 }
@@ -162,21 +191,73 @@ void SystemFile::Close() {
 // ---------------------------------------------------------------------------------------------
 // LockFile
 
-std::unique_ptr<LockFile> LockFile::TryTake(const std::string& path) {
+namespace {
+
+// The mode of a new lock file in directory: readable and writable by every class of users that
+// may write the directory, readable by those who may read it, whatever the umask of the run that
+// made it, so that a lock a killed run left behind is taken by the next run of any of them.
+mode_t LockFileModeIn(const std::string& path) {
+    const auto cut = path.find_last_of(kPathSeparator);
+    const std::string directory = cut == std::string::npos ? "."
+                                  : cut == 0               ? "/"
+                                                           : path.substr(0, cut);
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0) return 0644;
+    const mode_t writers = info.st_mode & 0222;
+    return writers | (writers << 1) | (info.st_mode & 0444) | 0600;
+}
+
+// Opens the lock file at path, making it when it is missing; never follows a link, never waits
+// on a named pipe. Returns -1 where it can't be made because nothing can be written there.
+int OpenLockFile(const std::string& path) {
     for (;;) {
-        // Read-only: a lock file that another user's run left behind is taken as well.
         int fd = -1;
         try {
-            fd = OpenChecked(path, FileOperation::Lock, O_RDONLY | O_CREAT, 0666);
+            fd = OpenChecked(path, FileOperation::Lock,
+                             O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, 0600);
+            ::fchmod(fd, LockFileModeIn(path));
+            return fd;
         } catch (const FileError& error) {
-            // Where no lock file can be made (a read-only medium, a directory without the right
-            // to write, one that is not there), no run can write its files there either:
+            // Where no lock file can be made (a read-only medium, a directory without the
+            // right to write, one that is not there), no run can write its files there either:
             // nothing is held, and the file's own creation says why it can't be written.
             const int number = error.SystemError();
             if (number == EROFS || number == EACCES || number == ENOENT || number == ENOTDIR)
-                return std::unique_ptr<LockFile>(new LockFile(-1, path, false));
-            throw;
+                return -1;
+            if (number != EEXIST) throw;
         }
+        // Read-only: a lock file that another user's run left behind is taken as well.
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) != 0) continue;  // let go of meanwhile: made anew
+        RefuseOddFile(named, path, FileOperation::Lock);
+        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int failure = fd < 0 ? errno : 0;
+        if (failure == ENOENT) continue;
+        if (failure == ELOOP)  // made a link since it was looked at
+            throw FileError(FileErrorKind::AccessDenied, FileOperation::Lock, path,
+                            OddFileWords(S_IFLNK));
+        if (failure == EACCES || failure == EPERM) {
+            // Going on without the hold would let another run write the same check logs.
+            throw FileError(
+                FileErrorKind::AccessDenied, FileOperation::Lock, path,
+                SystemErrorText(failure) + ": the lock file belongs to " + OwnerName(named.st_uid));
+        }
+        if (failure != 0) ThrowFileError(failure, path, FileOperation::Lock);
+        struct stat opened {};
+        if (::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            RefuseOddFile(opened, path, FileOperation::Lock);
+        }
+        return fd;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<LockFile> LockFile::TryTake(const std::string& path) {
+    for (;;) {
+        const int fd = OpenLockFile(path);
+        if (fd < 0) return std::unique_ptr<LockFile>(new LockFile(-1, path, false));
         int result;
         do {
             result = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -193,7 +274,7 @@ std::unique_ptr<LockFile> LockFile::TryTake(const std::string& path) {
         // this run opened just before, holds nothing, so it is taken again on the one there now.
         struct stat opened {};
         struct stat named {};
-        if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+        if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
             ReportFileCall(FileCall::Lock, path);
             return std::unique_ptr<LockFile>(new LockFile(fd, path, true));
@@ -232,7 +313,15 @@ void CheckWritable(const std::string& path) {
         throw FileError(FileErrorKind::InvalidName, FileOperation::Replace, path, kNulInName);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return;
-    CloseChecked(OpenChecked(path, FileOperation::Replace, O_WRONLY), path);
+    // Looked at before it is opened, and opened without waiting: a named pipe in the place of
+    // the file would hold the run until some program reads it.
+    RefuseOddFile(info, path, FileOperation::Replace);
+    const int fd = OpenChecked(path, FileOperation::Replace, O_WRONLY | O_NONBLOCK);
+    if (::fstat(fd, &info) == 0 && OddFileWords(info.st_mode) != nullptr) {
+        ::close(fd);
+        RefuseOddFile(info, path, FileOperation::Replace);
+    }
+    CloseChecked(fd, path);
 }
 
 void ReplaceFile(const std::string& from, const std::string& to) {

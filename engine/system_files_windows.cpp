@@ -111,11 +111,17 @@ void SystemFile::Close() {
 std::unique_ptr<LockFile> LockFile::TryTake(const std::string& path) {
     if (HasForbiddenByte(path))
         throw FileError(FileErrorKind::InvalidName, FileOperation::Lock, path, kNulInName);
+    // A link or junction where the lock belongs would have the run make and hold a file
+    // wherever it points; it is refused, and opened as itself, never followed, meanwhile.
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        throw FileError(FileErrorKind::AccessDenied, FileOperation::Lock, path,
+                        "it is a symbolic link, not a file");
     // Shared with nobody, so a second holder's opening fails; the system removes the file when
     // the handle is closed, by this run or, when it ends otherwise, by the system itself.
-    const HANDLE handle =
-        ::CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
-                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const HANDLE handle = ::CreateFileA(
+        path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_SHARING_VIOLATION) return nullptr;

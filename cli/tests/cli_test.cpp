@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -33,8 +34,10 @@ std::string Quoted(const std::string& text) {
 
 class CliTest : public testing::Test {
 protected:
-    Result Run(const std::vector<std::string>& args) {
+    // Runs talmiro-cli; with a time limit, a run that waits longer ends with exit status 124.
+    Result Run(const std::vector<std::string>& args, int limitSeconds = 0) {
         std::string command = Quoted(TALMIRO_CLI);
+        if (limitSeconds > 0) command = "timeout " + std::to_string(limitSeconds) + " " + command;
         for (const auto& arg : args) command += " " + Quoted(arg);
         command += " >" + Quoted(dir / "out") + " 2>" + Quoted(dir / "err") + " </dev/null";
         const int raw = std::system(command.c_str());
@@ -378,6 +381,45 @@ TEST_F(CliTest, MissingPrintsTheWorkedStationsWithoutALog) {
         EXPECT_EQ(r.err, c.err);
     }
     EXPECT_FALSE(fs::exists(logs + "/TALMIRO"));  // finding writes no check log
+}
+
+// What anyone who may write the list's folder could plant there: a run that waited on it would
+// hold the folder for ever, and one that followed a link would make a file where it points.
+TEST_F(CliTest, APlantedFileWhereTheListOrItsLockBelongsIsRefusedWithoutWaiting) {
+    WriteLogs();
+    struct Case {
+        const char* name;
+        const char* planted;
+        bool link;
+        const char* verb;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"a named pipe as the list", "calls.txt", false, "cannot replace",
+         "it is a named pipe, not a file"},
+        {"a named pipe as the lock", ".talmiro.lock", false, "cannot lock",
+         "it is a named pipe, not a file"},
+        {"a link as the lock", ".talmiro.lock", true, "cannot lock",
+         "it is a symbolic link, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir / c.name;
+        fs::create_directory(folder);
+        const std::string planted = folder + "/" + c.planted;
+        const std::string target = dir / "elsewhere";
+        if (c.link)
+            fs::create_symlink(target, planted);
+        else
+            ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
+        const Result r = Run(
+            {"--dir", logs, "--missing", "--min", "1", "--write-list", folder + "/calls.txt"}, 10);
+        EXPECT_EQ(r.status, 1) << "124: the run waited on what is there";
+        EXPECT_EQ(r.err, "talmiro-cli: " + planted + ": " + c.verb + ": " + c.words +
+                             " (File access denied)\n");
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_TRUE(fs::is_symlink(planted) || fs::is_fifo(planted));
+    }
 }
 
 TEST_F(CliTest, TheMissingStationsOfARealContestAreRebuiltInTwoCommands) {

@@ -19,6 +19,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -65,6 +66,14 @@ public:
 
     // Runs run over the logs as listed now; returns the failure's text, or "no error".
     std::string ErrorOf(Way run) { return ErrorOf(run, test::SettingsFor(logs)); }
+
+    // Runs run over the logs; returns the failure as a command line reports it, or "no error".
+    std::string DescribedErrorOf(Way run) {
+        test::RecordingSink sink;
+        test::FixedClock clock;
+        Generator generator(sink, clock);
+        return test::DescribedErrorOf(generator, run, "QX1AB", list, test::SettingsFor(logs));
+    }
 
     std::string ErrorOf(Way run, const RunSettings& settings) {
         test::RecordingSink sink;
@@ -433,6 +442,155 @@ TEST_F(FaultTest, ReadOnlyCheckLogsAndDirectories) {
                 each.ExpectNothingLost();
             }
         }
+    }
+}
+
+// Files that anyone who may write a shared contest folder could plant where the run's own files
+// belong. Each run goes on in a child process that an alarm ends, so a run that waits for ever
+// fails the case instead of holding the tests.
+TEST_F(FaultTest, APlantedFileWhereTheRunsOwnFileBelongsEndsEveryRunWithoutWaiting) {
+    enum class Plant { PipeAsLock, PipeAsCheckLog, LinkAsLock, LinkToAFileAsLock };
+    struct Case {
+        const char* name;
+        Plant plant;
+        const char* at;     // under TALMIRO
+        const char* words;  // what the message says is there
+    };
+    const Case cases[] = {
+        // Opening a named pipe for reading waits for a writer.
+        {"a named pipe as the lock", Plant::PipeAsLock, ".talmiro.lock",
+         "it is a named pipe, not a file"},
+        // The check that the earlier check log can be replaced opened it for writing, which
+        // waits for a reader.
+        {"a named pipe as the check log", Plant::PipeAsCheckLog, "qx1ab.cbr",
+         "it is a named pipe, not a file"},
+        // Followed, the link had the run make a file where it points, then remove the link.
+        {"a dangling link as the lock", Plant::LinkAsLock, ".talmiro.lock",
+         "it is a symbolic link, not a file"},
+        {"a link to a file as the lock", Plant::LinkToAFileAsLock, ".talmiro.lock",
+         "it is a symbolic link, not a file"},
+    };
+    for (const auto& c : cases) {
+        for (Way run : kAllRuns) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << NameOf(run));
+            const std::string base =
+                dir / (std::string(NameOf(run)) + "-" + std::to_string(int(c.plant)));
+            Scene each(base);
+            const std::string planted = each.out + kPathSeparator + c.at;
+            const std::string target = base + kPathSeparator + "elsewhere";
+            switch (c.plant) {
+                case Plant::PipeAsCheckLog:
+                    fs::remove(planted);
+                    [[fallthrough]];
+                case Plant::PipeAsLock:
+                    ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
+                    break;
+                case Plant::LinkToAFileAsLock:
+                    test::WriteBytes(target, "someone's file\n");
+                    [[fallthrough]];
+                case Plant::LinkAsLock:
+                    fs::create_symlink(target, planted);
+                    break;
+            }
+            const auto outcome = test::RunInChild([&] {
+                ::alarm(10);
+                return each.DescribedErrorOf(run);
+            });
+            if (!outcome.Finished) {
+                ADD_FAILURE() << "the run waited on what is there";
+                continue;
+            }
+            const char* const verb =
+                c.plant == Plant::PipeAsCheckLog ? "cannot replace" : "cannot lock";
+            EXPECT_EQ(outcome.Text,
+                      planted + ": " + verb + ": " + c.words + " (File access denied)");
+            // What was planted is there as it was, and nothing was made where a link points.
+            EXPECT_TRUE(fs::is_symlink(planted) || fs::is_fifo(planted));
+            if (c.plant == Plant::LinkToAFileAsLock)
+                EXPECT_EQ(test::ReadBytes(target), "someone's file\n");
+            else
+                EXPECT_FALSE(fs::exists(target));
+            for (const auto& [name, bytes] : each.sources)
+                EXPECT_EQ(test::ReadBytes(each.logs + kPathSeparator + name), bytes) << name;
+        }
+    }
+}
+
+// A killed run leaves its lock file behind, with the mode its umask gave it. The runs go on in
+// a child process that gave up root, since root may open any file.
+TEST_F(FaultTest, ALockFileThatCannotBeOpenedRefusesTheRun) {
+    unsigned uid = 0;
+    unsigned gid = 0;
+    if (::geteuid() == 0 && !test::UnprivilegedIds(uid, gid))
+        GTEST_SKIP() << "run as root, and there is no user \"nobody\" to run as instead";
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a lock file of another user, made as root";
+    // TALMIRO may be written by everyone; the lock file another user left is his alone.
+    const std::string lock = scene.out + kPathSeparator + ".talmiro.lock";
+    test::WriteBytes(lock, "");
+    fs::permissions(lock, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(scene.out, fs::perms::all);
+    ASSERT_EQ(::chown(dir.Path().c_str(), uid, gid), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+        if (entry.path() == lock) continue;
+        ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0);
+    }
+    for (Way run : kAllRuns) {
+        SCOPED_TRACE(NameOf(run));
+        const auto outcome = test::RunInChild([&] {
+            if (!test::DropToUnprivilegedUser()) return std::string("root not given up");
+            return scene.DescribedErrorOf(run);
+        });
+        ASSERT_TRUE(outcome.Finished);
+        // Going on without the hold let two runs write the same check logs at once.
+        EXPECT_EQ(outcome.Text, lock +
+                                    ": cannot lock: Permission denied: the lock file belongs "
+                                    "to root (File access denied)");
+        EXPECT_EQ(test::ReadBytes(scene.checkLog), kEarlier);
+        EXPECT_TRUE(fs::exists(lock));
+    }
+}
+
+// Sees the mode of the lock file while a run holds it.
+class LockModeObserver : public detail::FileCallObserver {
+public:
+    LockModeObserver() { detail::ObserveFileCalls(this); }
+    ~LockModeObserver() override { detail::ObserveFileCalls(nullptr); }
+    LockModeObserver(const LockModeObserver&) = delete;
+    LockModeObserver& operator=(const LockModeObserver&) = delete;
+
+    void Done(detail::FileCall call, const std::string& path, const std::string&) override {
+        struct stat info {};
+        if (call == detail::FileCall::Lock && ::stat(path.c_str(), &info) == 0)
+            mode = info.st_mode & 07777;
+    }
+
+    unsigned mode = 0;
+};
+
+TEST_F(FaultTest, TheLockFileMayBeOpenedByWhoeverMayWriteTheDirectory) {
+    struct Case {
+        fs::perms directory;
+        unsigned lock;
+    };
+    const Case cases[] = {
+        {fs::perms::all, 0666},
+        {fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read |
+             fs::perms::others_exec,
+         0664},
+        {fs::perms::owner_all, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "directory " << std::oct << unsigned(c.directory));
+        fs::permissions(scene.out, c.directory);
+        const auto outcome = test::RunInChild([&] {
+            // The umask of a user who keeps his files to himself.
+            ::umask(077);
+            LockModeObserver observer;
+            const std::string error = scene.ErrorOf(Way::Single);
+            return error + " " + std::to_string(observer.mode);
+        });
+        ASSERT_TRUE(outcome.Finished);
+        EXPECT_EQ(outcome.Text, "no error " + std::to_string(c.lock));
     }
 }
 

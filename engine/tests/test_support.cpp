@@ -163,8 +163,12 @@ const char* NameOf(Way way) {
     return "?";
 }
 
-std::string ErrorOf(Generator& generator, Way way, const std::string& call,
-                    const std::string& listPath, const RunSettings& settings) {
+namespace {
+
+// Runs way with generator; returns what text gives of the FileError, or "no error".
+std::string OutcomeOf(Generator& generator, Way way, const std::string& call,
+                      const std::string& listPath, const RunSettings& settings,
+                      std::string (*text)(const FileError&)) {
     try {
         switch (way) {
             case Way::Single:
@@ -178,9 +182,23 @@ std::string ErrorOf(Generator& generator, Way way, const std::string& call,
                 break;
         }
     } catch (const FileError& e) {
-        return e.what();
+        return text(e);
     }
     return "no error";
+}
+
+}  // namespace
+
+std::string ErrorOf(Generator& generator, Way way, const std::string& call,
+                    const std::string& listPath, const RunSettings& settings) {
+    return OutcomeOf(generator, way, call, listPath, settings,
+                     [](const FileError& e) { return std::string(e.what()); });
+}
+
+std::string DescribedErrorOf(Generator& generator, Way way, const std::string& call,
+                             const std::string& listPath, const RunSettings& settings) {
+    return OutcomeOf(generator, way, call, listPath, settings,
+                     [](const FileError& e) { return e.Describe(); });
 }
 
 RunSettings SettingsFor(const std::string& directory, RecordOrder order, bool wholeRecord) {

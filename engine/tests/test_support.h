@@ -137,6 +137,11 @@ const char* NameOf(Way way);
 std::string ErrorOf(Generator& generator, Way way, const std::string& call,
                     const std::string& listPath, const RunSettings& settings);
 
+/// Runs way as ErrorOf does; returns the FileError as a command line reports it (Describe), or
+/// "no error".
+std::string DescribedErrorOf(Generator& generator, Way way, const std::string& call,
+                             const std::string& listPath, const RunSettings& settings);
+
 /// Settings over all the source logs of directory, annotations kept, by date and time.
 RunSettings SettingsFor(const std::string& directory, RecordOrder order = RecordOrder::ByDateTime,
                         bool wholeRecord = true);
