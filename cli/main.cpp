@@ -79,9 +79,14 @@ talmiro::SourceSelection SourcesOf(const std::string& dir) {
 
 int FindMissing(const talmiro::CliSettings& options) {
     const talmiro::SourceSelection sources = SourcesOf(options.dir);
+    const std::string listFile =
+        options.writeList.empty() ? std::string() : talmiro::FullPath(options.writeList);
+    if (!listFile.empty()) {
+        if (const auto error = talmiro::CheckListFile(listFile, sources))
+            return Fail(error->sentence, error->exitStatus);
+    }
     const auto missing = talmiro::FindMissingLogs(sources, options.minLogs, options.exchange);
-    if (!options.writeList.empty())
-        talmiro::WriteCallList(talmiro::FullPath(options.writeList), missing);
+    if (!listFile.empty()) talmiro::WriteCallList(listFile, missing);
     PrintMissing(stdout, missing, options.tsv);
     if (missing.empty())
         std::fprintf(stderr, "Every call that %d or more logs name sent a log.\n", options.minLogs);

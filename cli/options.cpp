@@ -10,6 +10,7 @@
 #include "cli/paths.h"
 #include "engine/qso_field.h"
 #include "engine/text.h"
+#include "engine/text_file.h"
 #include "engine/version.h"
 
 namespace talmiro {
@@ -227,6 +228,17 @@ std::optional<UsageError> CheckOutputDirectory(const std::string& outputDir,
     if (!SameDirectory(outputDir, sourceDirectory)) return std::nullopt;
     return UsageError{
         "--output must not be the directory of the logs: its check logs would be read as logs"};
+}
+
+std::optional<UsageError> CheckListFile(const std::string& listFile,
+                                        const SourceSelection& sources) {
+    for (const auto& name : sources.FileNames) {
+        const std::string log = PathIn(sources.Directory, name);
+        if (SameFile(listFile, log))
+            return UsageError{"--write-list must not be one of the logs: the list would replace " +
+                              log};
+    }
+    return std::nullopt;
 }
 
 std::string CallAsReceived(std::string_view given) { return NormaliseField(Trim(given)); }

@@ -8,6 +8,7 @@
 
 #include "engine/exchange_layout.h"
 #include "engine/record_order.h"
+#include "engine/run_settings.h"
 
 namespace talmiro {
 
@@ -70,6 +71,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 /// looks at the file system.
 std::optional<UsageError> CheckOutputDirectory(const std::string& outputDir,
                                                const std::string& sourceDirectory);
+
+/// Returns the usage error of a --write-list file that is one of the source logs, which the list
+/// would replace; nothing when it is none of them. Takes a full path and looks at the file
+/// system: the same file under another name counts too.
+std::optional<UsageError> CheckListFile(const std::string& listFile,
+                                        const SourceSelection& sources);
 
 /// Returns a call sign given on the command line or in a call-sign list as the logs' received
 /// calls are compared: in upper case, without blanks around it, "/" and "\" as "_" and a power

@@ -383,6 +383,24 @@ TEST_F(CliTest, MissingPrintsTheWorkedStationsWithoutALog) {
     EXPECT_FALSE(fs::exists(logs + "/TALMIRO"));  // finding writes no check log
 }
 
+// A slip of the user: the list of missing stations named like a log of the directory.
+TEST_F(CliTest, AListFileThatIsOneOfTheLogsIsRefused) {
+    WriteLogs();
+    const std::string before = ReadBytes(logs + "/b.cbr");
+    fs::create_symlink(logs + "/b.cbr", dir / "link.txt");
+    for (const std::string& list : {logs + "/b.cbr", dir / "link.txt"}) {
+        SCOPED_TRACE(list);
+        const Result r = Run({"--dir", logs, "--missing", "--write-list", list});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err,
+                  "talmiro-cli: --write-list must not be one of the logs: the list would "
+                  "replace " +
+                      logs + "/b.cbr\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadBytes(logs + "/b.cbr"), before);
+    }
+}
+
 // What anyone who may write the list's folder could plant there: a run that waited on it would
 // hold the folder for ever, and one that followed a link would make a file where it points.
 TEST_F(CliTest, APlantedFileWhereTheListOrItsLockBelongsIsRefusedWithoutWaiting) {

@@ -11,6 +11,7 @@
 
 #include "cli/options.h"
 #include "cli/paths.h"
+#include "engine/system_files.h"
 #include "engine/tests/test_support.h"
 #include "engine/text.h"
 #include "engine/version.h"
@@ -216,6 +217,46 @@ TEST(CliOptions, TheOutputMustNotBeTheLogsDirectory) {
         SCOPED_TRACE(c.output);
         const auto error = CheckOutputDirectory(c.output, logs);
         EXPECT_EQ(error, c.refused ? std::optional(UsageError{same}) : std::nullopt);
+    }
+}
+
+// --write-list must not replace a log that the run reads, whatever name reaches it.
+TEST(CliOptions, TheListFileMustNotBeOneOfTheLogs) {
+    test::TempDir dir;
+    const std::string logs = dir / "logs";
+    fs::create_directory(logs);
+    const SourceSelection sources{logs, {"a.log", "b.cbr"}};
+    for (const auto& name : sources.FileNames) test::WriteBytes(logs + kPathSeparator + name, "");
+    test::WriteBytes(dir / "calls.txt", "");
+    const std::string b = logs + kPathSeparator + "b.cbr";
+    struct Case {
+        std::string list;
+        bool refused;
+    };
+    std::vector<Case> cases = {
+        {b, true},
+        {FullPath(logs + kPathSeparator + ".." + kPathSeparator + "logs" + kPathSeparator +
+                  "b.cbr"),
+         true},
+        {dir / "calls.txt", false},
+        {dir / "new.txt", false},  // made by the run
+        {logs + kPathSeparator + "c.log", false},
+        {logs, false},  // the logs' directory is no log
+    };
+#ifndef _WIN32
+    fs::create_symlink(b, dir / "link.txt");
+    cases.push_back({dir / "link.txt", true});  // the log under another name
+    fs::create_hard_link(b, dir / "hard.txt");
+    cases.push_back({dir / "hard.txt", true});  // the same file in another directory
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_EQ(CheckListFile(c.list, sources),
+                  c.refused ? std::optional(UsageError{
+                                  "--write-list must not be one of the logs: the list would "
+                                  "replace " +
+                                  b})
+                            : std::nullopt);
     }
 }
 
