@@ -93,8 +93,12 @@ void DefineOptions(CLI::App& app, GivenOptions& options) {
 }
 
 // The word after an option that takes a value is its value, unless it looks like an option
-// itself: then the option was given without one. A lone "-" is a value.
-bool IsValueWord(std::string_view next) { return !(next.size() > 1 && next[0] == '-'); }
+// itself: then the option was given without one. A lone "-" is a value, and so is a word list
+// whose first word is "-", such as the layout "- -" of a contest that exchanges two plain
+// fields: no option holds a blank.
+bool IsValueWord(std::string_view next) {
+    return next.size() <= 1 || next[0] != '-' || next[1] == ' ' || next[1] == '\t';
+}
 
 // Says which option of args lacks its value, is given twice or is a flag given a value, before
 // the option parser would say it in its own words. A value is the next argument, or the text

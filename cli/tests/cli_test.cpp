@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -497,20 +498,31 @@ TEST_F(CliTest, RebuildsARealContestLogFromTheOthers) {
 
 namespace {
 
+// The logs of QX2CD, QX3EF and QX4GH, four QSO lines each, with QX5IJ, QX6KL, QX1AB and QX7MN
+// in the order of calls (QX1AB sent no log); line(station, other, i) gives line i.
+void WriteThreeLogs(
+    const std::string& logs,
+    const std::function<std::string(const std::string&, const std::string&, int)>& line,
+    const char* const (&calls)[4]) {
+    fs::create_directory(logs);
+    for (const char* station : {"QX2CD", "QX3EF", "QX4GH"}) {
+        std::string log = std::string("START-OF-LOG: 3.0\r\nCALLSIGN: ") + station + "\r\n";
+        for (int i = 0; i < 4; ++i) log += line(station, calls[i], i) + "\r\n";
+        WriteBytes(logs + "/" + talmiro::LowerCase(station) + ".log", log + "END-OF-LOG:\r\n");
+    }
+}
+
 // A CQ-WW-RTTY contest: report, zone and state (or "DX") on each side and a transmitter field.
 // QX1AB sent no log; each of the three logs names it once.
 void WriteRttyLogs(const std::string& logs) {
-    fs::create_directory(logs);
-    const char* const stations[] = {"QX2CD", "QX3EF", "QX4GH"};
     const char* const others[] = {"QX5IJ", "QX6KL", "QX1AB", "QX7MN"};
-    for (const char* station : stations) {
-        std::string log = std::string("START-OF-LOG: 3.0\r\nCALLSIGN: ") + station + "\r\n";
-        for (int i = 0; i < 4; ++i)
-            log += std::string("QSO: 14080 RY 2024-09-28 12") + std::to_string(10 + i) + " " +
-                   station + " 599 05 MA " + others[i] + " 5" + std::to_string(7 + i % 3) +
-                   "9 14 DX 0\r\n";
-        WriteBytes(logs + "/" + talmiro::LowerCase(station) + ".log", log + "END-OF-LOG:\r\n");
-    }
+    WriteThreeLogs(
+        logs,
+        [](const std::string& station, const std::string& other, int i) {
+            return "QSO: 14080 RY 2024-09-28 12" + std::to_string(10 + i) + " " + station +
+                   " 599 05 MA " + other + " 5" + std::to_string(7 + i % 3) + "9 14 DX 0";
+        },
+        others);
 }
 
 TEST_F(CliTest, DetectExchangePrintsTheLayoutThatExchangeTakes) {
@@ -553,6 +565,37 @@ TEST_F(CliTest, DetectExchangePrintsTheLayoutThatExchangeTakes) {
     const Result help = Run({"--help"});
     for (const char* option : {"--exchange", "--detect-exchange"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// A contest of names and locations, as NAQP has them: the layout --detect-exchange prints starts
+// with a plain field, and is --exchange's next word as it stands, for the check logs and for
+// --missing.
+TEST_F(CliTest, TheDetectedLayoutOfPlainFieldsIsTakenByExchange) {
+    const char* const others[] = {"QX5IJ", "QX1AB", "QX6KL", "QX7MN"};
+    WriteThreeLogs(
+        logs,
+        [](const std::string& station, const std::string& other, int i) {
+            return "QSO: 7030 CW 2024-01-20 18" + std::to_string(10 + i) + " " + station +
+                   " ANN MA " + other + " BOB CT";
+        },
+        others);
+    const Result detected = Run({"--dir", logs, "--detect-exchange"});
+    EXPECT_EQ(detected.status, 0) << detected.err;
+    ASSERT_EQ(detected.out, "- -\n");
+    const std::string layout = detected.out.substr(0, detected.out.size() - 1);
+
+    const Result r =
+        Run({"--dir", logs, "--call", "QX1AB", "--exchange", layout, "--no-annotation"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto lines = talmiro::test::SplitCrLf(ReadBytes(logs + "/TALMIRO/qx1ab.cbr"));
+    ASSERT_EQ(lines.size(), 15u);
+    for (std::size_t i = 11; i < 14; ++i) {
+        EXPECT_NE(lines[i].find("QX1AB"), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("BOB"), std::string::npos) << lines[i];
+    }
+    const Result missing = Run({"--dir", logs, "--missing", "--exchange", layout});
+    EXPECT_EQ(missing.status, 0) << missing.err;
+    EXPECT_EQ(missing.out, "QX1AB  3  3\nQX5IJ  3  3\nQX6KL  3  3\nQX7MN  3  3\n");
 }
 
 TEST_F(CliTest, TheExampleContestsAreOrderedByTheSerialTheyReallySent) {

@@ -100,6 +100,23 @@ TEST(CliOptions, AcceptedFormsGiveTheirSettings) {
     }
 }
 
+// Every layout --detect-exchange can print is the value of --exchange as the next word, for the
+// check logs and for --missing, whichever word comes first: a plain field's "-" too.
+TEST(CliOptions, EveryLayoutIsTakenAsTheWordAfterExchange) {
+    for (const char* first : {"-", "rst", "serial", "zone"}) {
+        for (const char* rest : {"", " -", " - -", " serial", "\t-"}) {
+            const std::string words = std::string(first) + rest;
+            if (words.find("serial") != words.rfind("serial")) continue;  // one serial at most
+            SCOPED_TRACE(words);
+            const ExchangeLayout layout = ExchangeLayout::Parse(words);
+            EXPECT_EQ(ParseCommandLine({"--call", "A", "--exchange", words}),
+                      CommandLine(CliSettings{.call = "A", .exchange = layout}));
+            EXPECT_EQ(ParseCommandLine({"--exchange", words, "--missing"}),
+                      CommandLine(CliSettings{.task = CliTask::MissingLogs, .exchange = layout}));
+        }
+    }
+}
+
 // Every sentence of wrong usage, each once with the first check that gives it; every one ends
 // the program with exit status 2.
 TEST(CliOptions, WrongUsageIsToldInASentence) {
@@ -115,6 +132,10 @@ TEST(CliOptions, WrongUsageIsToldInASentence) {
         {{"--call", "--order", "date"}, "--call needs a value"},
         {{"--call=", "--missing"}, "--call needs a value"},
         {{"--dir", "-x", "--call", "A"}, "--dir needs a value"},
+        // An option after --exchange is not its layout, nor is a word that only starts with "-".
+        {{"--call", "A", "--exchange", "--order", "date"}, "--exchange needs a value"},
+        {{"--missing", "--exchange", "-serial"}, "--exchange needs a value"},
+        {{"--exchange", "--call", "A"}, "--exchange needs a value"},
         {{"--bogus"}, "unknown option \"--bogus\""},
         {{"--call", "A", "-x"}, "unknown option \"-x\""},
         {{"--call", "A", "B"},

@@ -28,6 +28,13 @@ if [ "$status" -ne 2 ] || [ -s "$work/out" ] || ! grep -q '^talmiro: --exchange'
   exit 1
 fi
 
+# A layout whose first field is plain is the next argument's value, as talmiro-cli takes it.
+"$program" --exchange "- -" --version >"$work/out" 2>"$work/err" && status=0 || status=$?
+if [ "$status" -ne 0 ] || ! grep -q '^talmiro ' "$work/out"; then
+  echo "FAIL: talmiro --exchange \"- -\" --version ended with status $status and said: $(cat "$work/err")"
+  exit 1
+fi
+
 "$program" &
 pid=$!
 

@@ -53,6 +53,14 @@ TEST(DesktopCommandLineTest, TakesTheExchangeLayoutOrSaysWhatIsWrongWithIt) {
         {"no words", {"--exchange"}, nullptr},
         {"empty words", {"--exchange", ""}, nullptr},
         {"two serials", {"--exchange=serial serial"}, nullptr},
+        // Each layout word in first place, "-" of a plain field too, as the next argument.
+        {"plain first", {"--exchange", "- -"}, "- -"},
+        {"plain alone", {"--exchange", "-"}, "-"},
+        {"plain, then serial", {"--exchange", "- serial", "--version"}, "- serial"},
+        {"three plain", {"--exchange", "- - -"}, "- - -"},
+        {"rst first", {"--exchange", "rst -"}, "rst -"},
+        {"serial first", {"--exchange", "serial - -"}, "serial - -"},
+        {"a plain word first", {"--exchange", "zone rst"}, "- rst"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
