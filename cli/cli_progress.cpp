@@ -1,5 +1,6 @@
 #include "cli/cli_progress.h"
 
+#include <cerrno>
 #include <chrono>
 
 namespace talmiro {
@@ -70,8 +71,9 @@ void CliProgress::SaveStarted(const std::string&, const std::string&) {
 void CliProgress::CheckLogWritten(const std::string&, const std::string& path, int records) {
     // The path of every check log written is the command's result.
     ClearLine();
-    std::fprintf(out_, "%s\n", path.c_str());
-    std::fflush(out_);
+    if ((std::fprintf(out_, "%s\n", path.c_str()) < 0 || std::fflush(out_) != 0) &&
+        outputError_ == 0)
+        outputError_ = errno != 0 ? errno : EIO;
     found_ = records;
     doing_ = "";
     Draw();

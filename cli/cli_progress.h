@@ -20,6 +20,11 @@ public:
     /// Clears the progress line; called once all runs are over.
     void Finish();
 
+    /// Returns the system's error number of the first write of a path to standard output that
+    /// failed (a full disk, a closed pipe), 0 while none did. The run goes on meanwhile: its
+    /// check logs are written whatever becomes of the report of their paths.
+    int OutputError() const { return outputError_; }
+
     void ListStarted(int entries) override;
     void ListEntryStarted(int index) override;
     void ListFinished() override;
@@ -41,6 +46,7 @@ private:
     std::FILE* err_;
     bool drawLine_;
     bool lineShown_ = false;
+    int outputError_ = 0;
     std::chrono::steady_clock::time_point lastDraw_;
     int listEntries_ = 0;  // the entries of the list run in progress, 0 outside one
     int listEntry_ = 0;    // the entry worked on, from 1

@@ -2,9 +2,11 @@
 // committees that work on a server.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -45,13 +47,37 @@ int Fail(const std::string& message, int exitStatus) {
     return exitStatus;
 }
 
+// The system's error number of the first write to standard output that failed, 0 while none
+// did: a report that did not reach its reader is no success.
+int outputError = 0;
+
+void KeepOutputError(int number) {
+    if (outputError == 0) outputError = number != 0 ? number : EIO;
+}
+
+// Takes what a write to standard output returned (below 0 on failure, as printf and fputs say).
+void CheckOutput(int result) {
+    if (result < 0) KeepOutputError(errno);
+}
+
+// Ends the program with status once standard output is flushed and closed; a write to it that
+// failed on the way ends it with exit status 1 and the cause, unless the run failed already.
+int EndWithStatus(int status) {
+    if (std::fflush(stdout) != 0) KeepOutputError(errno);
+    if (std::ferror(stdout) != 0) KeepOutputError(EIO);
+    if (std::fclose(stdout) != 0) KeepOutputError(errno);
+    if (outputError == 0) return status;
+    Fail("standard output: " + std::generic_category().message(outputError), kExitFileError);
+    return status != 0 ? status : kExitFileError;
+}
+
 // The stations without a log, one line each: as a table with aligned columns, or as
 // tab-separated values with a header line for spreadsheets.
 void PrintMissing(std::FILE* out, const std::vector<talmiro::MissingLog>& missing, bool tsv) {
     if (tsv) {
-        std::fputs("Call\tLogs\tQSO lines\n", out);
+        CheckOutput(std::fputs("Call\tLogs\tQSO lines\n", out));
         for (const auto& m : missing)
-            std::fprintf(out, "%s\t%d\t%d\n", m.Call.c_str(), m.Logs, m.QsoLines);
+            CheckOutput(std::fprintf(out, "%s\t%d\t%d\n", m.Call.c_str(), m.Logs, m.QsoLines));
         return;
     }
     int callWidth = 0;
@@ -63,8 +89,8 @@ void PrintMissing(std::FILE* out, const std::vector<talmiro::MissingLog>& missin
         linesWidth = std::max(linesWidth, static_cast<int>(std::to_string(m.QsoLines).size()));
     }
     for (const auto& m : missing)
-        std::fprintf(out, "%-*s  %*d  %*d\n", callWidth, m.Call.c_str(), logsWidth, m.Logs,
-                     linesWidth, m.QsoLines);
+        CheckOutput(std::fprintf(out, "%-*s  %*d  %*d\n", callWidth, m.Call.c_str(), logsWidth,
+                                 m.Logs, linesWidth, m.QsoLines));
 }
 
 // The source logs of DIR; a directory without any is no contest.
@@ -98,7 +124,7 @@ int DetectExchange(const talmiro::CliSettings& options) {
     const auto detection = talmiro::DetectExchangeLayout(SourcesOf(options.dir));
     std::fputs(talmiro::DescribeDetection(detection).c_str(), stderr);
     if (!detection.Layout) return kExitNoLayout;
-    std::printf("%s\n", detection.Layout->Words().c_str());
+    CheckOutput(std::printf("%s\n", detection.Layout->Words().c_str()));
     return 0;
 }
 
@@ -132,16 +158,15 @@ int MakeCheckLogs(const talmiro::CliSettings& options) {
     else
         generator.GenerateLog(options.call, settings);
     progress.Finish();
+    if (progress.OutputError() != 0) KeepOutputError(progress.OutputError());
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     const talmiro::CommandLine commandLine =
         talmiro::ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     if (const auto* text = std::get_if<talmiro::RequestedText>(&commandLine)) {
-        std::fputs(text->text.c_str(), stdout);
+        CheckOutput(std::fputs(text->text.c_str(), stdout));
         return 0;
     }
     if (const auto* error = std::get_if<talmiro::UsageError>(&commandLine))
@@ -154,9 +179,13 @@ int main(int argc, char** argv) {
     } catch (const RunError& e) {
         return Fail(e.message, kExitFileError);
     } catch (const talmiro::FileError& e) {
-        std::fflush(stdout);
+        if (std::fflush(stdout) != 0) KeepOutputError(errno);
         return Fail(e.Describe(), kExitFileError);
     } catch (const std::exception& e) {
         return Fail(e.what(), kExitFileError);
     }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return EndWithStatus(Run(argc, argv)); }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -62,6 +63,21 @@ TEST(CliProgressTest, WritesThePathsAndTheCallsThatFoundNothingAndNoLineBesideAF
     EXPECT_EQ(out.Text(), "out/qx1ab.cbr\nout/qx3ef.cbr\n");
     EXPECT_EQ(err.Text(), "No QSO line names QX9ZZ: no check log written.\n");
 }
+
+#ifndef _WIN32
+// The paths that could not be reported: the first failure's cause is kept, the run goes on.
+TEST(CliProgressTest, AFailedWriteOfAPathIsKeptWithItsCause) {
+    std::FILE* const full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    Captured err;
+    CliProgress progress(full, err.File(), false);
+    EXPECT_EQ(progress.OutputError(), 0);
+    ReportAListRun(progress);
+    EXPECT_EQ(progress.OutputError(), ENOSPC);
+    EXPECT_EQ(err.Text(), "No QSO line names QX9ZZ: no check log written.\n");
+    std::fclose(full);
+}
+#endif
 
 TEST(CliProgressTest, OnATerminalTheLineMakesWayForEveryMessageAndIsClearedAtTheEnd) {
     Captured out;

@@ -36,11 +36,15 @@ std::string Quoted(const std::string& text) {
 class CliTest : public testing::Test {
 protected:
     // Runs talmiro-cli; with a time limit, a run that waits longer ends with exit status 124.
-    Result Run(const std::vector<std::string>& args, int limitSeconds = 0) {
+    // Standard output goes to a file whose text is the result, or to standardOutput when named.
+    Result Run(const std::vector<std::string>& args, int limitSeconds = 0,
+               const std::string& standardOutput = {}) {
         std::string command = Quoted(TALMIRO_CLI);
         if (limitSeconds > 0) command = "timeout " + std::to_string(limitSeconds) + " " + command;
         for (const auto& arg : args) command += " " + Quoted(arg);
-        command += " >" + Quoted(dir / "out") + " 2>" + Quoted(dir / "err") + " </dev/null";
+        WriteBytes(dir / "out", "");
+        command += " >" + Quoted(standardOutput.empty() ? dir / "out" : standardOutput) + " 2>" +
+                   Quoted(dir / "err") + " </dev/null";
         const int raw = std::system(command.c_str());
         Result result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -382,6 +386,46 @@ TEST_F(CliTest, MissingPrintsTheWorkedStationsWithoutALog) {
         EXPECT_EQ(r.err, c.err);
     }
     EXPECT_FALSE(fs::exists(logs + "/TALMIRO"));  // finding writes no check log
+}
+
+// What the command reports on standard output is its result: a report that could not be
+// written is a failure, once, with the cause, whether the first write failed or the last flush.
+TEST_F(CliTest, AFailedWriteToStandardOutputEndsTheRunWithExitStatusOne) {
+    WriteLogs();
+    // More missing stations than the output's buffer holds: the failure comes before the end.
+    std::string many;
+    for (int i = 0; i < 2000; ++i)
+        many +=
+            "QSO: 7000 CW 2006-03-12 0900 QX3EF 599 001 QX" + std::to_string(i) + "ZZ 599 008\n";
+    fs::create_directory(dir / "many");
+    WriteBytes(dir / "many" + "/c.log", many);
+    WriteBytes(dir / "calls.txt", "QX1AB\r\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* checkLog;  // written all the same, its path unreported
+    };
+    const Case cases[] = {
+        {"one call", {"--dir", logs, "--call", "QX1AB"}, "qx1ab.cbr"},
+        {"a list", {"--dir", logs, "--list", dir / "calls.txt"}, "qx1ab.cbr"},
+        {"the missing stations", {"--dir", logs, "--missing", "--min", "1"}, nullptr},
+        {"many missing stations", {"--dir", dir / "many", "--missing", "--min", "1"}, nullptr},
+        {"the exchange", {"--dir", logs, "--detect-exchange"}, nullptr},
+        {"the help", {"--help"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(logs + "/TALMIRO");
+        const Result r = Run(c.args, 0, "/dev/full");
+        EXPECT_EQ(r.status, 1);
+        // The exchange's figures go to standard error before it.
+        const std::string failure = "talmiro-cli: standard output: No space left on device\n";
+        EXPECT_TRUE(r.err.ends_with(failure)) << r.err;
+        EXPECT_EQ(r.err.find("talmiro-cli:"), r.err.size() - failure.size()) << "told twice";
+        if (c.checkLog != nullptr) {
+            EXPECT_TRUE(fs::exists(logs + "/TALMIRO/" + c.checkLog));
+        }
+    }
 }
 
 // A slip of the user: the list of missing stations named like a log of the directory.
