@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "engine/qso_field.h"
@@ -55,41 +56,108 @@ void ReadFields(std::string_view rawLine, LineFields& line) {
     }
 }
 
+// The band of a QSO line's frequency field: the band's name for a frequency in kHz of a band
+// (14025 is "14"), else the field as it is, which is how a log writes a band as such ("14",
+// "50", "1.2G").
+std::string_view BandOf(std::string_view frequency) {
+    struct Band {
+        std::uint64_t lowKhz, highKhz;
+        std::string_view name;
+    };
+    static constexpr Band kBands[] = {
+        {1800, 2000, "1.8"},        {3500, 4000, "3.5"},         {7000, 7300, "7"},
+        {10100, 10150, "10"},       {14000, 14350, "14"},        {18068, 18168, "18"},
+        {21000, 21450, "21"},       {24890, 24990, "24"},        {28000, 29700, "28"},
+        {50000, 54000, "50"},       {70000, 71000, "70"},        {144000, 148000, "144"},
+        {222000, 225000, "222"},    {420000, 450000, "432"},     {902000, 928000, "902"},
+        {1240000, 1300000, "1.2G"}, {2300000, 2450000, "2.3G"},  {3300000, 3500000, "3.4G"},
+        {5650000, 5925000, "5.7G"}, {10000000, 10500000, "10G"}, {24000000, 24250000, "24G"},
+    };
+    // Whole kHz, with or without a fraction after a point.
+    const std::string_view whole = frequency.substr(0, frequency.find('.'));
+    const auto khz = SerialNumber(whole);
+    if (!khz ||
+        (whole.size() < frequency.size() && !SerialNumber(frequency.substr(whole.size() + 1))))
+        return frequency;
+    for (const Band& band : kBands)
+        if (*khz >= band.lowKhz && *khz <= band.highKhz) return band.name;
+    return frequency;
+}
+
 // All logs' QSO lines of one number of fields.
 struct Shape {
     int logsCounted = 0;
     std::array<int, ExchangeLayout::kMaxFields> logsCountingUp{};
+    // Of those, by view: the logs in which the field counted up first seen that way.
+    std::array<std::array<int, ExchangeLayout::kMaxFields>, kSerialViews> logsByView{};
     std::array<int, ExchangeLayout::kMaxFields> reportLines{};
+};
+
+// One view of one log's lines: its lines in file order, each group's apart (the whole log is
+// one group), and the steps at which a sent field went up by one from the group's line before.
+struct ViewOfLog {
+    using Previous = std::array<std::optional<std::uint64_t>, ExchangeLayout::kMaxFields>;
+    std::map<std::string, Previous, std::less<>> groups;
+    std::array<int, ExchangeLayout::kMaxFields> ups{};
+
+    void Count(std::string_view group, const LineFields& line) {
+        auto at = groups.find(group);
+        if (at == groups.end()) at = groups.emplace(std::string(group), Previous{}).first;
+        Previous& previous = at->second;
+        for (int k = 0; k < ExchangeFieldsOf(line.count); ++k) {
+            const auto place = static_cast<std::size_t>(k);
+            const auto number =
+                SerialNumber(line.fields[static_cast<std::size_t>(kFirstSentField + k)]);
+            if (number && previous[place] && *number == *previous[place] + 1) ++ups[place];
+            previous[place] = number;
+        }
+    }
+
+    // Returns true when sent field k went up by one in at least 80% of the steps within the
+    // groups of a log of this many lines. A view that splits the log needs three lines a group
+    // on average, so that a plain field does not count up by chance in groups of a line or two.
+    bool CountsUp(std::size_t k, int lines) const {
+        const int groupCount = static_cast<int>(groups.size());
+        if (groupCount > 1 && 3 * groupCount > lines) return false;
+        const int steps = lines - groupCount;
+        return steps > 0 && 5 * ups[k] >= 4 * steps;
+    }
 };
 
 // One log's QSO lines of one number of fields.
 struct LogShape {
     int lines = 0;
-    std::array<int, ExchangeLayout::kMaxFields> ups{};  // steps where sent field k went up by one
-    std::array<std::optional<std::uint64_t>, ExchangeLayout::kMaxFields> previous{};
+    std::array<ViewOfLog, kSerialViews> views;
 
     // Counts a line of this log, in file order: where each sent field went up by one from the
-    // line before, and into the shape of all logs, where it looks like a report.
+    // line before in each view, and into the shape of all logs, where it looks like a report.
     void Count(const LineFields& line, Shape& shape) {
         ++lines;
-        for (int k = 0; k < ExchangeFieldsOf(line.count); ++k) {
-            const auto place = static_cast<std::size_t>(k);
-            const std::string& field = line.fields[static_cast<std::size_t>(kFirstSentField + k)];
-            const auto number = SerialNumber(field);
-            if (number && previous[place] && *number == *previous[place] + 1) ++ups[place];
-            previous[place] = number;
-            if (LooksLikeReport(field)) ++shape.reportLines[place];
-        }
+        views[static_cast<std::size_t>(SerialView::WholeLog)].Count("", line);
+        views[static_cast<std::size_t>(SerialView::Band)].Count(BandOf(line.fields[0]), line);
+        // Lines of 7 + 2N fields end in the transmitter field.
+        const std::string_view transmitter =
+            line.count % 2 == 1 ? line.fields[static_cast<std::size_t>(line.count - 1)] : "";
+        views[static_cast<std::size_t>(SerialView::Transmitter)].Count(transmitter, line);
+        for (int k = 0; k < ExchangeFieldsOf(line.count); ++k)
+            if (LooksLikeReport(line.fields[static_cast<std::size_t>(kFirstSentField + k)]))
+                ++shape.reportLines[static_cast<std::size_t>(k)];
     }
 
     // Adds the log to the shape of all logs when it has lines enough: each sent field that went
-    // up by one in at least 80% of its steps counts up in this log.
+    // up by one in at least 80% of its steps counts up in this log, seen across the whole log
+    // first, then within each band, then within each transmitter.
     void AddTo(Shape& shape) const {
         if (lines < kFewestLinesOfALog) return;
         ++shape.logsCounted;
-        const int steps = lines - 1;
-        for (std::size_t k = 0; k < ups.size(); ++k)
-            if (5 * ups[k] >= 4 * steps) ++shape.logsCountingUp[k];
+        for (std::size_t k = 0; k < ExchangeLayout::kMaxFields; ++k) {
+            for (std::size_t view = 0; view < kSerialViews; ++view) {
+                if (!views[view].CountsUp(k, lines)) continue;
+                ++shape.logsCountingUp[k];
+                ++shape.logsByView[view][k];
+                break;
+            }
+        }
     }
 };
 
@@ -202,6 +270,9 @@ ExchangeDetection DetectExchangeLayout(const SourceSelection& sources) {
     detection.LogsCounted = shape.logsCounted;
     detection.LogsCountingUp.assign(shape.logsCountingUp.begin(),
                                     shape.logsCountingUp.begin() + fields);
+    for (std::size_t view = 0; view < kSerialViews; ++view)
+        detection.LogsCountingUpByView[view].assign(shape.logsByView[view].begin(),
+                                                    shape.logsByView[view].begin() + fields);
     detection.ReportLines.assign(shape.reportLines.begin(), shape.reportLines.begin() + fields);
     detection.Layout = AssignRoles(detection);
     return detection;
@@ -235,6 +306,14 @@ std::string DescribeDetection(const ExchangeDetection& detection) {
             (detection.Transmitter ? "7" : "6") + " + 2 x " + std::to_string(fields) + ": " +
             Counted(fields, "exchange field") + " on each side" +
             (detection.Transmitter ? " and a transmitter field" : "") + ".\n";
+    int shortLines = 0;
+    for (const auto& [fewer, lines] : detection.LinesByFieldCount)
+        if (fewer < count) shortLines += lines;
+    if (shortLines > 0)
+        text += Counted(shortLines, "line") + (shortLines == 1 ? " has" : " have") +
+                " fewer than " + std::to_string(count) + " fields: " +
+                (shortLines == 1 ? "it is read as a short line" : "they are read as short lines") +
+                ".\n";
     const int lines = detection.LinesByFieldCount.at(count);
     text += Counted(detection.LogsCounted, "log") + " with 3 or more lines of " +
             std::to_string(count) +
@@ -242,10 +321,20 @@ std::string DescribeDetection(const ExchangeDetection& detection) {
             "those logs it goes up by one from line to line (in 80% of the steps or more), and in\n"
             "how many of the " +
             std::to_string(lines) + " lines it looks like a report (such as 59 or 599):\n";
+    const auto byView = [&](SerialView view, int k) {
+        return detection
+            .LogsCountingUpByView[static_cast<std::size_t>(view)][static_cast<std::size_t>(k)];
+    };
+    int serial = -1;
+    int report = -1;
+    int best = 0;
     for (int k = 0; k < fields; ++k) {
         const auto place = static_cast<std::size_t>(k);
         const ExchangeRole role = detection.Layout->Role(k);
+        if (role == ExchangeRole::Serial) serial = k;
+        if (role == ExchangeRole::Rst) report = k;
         const int up = detection.LogsCountingUp[place];
+        if (up > detection.LogsCountingUp[static_cast<std::size_t>(best)]) best = k;
         text += "  sent field " + std::to_string(k + 1) + ": up by one in " + Counted(up, "log") +
                 " (" + Percent(up, detection.LogsCounted) + "), a report in " +
                 Percent(detection.ReportLines[place], lines) + " of the lines: " +
@@ -253,10 +342,40 @@ std::string DescribeDetection(const ExchangeDetection& detection) {
                  : role == ExchangeRole::Rst  ? "rst"
                                               : "plain") +
                 "\n";
+        // Where some logs count up only band by band or transmitter by transmitter, how many
+        // each way.
+        const int band = byView(SerialView::Band, k);
+        const int transmitter = byView(SerialView::Transmitter, k);
+        if (band + transmitter > 0)
+            text += "    of those, across the whole log in " +
+                    std::to_string(byView(SerialView::WholeLog, k)) + ", within each band in " +
+                    std::to_string(band) + ", within each transmitter in " +
+                    std::to_string(transmitter) + "\n";
     }
-    text +=
-        "The serial goes up by one in more than half of the logs (the most, then the first);\n"
-        "the report is the first other field that looks like one in 90% of the lines.\n";
+
+    const int most = detection.LogsCountingUp[static_cast<std::size_t>(best)];
+    if (serial >= 0)
+        text +=
+            "The serial goes up by one in more than half of the logs (the most, then the "
+            "first);\n";
+    else if (detection.LogsCounted == 0)
+        text += "No field counts up: no log has 3 or more lines of " + std::to_string(count) +
+                " fields;\n";
+    else if (most == 0)
+        text +=
+            std::string("No field counts up: none goes up by one in ") +
+            (detection.LogsCounted == 1 ? "the log"
+                                        : "any of the " + Counted(detection.LogsCounted, "log")) +
+            ";\n";
+    else
+        text += "No field counts up in more than half of the logs: the most is sent field " +
+                std::to_string(best + 1) + "'s, in " + Counted(most, "log") + " of " +
+                std::to_string(detection.LogsCounted) + " (" +
+                Percent(most, detection.LogsCounted) + ");\n";
+    const std::string other = serial >= 0 ? "other " : "";
+    text += report >= 0 ? "the report is the first " + other +
+                              "field that looks like one in 90% of the lines.\n"
+                        : "no " + other + "field looks like a report in 90% of the lines.\n";
     return text;
 }
 

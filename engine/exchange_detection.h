@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,6 +13,12 @@
 
 namespace talmiro {
 
+/// How a log's lines are followed when a field is seen to go up by one from line to line: all
+/// of them in file order, or those of each band apart, or those of each transmitter apart (as
+/// multi-operator stations number their QSOs).
+enum class SerialView : std::uint8_t { WholeLog, Band, Transmitter };
+inline constexpr std::size_t kSerialViews = 3;
+
 /// What the QSO lines of a contest's logs tell about the layout of their exchange, with the
 /// figures that the rules went by:
 /// - the number of fields after "QSO:" that the most QSO lines have (the smaller on a tie) is
@@ -18,7 +26,10 @@ namespace talmiro {
 /// - the serial is the sent field that, in a log's lines of that many fields in file order,
 ///   goes up by exactly one from one line to the next in at least 80% of the steps, in more
 ///   than half of the logs that have at least three such lines; of several, the one that does
-///   so in the most logs, then the earliest;
+///   so in the most logs, then the earliest. A log's lines are followed across the whole log,
+///   or else within each band (the band of the frequency field) or within each transmitter
+///   (the transmitter field), each band or transmitter on its own, when the log has three
+///   lines a band or transmitter on average;
 /// - the report is the first other sent field that looks like one (two or three characters:
 ///   1-5, 1-9, and 1-9 or "N") in at least 90% of those lines;
 /// - every other field is plain.
@@ -32,6 +43,10 @@ struct ExchangeDetection {
     int LogsCounted = 0;       ///< logs with at least three QSO lines of FieldCount fields
     /// By sent field: the counted logs in which it goes up by one in at least 80% of the steps.
     std::vector<int> LogsCountingUp;
+    /// By view (SerialView), by sent field: of the logs of LogsCountingUp, those in which the
+    /// field went up by one seen that way (across the whole log first, then within each band,
+    /// then within each transmitter).
+    std::array<std::vector<int>, kSerialViews> LogsCountingUpByView;
     /// By sent field: the QSO lines of FieldCount fields in which it looks like a report.
     std::vector<int> ReportLines;
     /// The layout the rules give; nothing when the most QSO lines have fewer than 8 fields or

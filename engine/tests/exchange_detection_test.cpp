@@ -229,6 +229,223 @@ TEST(ExchangeDetection, SaysHowTheLayoutCameAbout) {
         "the report is the first other field that looks like one in 90% of the lines.\n");
 }
 
+// Logs of QX0AA, QX1AA, ... each of the given number of lines; line(j, i) gives what line i of
+// log j holds after the time: the calls and the exchange, and a transmitter field where given.
+ExchangeDetection DetectIn(int logs, int lines,
+                           const std::function<std::string(int log, int line)>& frequency,
+                           const std::function<std::string(int log, int line)>& exchange) {
+    test::TempDir dir;
+    for (int j = 0; j < logs; ++j) {
+        std::string log = "START-OF-LOG: 3.0\r\nCALLSIGN: QX" + std::to_string(j) + "AA\r\n";
+        for (int i = 0; i < lines; ++i)
+            log += "QSO: " + frequency(j, i) + " CW 2024-05-01 " + Number(1000 + i, 4) + " QX" +
+                   std::to_string(j) + "AA " + exchange(j, i) + "\r\n";
+        test::WriteBytes(dir / ("qx" + std::to_string(j) + "aa.log"), log + "END-OF-LOG:\r\n");
+    }
+    return DetectExchangeLayout(test::SettingsFor(dir.Path()).Sources);
+}
+
+// Line i of a log that keeps one serial a band: the band of the line, and the line's serial,
+// 1 up on each band.
+struct BandLines {
+    std::vector<int> band;
+    std::vector<int> serial;
+};
+
+BandLines SerialsPerBand(int lines, int bands) {
+    BandLines out;
+    std::vector<int> next(static_cast<std::size_t>(bands), 1);
+    for (int i = 0; i < lines; ++i) {
+        const int b = (i * 7 / 3) % bands;  // the bands change in no fixed order
+        out.band.push_back(b);
+        out.serial.push_back(next[static_cast<std::size_t>(b)]++);
+    }
+    return out;
+}
+
+// Multi-operator stations keep one serial a transmitter (M/2) or a band (M/M): across the
+// whole log it goes up by one in few steps, within each transmitter or band in all of them.
+// A single operator's one serial across the bands is found across the whole log, as ever.
+TEST(ExchangeDetection, SerialsKeptPerBandOrPerTransmitter) {
+    constexpr int kLines = 24;
+    const auto view = [](const ExchangeDetection& d, SerialView v) {
+        return d.LogsCountingUpByView[static_cast<std::size_t>(v)].at(1);
+    };
+    const std::vector<std::string> kHz = {"14025", "7012", "21190", "3530", "28400", "1830"};
+    const std::vector<std::string> written = {"14", "7", "50", "144", "432", "1.2G"};
+    const auto received = [](int i) { return " QX9Z" + std::to_string(i) + " 599 001"; };
+    const BandLines mm = SerialsPerBand(kLines, 6);
+
+    // M/2: the transmitters take turns, three lines and two; each numbers its own QSOs.
+    const ExchangeDetection m2 = DetectIn(
+        3, kLines, [](int, int) { return std::string("14025"); },
+        [&](int, int i) {
+            const int tx = i % 5 < 3 ? 0 : 1;
+            const int serial = tx == 0 ? i / 5 * 3 + i % 5 + 1 : i / 5 * 2 + i % 5 - 2;
+            return "599 " + Number(serial) + received(i) + " " + std::to_string(tx);
+        });
+    // M/M on bands in kHz, the frequency moving within each band.
+    const ExchangeDetection mmKhz = DetectIn(
+        3, kLines,
+        [&](int, int i) {
+            const std::string& f =
+                kHz[static_cast<std::size_t>(mm.band[static_cast<std::size_t>(i)])];
+            return f.substr(0, f.size() - 1) + std::to_string(i % 10);
+        },
+        [&](int, int i) {
+            return "599 " + Number(mm.serial[static_cast<std::size_t>(i)]) + received(i);
+        });
+    // M/M on bands written as such, 14 MHz once as a frequency in kHz: the same band.
+    const ExchangeDetection mmWritten = DetectIn(
+        3, kLines,
+        [&](int, int i) {
+            const int b = mm.band[static_cast<std::size_t>(i)];
+            return b == 0 && i % 2 ? std::string("14250") : written[static_cast<std::size_t>(b)];
+        },
+        [&](int, int i) {
+            return "599 " + Number(mm.serial[static_cast<std::size_t>(i)]) + received(i) + " 0";
+        });
+    // A single operator changes band at almost every QSO, with one serial across the bands.
+    const ExchangeDetection single = DetectIn(
+        3, kLines, [&](int, int i) { return kHz[static_cast<std::size_t>(i % 4)]; },
+        [&](int, int i) { return "599 " + Number(i + 1) + received(i); });
+
+    const struct {
+        const char* name;
+        const ExchangeDetection& detection;
+        SerialView found;
+    } cases[] = {
+        {"M/2", m2, SerialView::Transmitter},
+        {"M/M, kHz", mmKhz, SerialView::Band},
+        {"M/M, bands", mmWritten, SerialView::Band},
+        {"single operator", single, SerialView::WholeLog},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExchangeDetection& d = c.detection;
+        ASSERT_TRUE(d.Layout) << DescribeDetection(d);
+        EXPECT_EQ(d.Layout->Words(), "rst serial") << DescribeDetection(d);
+        EXPECT_EQ(d.LogsCountingUp.at(1), 3);
+        EXPECT_EQ(view(d, c.found), 3) << DescribeDetection(d);
+        const bool other = c.found != SerialView::WholeLog;
+        EXPECT_EQ(DescribeDetection(d).find("    of those, ") != std::string::npos, other);
+    }
+    EXPECT_NE(DescribeDetection(m2).find("  sent field 2: up by one in 3 logs (100%), a report in "
+                                         "0% of the lines: serial\n"
+                                         "    of those, across the whole log in 0, within each "
+                                         "band in 0, within each transmitter in 3\n"),
+              std::string::npos)
+        << DescribeDetection(m2);
+    EXPECT_NE(DescribeDetection(mmKhz).find("    of those, across the whole log in 0, within each "
+                                            "band in 3, within each transmitter in 0\n"),
+              std::string::npos)
+        << DescribeDetection(mmKhz);
+}
+
+// A plain field that goes 1, 2 on each band of a log of a line or two a band does not count
+// up: a view that splits a log needs three lines a band on average.
+TEST(ExchangeDetection, APlainFieldRepeatedPerBandIsNoSerial) {
+    const std::vector<std::string> bands = {"14025", "7012", "21050", "28400"};
+    for (const int lines : {8, 11}) {
+        SCOPED_TRACE(lines);
+        const ExchangeDetection d = DetectIn(
+            5, lines, [&](int, int i) { return bands[static_cast<std::size_t>(i / 2 % 4)]; },
+            [](int, int i) {
+                return "599 " + std::to_string(i % 2 + 1) + " QX9Z" + std::to_string(i) + " 599 1";
+            });
+        ASSERT_TRUE(d.Layout) << DescribeDetection(d);
+        EXPECT_EQ(d.Layout->Words(), "rst -") << DescribeDetection(d);
+        EXPECT_EQ(d.LogsCountingUp.at(1), 0) << DescribeDetection(d);
+    }
+}
+
+// Every sentence of the explanation is true of the logs at hand: where no field counts up it
+// says so and why, where no field looks like a report it says so, and lines of fewer fields
+// than the most are counted as short lines.
+TEST(ExchangeDetection, TheExplanationTellsWhatTheLogsShow) {
+    const auto at14 = [](int, int) { return std::string("14025"); };
+    const auto received = [](int i) { return " QX9Z" + std::to_string(i) + " 599 001"; };
+    const std::string header =
+        " fields. Field by field of the sent exchange: in how many of\n"
+        "those logs it goes up by one from line to line (in 80% of the steps or more), and in\n"
+        "how many of the ";
+    const struct {
+        const char* name;
+        int logs;
+        int lines;
+        std::function<std::string(int, int)> exchange;
+        std::string said;  // from the line after "The most have ..." on
+    } cases[] = {
+        {"a serial in half of the logs", 4, 6,
+         [&](int j, int i) { return "599 " + SerialIn(j, i, 2) + received(i); },
+         "4 logs with 3 or more lines of 10" + header +
+             "24 lines it looks like a report (such as 59 or 599):\n"
+             "  sent field 1: up by one in 0 logs (0%), a report in 100% of the lines: rst\n"
+             "  sent field 2: up by one in 2 logs (50%), a report in 0% of the lines: plain\n"
+             "No field counts up in more than half of the logs: the most is sent field 2's, in 2 "
+             "logs of 4 (50%);\n"
+             "the report is the first field that looks like one in 90% of the lines.\n"},
+        {"no field goes up", 3, 6,
+         [&](int j, int i) { return "599 " + SerialIn(j, i, 0) + received(i); },
+         "3 logs with 3 or more lines of 10" + header +
+             "18 lines it looks like a report (such as 59 or 599):\n"
+             "  sent field 1: up by one in 0 logs (0%), a report in 100% of the lines: rst\n"
+             "  sent field 2: up by one in 0 logs (0%), a report in 0% of the lines: plain\n"
+             "No field counts up: none goes up by one in any of the 3 logs;\n"
+             "the report is the first field that looks like one in 90% of the lines.\n"},
+        {"logs too short", 3, 2, [&](int, int i) { return "599 " + Number(i + 1) + received(i); },
+         "0 logs with 3 or more lines of 10" + header +
+             "6 lines it looks like a report (such as 59 or 599):\n"
+             "  sent field 1: up by one in 0 logs (0%), a report in 100% of the lines: rst\n"
+             "  sent field 2: up by one in 0 logs (0%), a report in 0% of the lines: plain\n"
+             "No field counts up: no log has 3 or more lines of 10 fields;\n"
+             "the report is the first field that looks like one in 90% of the lines.\n"},
+        {"a serial and no report", 1, 4,
+         [&](int, int i) { return Number(i + 1) + " MA" + received(i); },
+         "1 log with 3 or more lines of 10" + header +
+             "4 lines it looks like a report (such as 59 or 599):\n"
+             "  sent field 1: up by one in 1 log (100%), a report in 0% of the lines: serial\n"
+             "  sent field 2: up by one in 0 logs (0%), a report in 0% of the lines: plain\n"
+             "The serial goes up by one in more than half of the logs (the most, then the first);\n"
+             "no other field looks like a report in 90% of the lines.\n"},
+        {"neither", 1, 4, [&](int, int i) { return "MA 7" + received(i); },
+         "1 log with 3 or more lines of 10" + header +
+             "4 lines it looks like a report (such as 59 or 599):\n"
+             "  sent field 1: up by one in 0 logs (0%), a report in 0% of the lines: plain\n"
+             "  sent field 2: up by one in 0 logs (0%), a report in 0% of the lines: plain\n"
+             "No field counts up: none goes up by one in the log;\n"
+             "no field looks like a report in 90% of the lines.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string said = DescribeDetection(DetectIn(c.logs, c.lines, at14, c.exchange));
+        const std::string start = "2 exchange fields on each side.\n";
+        ASSERT_NE(said.find(start), std::string::npos) << said;
+        EXPECT_EQ(said.substr(said.find(start) + start.size()), c.said);
+    }
+
+    // Lines of fewer fields than the most are short lines, one or several.
+    for (const int shortLines : {1, 3}) {
+        SCOPED_TRACE(shortLines);
+        const ExchangeDetection d = DetectIn(1, 5 + shortLines, at14, [&](int, int i) {
+            return "599 " + Number(i + 1) + (i < shortLines ? " QX9Z 599" : received(i));
+        });
+        const std::string said = DescribeDetection(d);
+        const std::string told =
+            shortLines == 1 ? "1 line has fewer than 10 fields: it is read as a short line.\n"
+                            : "3 lines have fewer than 10 fields: they are read as short lines.\n";
+        EXPECT_NE(said.find("2 exchange fields on each side.\n" + told +
+                            "1 log with 3 or more lines of 10"),
+                  std::string::npos)
+            << said;
+    }
+    EXPECT_EQ(
+        DescribeDetection(
+            DetectIn(1, 5, at14, [&](int, int i) { return "599 " + Number(i + 1) + received(i); }))
+            .find("short line"),
+        std::string::npos);
+}
+
 TEST(ExchangeDetection, TheExampleContestsSendTheSerialAndTheLastSerialReceived) {
     const std::string corpus = test::CorpusDir();
     ASSERT_FALSE(corpus.empty()) << "the real contests of testdata/contests are missing";
