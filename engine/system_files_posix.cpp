@@ -213,9 +213,12 @@ int OpenLockFile(const std::string& path) {
     for (;;) {
         int fd = -1;
         try {
+            // Made with its mode, and given it again past the umask at once, so that another
+            // user's run that comes meanwhile finds a file it may open.
+            const mode_t mode = LockFileModeIn(path);
             fd = OpenChecked(path, FileOperation::Lock,
-                             O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, 0600);
-            ::fchmod(fd, LockFileModeIn(path));
+                             O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, mode);
+            ::fchmod(fd, mode);
             return fd;
         } catch (const FileError& error) {
             // Where no lock file can be made (a read-only medium, a directory without the
