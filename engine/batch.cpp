@@ -281,7 +281,7 @@ struct Shard {
 void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& index,
                bool wholeRecord, const ExchangeLayout& layout) {
     RecordBuilder builder(layout);
-    QsoLineCut callCut;
+    QsoLineCut callCut(layout.MissingFields());
     const int callField = layout.ReceivedCallField();
     // A list of a few hundred calls builds records of few lines: there a line's received call is
     // found alone first. Where most lines name a listed call, each line is cut whole at once.

@@ -112,16 +112,22 @@ constexpr int kMaxRecordFields = QsoLineCut::kMaxFields;
 
 // The fields of a line walked byte by byte: any line at all, as read from a log (Raw) or
 // already in upper case with blanks only; the first count of them (at most Capacity), as a
-// record needs. The capacity is that of "rst serial" where it can be, as filling it costs.
+// record needs, the ones the line lacks given as missing says. The capacity is that of
+// "rst serial" where it can be, as filling it costs.
 template <bool Raw, int Capacity>
 class WalkedLine {
 public:
     static constexpr bool kMayHoldControlBytes = true;
-    WalkedLine(std::string_view line, int count) : line_(line) {
+    WalkedLine(std::string_view line, int count, MissingField missing) : line_(line) {
         detail::FieldWalk<Raw> walk(line);
         moreFields_ = !walk.AtLast();
         for (int n = 0; n < count; ++n, walk.Next())
             fields_[static_cast<std::size_t>(n)] = walk.Field();
+        // The walk gives the last field again for each one the line lacks, at the same place.
+        if (missing == MissingField::Empty)
+            for (std::size_t n = static_cast<std::size_t>(count) - 1;
+                 n > 0 && fields_[n].data() == fields_[n - 1].data(); --n)
+                fields_[n] = {};
     }
     bool HasMoreFields() const { return moreFields_; }
     std::string_view FirstField() const { return fields_[0]; }
@@ -138,7 +144,10 @@ private:
     std::array<std::string_view, Capacity> fields_;
 };
 
-// The fields of a line that QsoLineCut took, already in upper case with tabs as blanks.
+// The fields of a line that QsoLineCut took, already in upper case with tabs as blanks; with
+// Repeated, a lacking field is the line's last one, as the layout "rst serial" reads it, else
+// the cut's own reading.
+template <bool Repeated>
 class CutLine {
 public:
     static constexpr bool kMayHoldControlBytes = false;  // the cut takes no line that holds them
@@ -152,7 +161,7 @@ public:
     void Blanks(RecordWriter& w, std::size_t count) const { w.BlanksInSteps(count); }
     char* Field(RecordWriter& w, int n) const {
         char* const begin = w.Position();
-        w.PutInSteps(cut_.Field(n));
+        w.PutInSteps(Repeated ? cut_.Field(n) : cut_.LayoutField(n));
         return begin;
     }
 
@@ -164,6 +173,7 @@ private:
 // straight lines; any other layout is read from its ExchangeLayout as the record is written.
 struct RstAndSerial {
     static constexpr int Count() { return 2; }
+    static constexpr MissingField MissingFields() { return MissingField::RepeatLast; }
     static constexpr int RecordFields() { return static_cast<int>(kFieldCount); }
     static constexpr ExchangeRole Role(int k) {
         return k == 0 ? ExchangeRole::Rst : ExchangeRole::Serial;
@@ -280,7 +290,8 @@ constexpr int kWalkedFields<RstAndSerial> = RstAndSerial::RecordFields();
 template <bool Raw, typename Exchange>
 char* WriteWalked(char* out, std::string_view line, std::string_view call, bool wholeRecord,
                   const Exchange& exchange) {
-    const WalkedLine<Raw, kWalkedFields<Exchange>> walked(line, exchange.RecordFields());
+    const WalkedLine<Raw, kWalkedFields<Exchange>> walked(line, exchange.RecordFields(),
+                                                          exchange.MissingFields());
     return WriteColumns(out, walked, call, wholeRecord, exchange);
 }
 
@@ -325,7 +336,9 @@ std::string FormatRecord(std::string_view line, std::string_view call, bool whol
 }
 
 RecordBuilder::RecordBuilder(const ExchangeLayout& layout)
-    : cut_(std::make_unique<QsoLineCut>()), layout_(layout), isDefault_(layout.IsDefault()) {}
+    : cut_(std::make_unique<QsoLineCut>(layout.MissingFields())),
+      layout_(layout),
+      isDefault_(layout.IsDefault()) {}
 
 RecordBuilder::~RecordBuilder() = default;
 
@@ -335,8 +348,9 @@ void RecordBuilder::Load(std::string_view rawLine) {
 }
 
 std::string_view RecordBuilder::ReceivedCall() {
-    if (isCut_) return cut_->Field(layout_.ReceivedCallField());
-    walkedCall_ = talmiro::ReceivedCall(line_, layout_.ReceivedCallField());
+    if (isCut_) return cut_->LayoutField(layout_.ReceivedCallField());
+    walkedCall_ =
+        talmiro::ReceivedCall(line_, layout_.ReceivedCallField(), layout_.MissingFields());
     return walkedCall_;
 }
 
@@ -349,8 +363,9 @@ std::size_t RecordBuilder::MaxSize(std::string_view call) const {
 
 char* RecordBuilder::Write(char* out, std::string_view call, bool wholeRecord) {
     if (isCut_)
-        return isDefault_ ? WriteColumns(out, CutLine(*cut_), call, wholeRecord, RstAndSerial())
-                          : WriteColumns(out, CutLine(*cut_), call, wholeRecord, layout_);
+        return isDefault_
+                   ? WriteColumns(out, CutLine<true>(*cut_), call, wholeRecord, RstAndSerial())
+                   : WriteColumns(out, CutLine<false>(*cut_), call, wholeRecord, layout_);
     return isDefault_ ? WriteWalked<true>(out, line_, call, wholeRecord, RstAndSerial())
                       : WriteWalked<true>(out, line_, call, wholeRecord, layout_);
 }

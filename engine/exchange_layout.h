@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/qso_field.h"
+
 namespace talmiro {
 
 /// What one exchange field of a QSO line holds, as far as a check log cares.
@@ -62,6 +64,13 @@ public:
     bool IsDefault() const {
         // The roles past the count are always plain, so the first two tell.
         return count_ == 2 && roles_[0] == ExchangeRole::Rst && roles_[1] == ExchangeRole::Serial;
+    }
+
+    /// What a QSO line too short for this layout gives for a field it lacks: for "rst serial"
+    /// its last field, repeated, as that layout's check logs have always shown it; for every
+    /// other layout nothing, so the column stays empty and a lacking call names nobody.
+    MissingField MissingFields() const {
+        return IsDefault() ? MissingField::RepeatLast : MissingField::Empty;
     }
 
     /// Calls visit(k) for every exchange field k, in order.

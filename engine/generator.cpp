@@ -34,6 +34,8 @@ std::vector<std::string> Generator::ScanSources(const std::string& target,
                                                 const ExchangeLayout& layout) {
     const int fileCount = static_cast<int>(sources.FileNames.size());
     const CallSearch search(target);
+    const int callField = layout.ReceivedCallField();
+    const MissingField lacking = layout.MissingFields();
     sink_.ScanStarted(fileCount);
     std::vector<std::string> records;
     std::string line;  // the QSO line looked at, in upper case
@@ -53,7 +55,7 @@ std::vector<std::string> Generator::ScanSources(const std::string& target,
             search.ForEachCandidateLine(block, [&](std::string_view candidate) {
                 if (!IsQsoLine(candidate)) return;
                 line = QsoLineText(candidate);
-                call = QsoField(line, layout.ReceivedCallField());
+                call = QsoField(line, callField, lacking);
                 if (call != target) return;
                 records.push_back(FormatRecord(line, call, wholeRecord, layout, recordScratch_));
                 sink_.RecordsFound(static_cast<int>(records.size()));

@@ -40,6 +40,7 @@ struct Naming {
 std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minLogs,
                                         const ExchangeLayout& layout) {
     const int callField = layout.ReceivedCallField();
+    const MissingField lacking = layout.MissingFields();
     std::unordered_map<std::string, Naming> named;
     std::unordered_set<std::string> stations;
     for (std::size_t i = 0; i < sources.FileNames.size(); ++i) {
@@ -50,9 +51,10 @@ std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minL
         for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
             ForEachLine(block, [&](std::string_view line) {
                 if (IsQsoLine(line)) {
-                    std::string call = ReceivedCall(line, callField);
+                    std::string call = ReceivedCall(line, callField, lacking);
                     // A field with nothing but a power suffix names no station, and no run
-                    // can be asked for it.
+                    // can be asked for it; nor does a line too short to hold the call, in a
+                    // layout other than "rst serial".
                     if (call.empty()) return;
                     Naming& naming = named[std::move(call)];
                     ++naming.qsoLines;

@@ -7,9 +7,15 @@ namespace talmiro {
 namespace {
 
 template <bool TabsAreBlanks>
-std::string WalkTo(std::string_view line, int n) {
+std::string WalkTo(std::string_view line, int n, MissingField missing) {
     detail::FieldWalk<TabsAreBlanks> walk(line);
-    for (int i = 0; i < n; ++i) walk.Next();
+    for (int i = 0; i < n; ++i) {
+        if (walk.AtLast()) {
+            if (missing == MissingField::Empty) return {};
+            break;  // the last field stays
+        }
+        walk.Next();
+    }
     return NormaliseField(walk.Field());
 }
 
@@ -23,10 +29,12 @@ std::string NormaliseField(std::string_view raw) {
     return field;
 }
 
-std::string QsoField(std::string_view line, int n) { return WalkTo<false>(line, n); }
+std::string QsoField(std::string_view line, int n, MissingField missing) {
+    return WalkTo<false>(line, n, missing);
+}
 
-std::string ReceivedCall(std::string_view rawLine, int field) {
-    return WalkTo<true>(rawLine, field);
+std::string ReceivedCall(std::string_view rawLine, int field, MissingField missing) {
+    return WalkTo<true>(rawLine, field, missing);
 }
 
 int QsoFieldCount(std::string_view rawLine) {

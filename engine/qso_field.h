@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,10 +25,17 @@ enum QsoFieldIndex : int {
     kExchangeReceived = 9,
 };
 
+/// What a QSO line with fewer fields than asked for gives for a field it lacks.
+enum class MissingField : std::uint8_t {
+    RepeatLast,  ///< its last field: the check logs of the layout "rst serial" have always shown it
+    Empty,       ///< the empty text: the column stays empty, and a lacking call names nobody
+};
+
 /// Returns field n (0 to 255) of a QSO line, normalised: upper case, every "/" and "\"
 /// turned into "_", the first "_QRP" removed; a line with fewer fields gives its last
-/// field, one with nothing after the tag the empty text. Never fails.
-std::string QsoField(std::string_view line, int n);
+/// field (or, with MissingField::Empty, the empty text), one with nothing after the tag the
+/// empty text. Never fails.
+std::string QsoField(std::string_view line, int n, MissingField missing = MissingField::RepeatLast);
 
 /// The fields that a check-log record is made of: 0 to 9.
 inline constexpr std::size_t kFieldCount = 10;
@@ -59,8 +67,9 @@ inline char* DropPowerSuffix(char* begin, char* end) {
 
 /// Returns the received call (field 7, or the field that an exchange layout puts it in) of a
 /// QSO line as read from a log, in any case and with tabs read as blanks:
-/// QsoField(QsoLineText(rawLine), field) without copying the line.
-std::string ReceivedCall(std::string_view rawLine, int field = kCallReceived);
+/// QsoField(QsoLineText(rawLine), field, missing) without copying the line.
+std::string ReceivedCall(std::string_view rawLine, int field = kCallReceived,
+                         MissingField missing = MissingField::RepeatLast);
 
 /// Returns the number of blank-separated fields after the tag of a QSO line as read from a
 /// log, with tabs read as blanks, as QsoField walks them: 0 for a line with nothing after the

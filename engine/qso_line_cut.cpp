@@ -138,7 +138,11 @@ std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view ra
     callField = std::clamp(callField, 0, kMaxFields - 1);
     const int fields = FindFields(blanks, callField + 1);
     if (fields == 0) return std::string_view();
-    const int i = fields <= callField ? fields - 1 : callField;
+    int i = callField;
+    if (fields <= callField) {
+        if (lacking_ == MissingField::Empty) return std::string_view();  // the line names nobody
+        i = fields - 1;
+    }
     // The field made a call; only a field that holds an "_" can hold a power suffix.
     char* const begin = field_.data();
     char* out = begin;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/exchange_layout.h"
+#include "engine/qso_field.h"
 
 namespace talmiro {
 
@@ -18,6 +19,10 @@ namespace talmiro {
 /// to FieldWalk.
 class QsoLineCut {
 public:
+    /// Cuts lines whose lacking fields are read as lacking says: repeated (as for the layout
+    /// "rst serial") or empty (as for every other layout) in FindReceivedCall and LayoutField.
+    explicit QsoLineCut(MissingField lacking = MissingField::RepeatLast) : lacking_(lacking) {}
+
     /// The longest line taken.
     static constexpr std::size_t kMaxLength = 256;
 
@@ -40,7 +45,9 @@ public:
     std::string_view Text() const { return std::string_view(text_.data(), length_); }
 
     /// Finds the received call of rawLine alone, as QsoField gives field callField (0 to
-    /// kMaxFields - 1; 7 unless told) of its upper-case text, in fewer steps than Cut: a batch
+    /// kMaxFields - 1; 7 unless told) of its upper-case text with the cut's reading of a lacking
+    /// field (so a line too short to hold the call may give the empty text), in fewer steps than
+    /// Cut: a batch
     /// of a few hundred calls looks at every line of a contest but builds records of few. The
     /// call stays valid until the next Cut or Find. Returns nothing for a line that Cut does
     /// not take; leaves no line cut either way.
@@ -75,6 +82,14 @@ public:
     /// Field n (below the number of fields cut) as QsoField gives it for this line, in room
     /// that stays valid until the next Cut or Field call.
     std::string_view Field(int n) { return anyUnderscore_ ? FieldWithoutQrp(n) : SlashedField(n); }
+
+    /// Field n (below the number of fields cut) as QsoField gives it with the cut's reading of
+    /// a lacking field: Field(n), or the empty text for a field the line lacks when lacking
+    /// fields are read as empty.
+    std::string_view LayoutField(int n) {
+        if (n >= fields_ && lacking_ == MissingField::Empty) return {};
+        return Field(n);
+    }
 
     /// The same field n (below the number of fields cut) in its line's upper-case text, where
     /// "/" and "\" stay.
@@ -114,6 +129,7 @@ private:
     std::array<std::uint64_t, kLineWords> underscores_{};  // bit i: slashed_[i] is "_"
     std::array<std::uint16_t, kMaxFields> begin_{};
     std::array<std::uint16_t, kMaxFields> end_{};
+    MissingField lacking_;
     std::size_t length_ = 0;
     int fields_ = 0;
     int wanted_ = 0;  // the fields the last Cut looked for

@@ -1,6 +1,7 @@
 // The record of any line in any exchange layout: built from the raw line as read, from its
 // upper-cased text, or appended to others, it must be the same text, and that text must be
-// the one the column rules give when followed one by one with QsoField.
+// the one the column rules give when followed one by one with QsoField (a field the line lacks
+// given as the layout says).
 
 #include <cstdint>
 #include <string>
@@ -40,7 +41,7 @@ std::string ExchangeColumn(std::string value, talmiro::ExchangeRole role, bool t
 
 std::string ColumnByColumn(const std::string& line, const std::string& call, bool wholeRecord,
                            const talmiro::ExchangeLayout& layout) {
-    const auto field = [&](int n) { return QsoField(line, n); };
+    const auto field = [&](int n) { return QsoField(line, n, layout.MissingFields()); };
     const std::string rest(talmiro::Trim(line.size() > 4 ? std::string_view(line).substr(4) : ""));
     std::string frequency;
     if (const auto blank = rest.find(' '); blank != std::string::npos)
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input = rest;
     }
     const std::string line = talmiro::QsoLineText(input);
-    if (!(data[0] & 2)) call = QsoField(line, layout.ReceivedCallField());
+    if (!(data[0] & 2)) call = QsoField(line, layout.ReceivedCallField(), layout.MissingFields());
 
     const std::string record = talmiro::FormatRecord(line, call, wholeRecord, layout);
     Check(record == ColumnByColumn(line, call, wholeRecord, layout),

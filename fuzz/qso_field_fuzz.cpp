@@ -2,7 +2,8 @@
 // (drop the tag, upper case, trim; n times drop up to the first blank and trim; keep up to
 // the first blank; "/" and "\" to "_"; drop the first "_QRP"), and QsoFields and
 // ReceivedCall, which cut a line once, must agree with it, and so must the line cut at once,
-// at the fields of every exchange layout; QsoFieldCount must count the fields it walks.
+// at the fields of every exchange layout, with a field the line lacks given as its last field
+// or as the empty text; QsoFieldCount must count the fields it walks.
 
 #include <cstdint>
 #include <string>
@@ -24,14 +25,18 @@ std::string TrimmedCopy(const std::string& s) {
     return s.substr(first, last - first);
 }
 
-std::string FieldByField(std::string_view line, int n) {
+// With emptyWhenLacking, a field the line lacks is the empty text instead of its last field.
+std::string FieldByField(std::string_view line, int n, bool emptyWhenLacking = false) {
     std::string s(line.size() > 4 ? line.substr(4) : std::string_view());
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     s = TrimmedCopy(s);
     for (int i = 0; i < n; ++i) {
         const auto blank = s.find(' ');
-        if (blank == std::string::npos) break;  // nothing deleted, nothing changes any more
+        if (blank == std::string::npos) {
+            if (emptyWhenLacking) return {};
+            break;  // nothing deleted, nothing changes any more
+        }
         s = TrimmedCopy(s.substr(blank + 1));
     }
     if (const auto blank = s.find(' '); blank != std::string::npos) s.resize(blank);
@@ -104,6 +109,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int n = 0; n < talmiro::QsoLineCut::kMaxFields; ++n)
             Check(cut.Field(n) == FieldByField(line, n),
                   "the line cut at once into all its fields differs from QsoField");
+    }
+
+    // Layouts other than "rst serial" leave a field the line lacks empty, the call included.
+    constexpr auto kEmpty = talmiro::MissingField::Empty;
+    for (int n = 0; n < talmiro::QsoLineCut::kMaxFields; ++n)
+        Check(talmiro::QsoField(line, n, kEmpty) == FieldByField(line, n, true),
+              "QsoField leaving lacking fields empty differs from the field-by-field procedure");
+    talmiro::QsoLineCut emptyCut(kEmpty);
+    for (const int callField : {6, 8, 9, 13}) {
+        const std::string call = FieldByField(line, callField, true);
+        Check(talmiro::ReceivedCall(raw, callField, kEmpty) == call,
+              "ReceivedCall, a lacking call left empty, differs from the field-by-field procedure");
+        if (const auto found = emptyCut.FindReceivedCall(raw, callField))
+            Check(*found == call, "the received call found at once, lacking left empty, differs");
+    }
+    for (const int wanted : {8, 10, 12, talmiro::QsoLineCut::kMaxFields}) {
+        if (!emptyCut.Cut(raw, wanted)) break;
+        for (int n = 0; n < wanted; ++n)
+            Check(emptyCut.LayoutField(n) == FieldByField(line, n, true) &&
+                      emptyCut.Field(n) == FieldByField(line, n),
+                  "the line cut at once, lacking fields left empty, differs from QsoField");
     }
     Check(talmiro::QsoFieldCount(raw) == FieldCountByField(line),
           "QsoFieldCount differs from the field-by-field count");

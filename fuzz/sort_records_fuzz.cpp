@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             const std::string upper = talmiro::QsoLineText(line);
             records.push_back(talmiro::FormatRecord(
-                upper, talmiro::QsoField(upper, layout.ReceivedCallField()), flags & 4, layout));
+                upper, talmiro::QsoField(upper, layout.ReceivedCallField(), layout.MissingFields()),
+                flags & 4, layout));
         }
     }
     if ((flags & 10) == 10) {

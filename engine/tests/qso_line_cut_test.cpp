@@ -124,6 +124,7 @@ TEST(QsoLineCut, CutsAsManyFieldsAsALayoutNeedsAndBuildsItsRecords) {
                                    "serial - - -", "- - - - - - - serial"};
     std::mt19937 random(2024);
     QsoLineCut cut;
+    QsoLineCut emptyCut(MissingField::Empty);
     for (int round = 0; round < 4000; ++round) {
         std::string raw = "QSO: 14000 cw 2024-05-01 1000";
         const int count = static_cast<int>(random() % 30);
@@ -136,14 +137,24 @@ TEST(QsoLineCut, CutsAsManyFieldsAsALayoutNeedsAndBuildsItsRecords) {
             SCOPED_TRACE(words);
             const ExchangeLayout layout = ExchangeLayout::Parse(words);
             const int callField = layout.ReceivedCallField();
-            const std::string call = QsoField(line, callField);
-            ASSERT_EQ(ReceivedCall(raw, callField), call);
-            const auto found = cut.FindReceivedCall(raw, callField);
-            ASSERT_TRUE(found.has_value());
-            ASSERT_EQ(*found, call);
+            const MissingField lacking = layout.MissingFields();
+            ASSERT_EQ(ReceivedCall(raw, callField), QsoField(line, callField));
+            const auto repeated = cut.FindReceivedCall(raw, callField);
+            ASSERT_TRUE(repeated.has_value());
+            ASSERT_EQ(*repeated, QsoField(line, callField));
             ASSERT_TRUE(cut.Cut(raw, layout.RecordFields()));
             for (int n = 0; n < layout.RecordFields(); ++n)
                 ASSERT_EQ(cut.Field(n), QsoField(line, n)) << n;
+            // The layout's own reading, where a lacking field is empty.
+            const std::string call = QsoField(line, callField, lacking);
+            ASSERT_EQ(ReceivedCall(raw, callField, lacking), call);
+            QsoLineCut& layoutCut = lacking == MissingField::Empty ? emptyCut : cut;
+            const auto found = layoutCut.FindReceivedCall(raw, callField);
+            ASSERT_TRUE(found.has_value());
+            ASSERT_EQ(*found, call);
+            ASSERT_TRUE(layoutCut.Cut(raw, layout.RecordFields()));
+            for (int n = 0; n < layout.RecordFields(); ++n)
+                ASSERT_EQ(layoutCut.LayoutField(n), QsoField(line, n, lacking)) << n;
             RecordBuilder builder(layout);
             builder.Load(raw);
             ASSERT_EQ(builder.ReceivedCall(), call);

@@ -56,7 +56,7 @@ std::vector<std::string> ModelRecords(std::string_view bytes, std::string_view c
     for (const auto& line : ModelLines(bytes)) {
         if (!IsQsoLine(line)) continue;
         const std::string upper = QsoLineText(line);
-        if (QsoField(upper, layout.ReceivedCallField()) == call)
+        if (QsoField(upper, layout.ReceivedCallField(), layout.MissingFields()) == call)
             records.push_back(FormatRecord(upper, call, wholeRecord, layout));
     }
     return records;
