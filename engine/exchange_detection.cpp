@@ -137,7 +137,9 @@ struct LogShape {
         views[static_cast<std::size_t>(SerialView::Band)].Count(BandOf(line.fields[0]), line);
         // Lines of 7 + 2N fields end in the transmitter field.
         const std::string_view transmitter =
-            line.count % 2 == 1 ? line.fields[static_cast<std::size_t>(line.count - 1)] : "";
+            line.count % 2 == 1
+                ? std::string_view(line.fields[static_cast<std::size_t>(line.count - 1)])
+                : std::string_view();
         views[static_cast<std::size_t>(SerialView::Transmitter)].Count(transmitter, line);
         for (int k = 0; k < ExchangeFieldsOf(line.count); ++k)
             if (LooksLikeReport(line.fields[static_cast<std::size_t>(kFirstSentField + k)]))
