@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -16,6 +17,7 @@
 #define TALMIRO_ISATTY _isatty
 #define TALMIRO_FILENO _fileno
 #else
+#include <signal.h>
 #include <unistd.h>
 #define TALMIRO_ISATTY isatty
 #define TALMIRO_FILENO fileno
@@ -67,6 +69,21 @@ int EndWithStatus(int status) {
     if (std::ferror(stdout) != 0) KeepOutputError(EIO);
     if (std::fclose(stdout) != 0) KeepOutputError(errno);
     if (outputError == 0) return status;
+#ifndef _WIN32
+    if (outputError == EPIPE) {
+        // The reader went away (`| head -1`): nothing to tell it. A run that failed says so by
+        // its status; a complete one ends as a closed pipe ends any program in a pipeline, by
+        // the signal, which the shell shows as 141 and `set -o pipefail` takes for a failure.
+        if (status != 0) return status;
+        std::fflush(stderr);
+        std::signal(SIGPIPE, SIG_DFL);
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
+        std::raise(SIGPIPE);
+    }
+#endif
     Fail("standard output: " + std::generic_category().message(outputError), kExitFileError);
     return status != 0 ? status : kExitFileError;
 }
@@ -188,4 +205,12 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return EndWithStatus(Run(argc, argv)); }
+int main(int argc, char** argv) {
+#ifndef _WIN32
+    // A reader of standard output that goes away must not end the run half way, its check logs
+    // unwritten and their temporary files left: the writes fail with EPIPE instead, and the
+    // run completes before it ends by the signal.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    return EndWithStatus(Run(argc, argv));
+}

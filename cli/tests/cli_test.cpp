@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -50,6 +53,38 @@ protected:
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         result.out = ReadBytes(dir / "out");
         result.err = ReadBytes(dir / "err");
+        return result;
+    }
+
+    // Runs talmiro-cli with standard output a pipe whose reader has gone, as after `| head -1`:
+    // every write to it fails. The status is the shell's: 128 and the signal for a run that a
+    // signal ended.
+    Result RunIntoClosedPipe(const std::vector<std::string>& args) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) return {};
+        ::close(pipeEnds[0]);
+        const std::string errPath = dir / "err";
+        std::vector<std::string> words{TALMIRO_CLI};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            const int in = ::open("/dev/null", O_RDONLY);
+            ::dup2(pipeEnds[1], 1);
+            ::dup2(err, 2);
+            ::dup2(in, 0);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(pipeEnds[1]);
+        int raw = 0;
+        if (child < 0 || ::waitpid(child, &raw, 0) != child) return {};
+        Result result;
+        result.status = WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+        result.err = ReadBytes(errPath);
         return result;
     }
 
@@ -425,6 +460,55 @@ TEST_F(CliTest, AFailedWriteToStandardOutputEndsTheRunWithExitStatusOne) {
         if (c.checkLog != nullptr) {
             EXPECT_TRUE(fs::exists(logs + "/TALMIRO/" + c.checkLog));
         }
+    }
+}
+
+// A reader that goes away early (`| head -1`) must not end the run half way: every check log
+// is written and put in place, no temporary file stays, and the run ends as a closed pipe ends
+// any program in a pipeline, by SIGPIPE (141 in the shell), without a word of its own.
+TEST_F(CliTest, AClosedPipeOnStandardOutputLetsTheRunCompleteAndEndsItBySigpipe) {
+    std::string log;
+    std::string calls;
+    constexpr int kCalls = 300;
+    for (int i = 0; i < kCalls; ++i) {
+        const std::string call = "QX" + std::to_string(i) + "ZZ";
+        log += "QSO: 7000 CW 2006-03-12 0900 QX3EF 599 001 " + call + " 599 008\n";
+        calls += call + "\n";
+    }
+    fs::create_directory(logs);
+    WriteBytes(logs + "/c.log", log);
+    WriteBytes(dir / "calls.txt", calls);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string folder;  // what the run writes into
+        std::size_t files;   // and how many files it holds afterwards
+    };
+    const Case cases[] = {
+        {"a list", {"--dir", logs, "--list", dir / "calls.txt"}, logs + "/TALMIRO", kCalls},
+        {"one call", {"--dir", logs, "--call", "QX7ZZ"}, logs + "/TALMIRO", 1},
+        {"the missing stations",
+         {"--dir", logs, "--missing", "--min", "1", "--write-list", dir / "list" + "/calls.txt"},
+         dir / "list",
+         1},
+    };
+    fs::create_directory(dir / "list");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(logs + "/TALMIRO");
+        const Result r = RunIntoClosedPipe(c.args);
+        EXPECT_EQ(r.status, 128 + SIGPIPE);
+        EXPECT_EQ(r.err, "");
+        std::vector<std::string> whole;
+        std::vector<std::string> hidden;  // temporary files, the lock of a killed run
+        for (const auto& name : talmiro::test::EntryNames(c.folder)) {
+            if (name.starts_with("."))
+                hidden.push_back(name);
+            else if (ReadBytes(c.folder + "/" + name).ends_with("\r\n"))
+                whole.push_back(name);
+        }
+        EXPECT_EQ(whole.size(), c.files);
+        EXPECT_EQ(hidden, std::vector<std::string>{});
     }
 }
 
