@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
-
-#ifdef _WIN32
-#include <process.h>
-#define TALMIRO_GETPID _getpid
-#else
-#include <unistd.h>
-#define TALMIRO_GETPID getpid
-#endif
+#include <vector>
 
 #include "engine/file_error.h"
+#include "engine/process_identity.h"
 
 namespace talmiro {
 
@@ -28,11 +23,18 @@ constexpr const char* kDirectoryEnds = "\\/:";  // "C:\logs\x", "C:/logs/x", "C:
 constexpr const char* kDirectoryEnds = "/";
 #endif
 
-// Temporary files are named ".talmiro-<process>-<number>.tmp"; the lock file of a directory
-// ".talmiro.lock", which no temporary file can be, nor any check log.
+// Temporary files are named ".talmiro-<host>-<process>-<start>-<number>.tmp": the computer
+// (eight hex digits of its name), the process id and when that process started, so that a run
+// that finds one can tell whether the run that writes it may go on. The lock file of a
+// directory is ".talmiro.lock", which no temporary file can be, nor any check log. Earlier
+// versions named them ".talmiro-<process>-<number>.tmp".
 constexpr std::string_view kTemporaryStart = ".talmiro-";
 constexpr std::string_view kTemporaryEnd = ".tmp";
 constexpr const char* kLockFileName = ".talmiro.lock";
+
+// A temporary file of another computer is taken for a run that is over only once it has not
+// changed for a day: nothing there tells whether that run goes on.
+constexpr std::int64_t kOtherHostsFileAge = 24 * 60 * 60;
 
 // The directory of path with the separator that ends it, or nothing for a bare name: what a
 // name in that directory is put after.
@@ -40,15 +42,28 @@ std::string DirectoryPrefix(const std::string& path) {
     return path.substr(0, path.find_last_of(kDirectoryEnds) + 1);
 }
 
+// The computer's name as eight hex digits (FNV-1a): short, of one length, and only characters
+// that every file system takes.
+std::string HostDigits(std::string_view host) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : host) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    constexpr char kHex[] = "0123456789abcdef";
+    std::string digits(8, '0');
+    for (int i = 7; i >= 0; --i, hash >>= 4) digits[static_cast<std::size_t>(i)] = kHex[hash & 15];
+    return digits;
+}
+
 // A hidden name in the directory of path that no other run uses at the same time. It does not
 // grow with the final name, so any name that fits as a check log fits here too.
 std::string TemporaryPathFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    const std::string directory = DirectoryPrefix(path);
+    const ProcessIdentity self = ThisProcess();
     std::string candidate;
     do {
-        candidate = directory + std::string(kTemporaryStart) + std::to_string(TALMIRO_GETPID()) +
-                    "-" + std::to_string(++counter) + std::string(kTemporaryEnd);
+        candidate = DirectoryPrefix(path) + detail::TemporaryFileName(self, ++counter);
     } while (PathExists(candidate));
     return candidate;
 }
@@ -58,17 +73,66 @@ bool IsAllDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// True for a name that TemporaryPathFor makes, and for no other.
-bool IsTemporaryName(std::string_view name) {
-    if (!name.starts_with(kTemporaryStart) || !name.ends_with(kTemporaryEnd)) return false;
-    const std::string_view numbers = name.substr(
-        kTemporaryStart.size(), name.size() - kTemporaryStart.size() - kTemporaryEnd.size());
-    const auto dash = numbers.find('-');
-    return dash != std::string_view::npos && IsAllDigits(numbers.substr(0, dash)) &&
-           IsAllDigits(numbers.substr(dash + 1));
+// The number that text holds, or 0 for one beyond 64 bits (no process has such an id).
+std::uint64_t NumberOf(std::string_view text) {
+    std::uint64_t number = 0;
+    for (const char c : text) {
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (number > (UINT64_MAX - digit) / 10) return 0;
+        number = number * 10 + digit;
+    }
+    return number;
+}
+
+// The runs of a name between dashes.
+std::vector<std::string_view> DashedParts(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0;;) {
+        const auto dash = text.find('-', at);
+        parts.push_back(text.substr(at, dash == std::string_view::npos ? dash : dash - at));
+        if (dash == std::string_view::npos) return parts;
+        at = dash + 1;
+    }
+}
+
+// What a run that takes a directory makes of a file name there.
+enum class FoundFile {
+    NotTemporary,  // no name that TemporaryPathFor makes, nor one of earlier versions
+    OfRunThatIsOver,
+    OfRunThatMayGoOn,
+};
+
+// Tells whether the file name in directory is a temporary file, and whether the run that made it
+// is over for certain: one of this computer whose process is gone (or is another process that
+// took over its id); one of another computer that has not changed for a day. A name of earlier
+// versions, which no run makes any more, is taken for over, as those versions took it.
+FoundFile TellTemporary(std::string_view name, const std::string& path) {
+    if (!name.starts_with(kTemporaryStart) || !name.ends_with(kTemporaryEnd))
+        return FoundFile::NotTemporary;
+    const auto parts = DashedParts(name.substr(
+        kTemporaryStart.size(), name.size() - kTemporaryStart.size() - kTemporaryEnd.size()));
+    if (parts.size() == 2 && IsAllDigits(parts[0]) && IsAllDigits(parts[1]))
+        return FoundFile::OfRunThatIsOver;
+    const bool named =
+        parts.size() == 4 && parts[0].size() == 8 &&
+        std::all_of(parts[0].begin(), parts[0].end(),
+                    [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }) &&
+        IsAllDigits(parts[1]) && IsAllDigits(parts[2]) && IsAllDigits(parts[3]);
+    if (!named) return FoundFile::NotTemporary;
+    if (parts[0] == HostDigits(ThisProcess().Host))
+        return ProcessRuns(NumberOf(parts[1]), NumberOf(parts[2])) ? FoundFile::OfRunThatMayGoOn
+                                                                   : FoundFile::OfRunThatIsOver;
+    return SecondsSinceChange(path) >= kOtherHostsFileAge ? FoundFile::OfRunThatIsOver
+                                                          : FoundFile::OfRunThatMayGoOn;
 }
 
 }  // namespace
+
+std::string detail::TemporaryFileName(const ProcessIdentity& process, unsigned number) {
+    return std::string(kTemporaryStart) + HostDigits(process.Host) + "-" +
+           std::to_string(process.Id) + "-" + std::to_string(process.Start) + "-" +
+           std::to_string(number) + std::string(kTemporaryEnd);
+}
 
 std::string PathIn(std::string_view directory, std::string_view name) {
     std::string path(directory);
@@ -314,8 +378,10 @@ DirectoryLock::DirectoryLock(const std::string& directory)
     // Without a lock the system keeps, another run may be writing its temporary files here.
     if (!lock_->Exclusive()) return;
     try {
-        for (const auto& name : ListFilesStartingWith(directory, kTemporaryStart))
-            if (IsTemporaryName(name)) RemoveFileQuietly(PathIn(directory, name));
+        for (const auto& name : ListFilesStartingWith(directory, kTemporaryStart)) {
+            const std::string path = PathIn(directory, name);
+            if (TellTemporary(name, path) == FoundFile::OfRunThatIsOver) RemoveFileQuietly(path);
+        }
     } catch (const FileError&) {
         // Left for a later run: the files of a run that is over do no harm meanwhile.
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/process_identity.h"
 #include "engine/system_files.h"
 #include "engine/text.h"
 
@@ -151,5 +152,13 @@ private:
     std::string directory_;
     std::unique_ptr<LockFile> lock_;
 };
+
+namespace detail {
+
+/// Returns the name of the number-th temporary file of process: ".talmiro-", eight hex digits
+/// of its computer's name, its id, its start and number, each after a dash, and ".tmp".
+std::string TemporaryFileName(const ProcessIdentity& process, unsigned number);
+
+}  // namespace detail
 
 }  // namespace talmiro

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +20,10 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "engine/file_error.h"
@@ -388,6 +392,108 @@ TEST_F(DurabilityTest, ARunRemovesTheTemporaryFilesOfRunsThatAreOverAndNothingEl
         for (const auto& name : kept) EXPECT_EQ(test::ReadBytes(Out(name)), "kept") << name;
     }
 }
+
+// One folder reached through two mounts (a FUSE view and the folder itself) holds the lock of
+// one run away from the other, so a run may take a directory while another writes there: only
+// the temporary files of runs that are over for certain go.
+TEST_F(DurabilityTest, ARunLeavesTheTemporaryFilesOfRunsThatMayGoOn) {
+    const ProcessIdentity self = ThisProcess();
+    ProcessIdentity otherHost = self;
+    otherHost.Host += "-elsewhere";
+    struct Case {
+        const char* name;
+        ProcessIdentity maker;
+        int hoursOld;  // since the file last changed
+        bool removed;
+    };
+    std::vector<Case> cases = {
+        {"a run of this process", self, 0, false},
+        {"a run of another computer, just written", otherHost, 0, false},
+        {"a run of another computer, unchanged for 23 hours", otherHost, 23, false},
+        {"a run of another computer, unchanged for two days", otherHost, 48, true},
+    };
+#ifndef _WIN32
+    // A process that goes on while the run looks, one that is over, and one that took over the
+    // id of a process that is over.
+    const pid_t sleeping = ::fork();
+    if (sleeping == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(sleeping, 0);
+    ProcessIdentity live = self;
+    live.Id = static_cast<std::uint64_t>(sleeping);
+    live.Start = 0;  // its start is not known to the test: any process of that id runs
+    cases.push_back({"a run of another process that goes on", live, 0, false});
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    ProcessIdentity over = self;
+    over.Id = static_cast<std::uint64_t>(ended);
+    cases.push_back({"a run of a process that is over", over, 0, true});
+    if (self.Start != 0) {
+        ProcessIdentity reused = self;
+        reused.Start = self.Start + 1;
+        cases.push_back({"a run of a process whose id this process took over", reused, 0, true});
+    }
+#endif
+    for (Way way : test::kAllWays) {
+        SCOPED_TRACE(test::NameOf(way));
+        fs::remove_all(out);
+        fs::create_directories(out);
+        Lines expected = {"qx1ab.cbr"};
+        if (way != Way::Single) expected.push_back("qx3ef.cbr");
+        unsigned number = 0;
+        for (const auto& c : cases) {
+            const std::string name = detail::TemporaryFileName(c.maker, ++number);
+            test::WriteBytes(Out(name), c.name);
+            fs::last_write_time(Out(name),
+                                fs::file_time_type::clock::now() - std::chrono::hours(c.hoursOld));
+            if (!c.removed) expected.push_back(name);
+        }
+        EXPECT_EQ(ErrorOf(way), "no error");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(test::EntryNames(out), expected);
+    }
+#ifndef _WIN32
+    ::kill(sleeping, SIGKILL);
+    ::waitpid(sleeping, nullptr, 0);
+#endif
+}
+
+#ifndef _WIN32
+// The case itself: while one run writes its first check log, a second takes the directory on
+// a lock that does not hold the first (its lock file gone, as through the other mount).
+class TakesTheDirectoryAgain : public detail::FileCallObserver {
+public:
+    explicit TakesTheDirectoryAgain(std::string directory) : directory_(std::move(directory)) {}
+    void Done(FileCall call, const std::string& path, const std::string&) override {
+        if (call != FileCall::Create || !path.ends_with(".tmp") || taken_.exchange(true)) return;
+        fs::remove(PathIn(directory_, ".talmiro.lock"));
+        const DirectoryLock second(directory_);
+    }
+
+private:
+    std::string directory_;
+    std::atomic<bool> taken_{false};
+};
+
+TEST_F(DurabilityTest, ARunWhoseHoldDidNotReachAnotherRunKeepsItsTemporaryFiles) {
+    for (Way way : test::kAllWays) {
+        SCOPED_TRACE(test::NameOf(way));
+        fs::remove_all(out);
+        TakesTheDirectoryAgain second(out);
+        {
+            const Observing observing(second);
+            EXPECT_EQ(ErrorOf(way), "no error") << "the second hold removed a live file";
+        }
+        const Lines written =
+            way == Way::Single ? Lines{"qx1ab.cbr"} : Lines{"qx1ab.cbr", "qx3ef.cbr"};
+        EXPECT_EQ(test::EntryNames(out), written);
+    }
+}
+#endif
 
 TEST_F(DurabilityTest, TheListsDirectoryLosesTheTemporaryFilesOfListsThatWereNotFinished) {
     test::WriteBytes(dir / ".talmiro-4242-1.tmp", "half a list");
