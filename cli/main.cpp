@@ -159,12 +159,8 @@ int MakeCheckLogs(const talmiro::CliSettings& options) {
     }
 
     const bool oneCall = options.task == talmiro::CliTask::OneCheckLog;
-    std::vector<std::string> calls;
-    if (!oneCall) {
-        for (const auto& line : talmiro::ReadCallList(options.callList))
-            if (std::string call = talmiro::CallAsReceived(line); !call.empty())
-                calls.push_back(std::move(call));
-    }
+    const std::vector<std::string> calls =
+        oneCall ? std::vector<std::string>() : talmiro::ReadListedCalls(options.callList);
 
     talmiro::SystemClock clock;
     const bool drawBar = TALMIRO_ISATTY(TALMIRO_FILENO(stderr)) != 0;

@@ -245,6 +245,4 @@ std::optional<UsageError> CheckListFile(const std::string& listFile,
     return std::nullopt;
 }
 
-std::string CallAsReceived(std::string_view given) { return NormaliseField(Trim(given)); }
-
 }  // namespace talmiro

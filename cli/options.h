@@ -78,9 +78,4 @@ std::optional<UsageError> CheckOutputDirectory(const std::string& outputDir,
 std::optional<UsageError> CheckListFile(const std::string& listFile,
                                         const SourceSelection& sources);
 
-/// Returns a call sign given on the command line or in a call-sign list as the logs' received
-/// calls are compared: in upper case, without blanks around it, "/" and "\" as "_" and a power
-/// suffix dropped; empty when nothing of a call is left.
-std::string CallAsReceived(std::string_view given);
-
 }  // namespace talmiro

@@ -1,5 +1,7 @@
 #include "engine/generator.h"
 
+#include <utility>
+
 #include "engine/batch.h"
 #include "engine/call_search.h"
 #include "engine/check_log_file.h"
@@ -141,6 +143,14 @@ std::vector<std::string> ReadCallList(const std::string& listPath) {
         if (!call.empty()) calls.push_back(std::move(call));
     } while (!list.AtEnd());
     list.Close();
+    return calls;
+}
+
+std::vector<std::string> ReadListedCalls(const std::string& listPath) {
+    std::vector<std::string> calls;
+    for (const auto& line : ReadCallList(listPath))
+        if (std::string call = CallAsReceived(line); !call.empty())
+            calls.push_back(std::move(call));
     return calls;
 }
 

@@ -21,6 +21,11 @@ class DirectoryLock;
 /// takes them (not trimmed). Throws FileError when the list can't be read.
 std::vector<std::string> ReadCallList(const std::string& listPath);
 
+/// Returns the calls of the call-sign list at listPath as a list run takes them, in list
+/// order: each line read as CallAsReceived reads a call, lines that leave no call left out.
+/// Throws FileError when the list can't be read.
+std::vector<std::string> ReadListedCalls(const std::string& listPath);
+
 /// The check log that a run wrote.
 struct WrittenLog {
     std::string Path;  ///< where it is, in the check logs' directory

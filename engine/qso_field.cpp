@@ -29,6 +29,8 @@ std::string NormaliseField(std::string_view raw) {
     return field;
 }
 
+std::string CallAsReceived(std::string_view given) { return NormaliseField(Trim(given)); }
+
 std::string QsoField(std::string_view line, int n, MissingField missing) {
     return WalkTo<false>(line, n, missing);
 }

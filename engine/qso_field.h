@@ -44,6 +44,11 @@ inline constexpr std::size_t kFieldCount = 10;
 /// "_QRP" removed.
 std::string NormaliseField(std::string_view raw);
 
+/// Returns a call sign as a user gives it (typed, on the command line, a line of a call-sign
+/// list) as the logs' received calls are compared: in upper case, without blanks around it,
+/// "/" and "\" as "_" and a power suffix dropped; empty when nothing of a call is left.
+std::string CallAsReceived(std::string_view given);
+
 // A field is normalised, the way calls are compared, in two steps: CallChar on every byte,
 // then DropPowerSuffix. Every reader of fields and calls (the field walk, the line cut, the
 // record writer, the missing-log finder) takes them from here, so that all name a station alike.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/qso_field.h"
 #include "engine/record_order.h"
 #include "engine/text.h"
 #include "ui/directory_window.h"
@@ -94,7 +95,10 @@ void MainWindow::OnStart() {
 
 void MainWindow::Start() {
     if (running_) return;
-    if (view_.Text(MainControl::CallSign).empty() && view_.Text(MainControl::CallList).empty()) {
+    // The call is read as the command line reads it: a blank typed after it, "/" for "_" or a
+    // power suffix still find the station the logs name.
+    const std::string callSign = CallAsReceived(view_.Text(MainControl::CallSign));
+    if (callSign.empty() && view_.Text(MainControl::CallList).empty()) {
         dialogs_.ShowMessage(DialogOwner::MainWindow, "Callsign or list are not set!", "Error",
                              MessageIcon::Error);
         view_.Focus(MainControl::CallSign);
@@ -124,7 +128,6 @@ void MainWindow::Start() {
     settings.Order = order;
     settings.Exchange = exchange_;
     const std::string listPath = listPath_;
-    const std::string callSign = view_.Text(MainControl::CallSign);
     const bool batch = !view_.Text(MainControl::CallList).empty();
     view_.SetText(MainControl::FoundCount, "0");
 

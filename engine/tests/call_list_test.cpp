@@ -63,6 +63,18 @@ TEST_F(CallListTest, GeneratesEveryNonEmptyLineInUpperCase) {
     EXPECT_EQ(sink.OutputPath, logs + kPathSeparator + "TALMIRO" + kPathSeparator + "qx3ef_p.cbr");
 }
 
+TEST_F(CallListTest, ListedCallsAreReadAsTheReceivedCallsAreCompared) {
+    // Blanks around a call, lower case, "/" and "\\" and a power suffix all name the station
+    // the logs name; lines of blanks or a bare suffix name nobody and are left out.
+    test::WriteBytes(listPath, "qx1ab \r\n\r\n  \t\nQX3EF/P\r\nqx3ef\\p/qrp\n/QRP\nQX9ZZ");
+    EXPECT_EQ(ReadListedCalls(listPath), (Lines{"QX1AB", "QX3EF_P", "QX3EF_P", "QX9ZZ"}));
+    // Each of them finds the records it names.
+    generator.RunCallsSingleScan(ReadListedCalls(listPath), settings);
+    EXPECT_EQ(Written(), (Lines{"qx1ab.cbr", "qx3ef_p.cbr"}));
+    EXPECT_EQ(sink.Only("NothingFound"), Lines{"NothingFound(QX9ZZ)"});
+    EXPECT_THROW(ReadListedCalls(dir / "no-list.txt"), FileError);
+}
+
 TEST_F(CallListTest, TheListRunCountsItsLinesAndReportsEachBeforeItsCall) {
     Run("QX1AB\r\n\r\nQX9ZZ\r\nQX3EF_P\r\n");
     EXPECT_EQ(sink.Only("List"),

@@ -264,11 +264,11 @@ void MainWindowTest::singleRunThatFindsNothing() {
     QVERIFY(!program.Viewer.isVisible());
     QVERIFY(!QFile::exists(CheckLog("qx9zz.cbr")));
     QCOMPARE(program.Main.foundCount->text(), QStringLiteral("0"));
-    // A call sign with a blank around it is used as typed, and so finds nothing.
+    // A call sign with a blank around it is read without it, and finds its records.
     program.Main.callSign->setText(QStringLiteral("QX1AB "));
     program.Main.start->click();
-    QCOMPARE(program.Dialogs.Messages.back().Text,
-             QStringLiteral("No records for callsign QX1AB ."));
+    QCOMPARE(program.Dialogs.Messages.back().Text, SingleRunText(CheckLog("qx1ab.cbr")));
+    QCOMPARE(program.Main.callSign->text(), QStringLiteral("QX1AB"));
 }
 
 void MainWindowTest::batchRunsTheWholeList() {

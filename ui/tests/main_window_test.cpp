@@ -254,10 +254,41 @@ TEST_F(MainWindowTest, SingleRunThatFindsNothing) {
     EXPECT_EQ(Messages().back().Icon, MessageIcon::Information);
     EXPECT_FALSE(program_.ViewerView.Visible);
     EXPECT_FALSE(PathExists(CheckLog("qx9zz.cbr")));
-    // A call sign with a blank around it is used as typed, and so finds nothing.
-    program_.MainView.SetText(MainControl::CallSign, "QX1AB ");
-    program_.Main.OnStart();
-    EXPECT_EQ(Messages().back().Text, "No records for callsign QX1AB .");
+}
+
+TEST_F(MainWindowTest, TheTypedCallIsReadAsTheCommandLineReadsIt) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* text;   // the closing message
+        const char* shown;  // the call-sign field after the run
+        const char* count;
+    };
+    const Case cases[] = {
+        // a blank typed after the call used to find nothing
+        {"blanks around it", "  QX1AB ", "qx1ab.cbr", "QX1AB", "2"},
+        {"lower case", "qx1ab", "qx1ab.cbr", "QX1AB", "2"},
+        {"power suffix dropped", "QX1AB/QRP", "qx1ab.cbr", "QX1AB", "2"},
+        {"a portable call in its logs' form", "QX1AB/P", "No records for callsign QX1AB_P.",
+         "QX1AB_P", "0"},
+        // nothing of a call is left: as if nothing was typed
+        {"only blanks", "   ", "Callsign or list are not set!", "   ", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProgram program(Logs());
+        program.Browse();
+        program.MainView.SetText(MainControl::CallSign, c.typed);
+        program.Main.OnStart();
+        ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
+        const std::string expected = std::string(c.text).ends_with(".cbr")
+                                         ? SingleRunText(CheckLog(c.text))
+                                         : std::string(c.text);
+        EXPECT_EQ(program.Dialogs.Messages.front().Text, expected);
+        EXPECT_EQ(program.MainView.Text(MainControl::CallSign), c.shown);
+        EXPECT_EQ(program.MainView.Text(MainControl::FoundCount), c.count);
+        std::filesystem::remove_all(CheckLog(""));
+    }
 }
 
 TEST_F(MainWindowTest, BatchRunsTheWholeList) {
