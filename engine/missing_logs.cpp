@@ -86,6 +86,11 @@ std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minL
 }
 
 void WriteCallList(const std::string& path, const std::vector<MissingLog>& missing) {
+    // A device or a named pipe (/dev/stdout, /dev/null, a pipe another program reads) takes
+    // the list as it is, and stays what it is.
+    std::string text;
+    for (const auto& station : missing) text += station.Call + "\r\n";
+    if (WriteThrough(path, text)) return;
     CheckWritable(path);  // a list the user may not change is not replaced either
     const DirectoryLock hold(DirectoryOf(path));
     const std::string written = WriteTextBeside(path, [&](TextWriter& file) {

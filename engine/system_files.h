@@ -64,6 +64,7 @@ public:
 
 private:
     friend void SyncFile(const std::string& path);
+    friend bool WriteThrough(const std::string& path, std::string_view text);
 
     SystemFile(Handle handle, const std::string& path) : handle_(handle), path_(path) {}
 
@@ -119,6 +120,13 @@ int CreateDirectoryLevel(const std::string& path);
 /// on it; does nothing when it does not exist. Tells a read-only file before a new version is
 /// put in its place.
 void CheckWritable(const std::string& path);
+
+/// Writes text straight to path and returns true when path is a character device or a named
+/// pipe (a terminal, /dev/null, a pipe that another program reads): what is written goes
+/// through, and the device or pipe is never replaced. Returns false, having written nothing,
+/// for anything else or nothing at path. Never waits to open: a named pipe that no program
+/// reads is refused. Throws FileError when it can't be opened or written.
+bool WriteThrough(const std::string& path, std::string_view text);
 
 /// Puts the file from in place of to, replacing it at once; throws FileError on failure.
 void ReplaceFile(const std::string& from, const std::string& to);

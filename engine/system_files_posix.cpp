@@ -327,6 +327,29 @@ void CheckWritable(const std::string& path) {
     CloseChecked(fd, path);
 }
 
+bool WriteThrough(const std::string& path, std::string_view text) {
+    struct stat info {};
+    if (HasForbiddenByte(path) || ::stat(path.c_str(), &info) != 0 ||
+        !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)))
+        return false;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENXIO && S_ISFIFO(info.st_mode))
+        throw FileError(FileErrorKind::AccessDenied, FileOperation::Open, path,
+                        "no program reads from the named pipe");
+    if (fd < 0) ThrowFileError(errno, path, FileOperation::Open);
+    SystemFile file(fd, path);
+    if (::fstat(fd, &info) != 0 || !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)))
+        return false;  // made something else since it was looked at: written as a file is
+    // Opened without waiting; written as any program writes to a pipe, waiting for its reader.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.Write(text.data(), text.size());
+    file.Close();
+    return true;
+}
+
 void ReplaceFile(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0)
         ThrowFileError(errno, to, FileOperation::Replace);

@@ -170,6 +170,22 @@ void CheckWritable(const std::string& path) {
     CloseChecked(OpenChecked(path, FileOperation::Replace, GENERIC_WRITE, OPEN_EXISTING), path);
 }
 
+bool WriteThrough(const std::string& path, std::string_view text) {
+    // A device (NUL, CON) or a pipe (\\.\pipe\NAME, which never waits to be opened); a file
+    // that opens is closed unchanged and written as files are.
+    if (HasForbiddenByte(path)) return false;
+    const HANDLE handle =
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    SystemFile file(handle, path);
+    const DWORD type = ::GetFileType(handle);
+    if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE) return false;
+    file.Write(text.data(), text.size());
+    file.Close();
+    return true;
+}
+
 void ReplaceFile(const std::string& from, const std::string& to) {
     if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
         ThrowLastError(to, FileOperation::Replace);

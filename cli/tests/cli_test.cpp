@@ -542,8 +542,9 @@ TEST_F(CliTest, APlantedFileWhereTheListOrItsLockBelongsIsRefusedWithoutWaiting)
         const char* words;
     };
     const Case cases[] = {
-        {"a named pipe as the list", "calls.txt", false, "cannot replace",
-         "it is a named pipe, not a file"},
+        // A pipe that a program reads takes the list (the engine's tests write through one).
+        {"a named pipe that no program reads as the list", "calls.txt", false, "cannot open",
+         "no program reads from the named pipe"},
         {"a named pipe as the lock", ".talmiro.lock", false, "cannot lock",
          "it is a named pipe, not a file"},
         {"a link as the lock", ".talmiro.lock", true, "cannot lock",
@@ -567,6 +568,20 @@ TEST_F(CliTest, APlantedFileWhereTheListOrItsLockBelongsIsRefusedWithoutWaiting)
         EXPECT_FALSE(fs::exists(target));
         EXPECT_TRUE(fs::is_symlink(planted) || fs::is_fifo(planted));
     }
+}
+
+// The list sent where a script throws it away: written through, the device left as it is.
+TEST_F(CliTest, AListToTheNullDeviceIsWrittenThroughIt) {
+    WriteLogs();
+    struct stat before {};
+    ASSERT_EQ(::stat("/dev/null", &before), 0);
+    const Result r = Run({"--dir", logs, "--missing", "--min", "1", "--write-list", "/dev/null"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "QX1AB  2  3\n");
+    struct stat after {};
+    ASSERT_EQ(::stat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
 }
 
 TEST_F(CliTest, TheMissingStationsOfARealContestAreRebuiltInTwoCommands) {

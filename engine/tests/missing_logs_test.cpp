@@ -7,6 +7,10 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -235,6 +239,82 @@ TEST_F(MissingLogsTest, AReadOnlyListIsLeftAsItWas) {
     EXPECT_EQ(test::ReadBytes(listPath), "QX0OLD\r\n");
     EXPECT_EQ(test::EntryNames(dir.Path()), (Lines{"calls.txt", "logs"}));
 }
+
+#ifndef _WIN32
+// A device or a named pipe where the list goes (/dev/stdout, /dev/null, a pipe that another
+// program reads) takes the list as written and stays what it is; a socket or a directory there
+// is refused, and so is a named pipe that no program reads, at once.
+TEST_F(MissingLogsTest, AListIntoADeviceOrAPipeGoesThroughAndNothingIsReplaced) {
+    const std::vector<MissingLog> missing = {MissingLog{"QX8MN", 3, 4}, MissingLog{"QX6ST", 2, 2}};
+    const std::string pipe = dir / "pipe";
+    const std::string socketPath = dir / "socket";
+    const std::string folder = dir / "folder";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    fs::create_directory(folder);
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        bool read;            // a reader holds the pipe open
+        const char* failure;  // what the failure describes; nullptr for none
+    };
+    const Case cases[] = {
+        {"the null device", "/dev/null", false, nullptr},
+        {"a named pipe that a program reads", pipe, true, nullptr},
+        {"a full device", "/dev/full", false,
+         "/dev/full: cannot write: No space left on device (I/O error 28)"},
+        {"a named pipe that no program reads", pipe, false,
+         ": cannot open: no program reads from the named pipe (File access denied)"},
+        {"a socket", socketPath, false,
+         ": cannot replace: it is a socket, not a file (File access denied)"},
+        {"a directory", folder, false, ": cannot replace: Is a directory (File access denied)"},
+    };
+    const Lines before = test::EntryNames(dir.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat was {};
+        ASSERT_EQ(::stat(c.path.c_str(), &was), 0);
+        const int reader = c.read ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        std::string failure;
+        try {
+            WriteCallList(c.path, missing);
+        } catch (const FileError& e) {
+            failure = e.Describe();
+        }
+        if (c.failure == nullptr)
+            EXPECT_EQ(failure, "");
+        else
+            EXPECT_TRUE(!failure.empty() && failure.ends_with(c.failure)) << failure;
+        if (reader >= 0) {
+            char got[64] = {};
+            EXPECT_EQ(::read(reader, got, sizeof got), 14);
+            EXPECT_EQ(std::string(got), "QX8MN\r\nQX6ST\r\n");
+            ::close(reader);
+        }
+        struct stat now {};
+        ASSERT_EQ(::stat(c.path.c_str(), &now), 0);
+        EXPECT_EQ(now.st_mode, was.st_mode);
+        EXPECT_EQ(now.st_rdev, was.st_rdev);
+        EXPECT_EQ(test::EntryNames(dir.Path()), before) << "a file made or lost on the way";
+    }
+    ::close(socketFd);
+}
+#endif
+
+#ifdef _WIN32
+// The device that takes what a script throws away: written through, never replaced.
+TEST_F(MissingLogsTest, AListIntoTheNullDeviceGoesThroughIt) {
+    // Written as a file, the list would go beside it, in the working directory.
+    const std::string here = fs::current_path().string();
+    const Lines before = test::EntryNames(here);
+    EXPECT_NO_THROW(WriteCallList("NUL", {MissingLog{"QX8MN", 3, 4}}));
+    EXPECT_EQ(test::EntryNames(here), before);
+}
+#endif
 
 #ifndef _WIN32
 TEST(MissingLogsFullDiskTest, AFullDiskLeavesTheEarlierListIntact) {
