@@ -676,7 +676,16 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
     if (const Shard* failed =
             ScanShards(shards, sources, index, settings.WholeRecord, settings.Exchange)) {
         sink_.FileReached(static_cast<int>(failed->failedFile));
-        std::rethrow_exception(failed->failure);
+        try {
+            std::rethrow_exception(failed->failure);
+        } catch (const std::bad_alloc&) {
+            std::size_t held = 0;
+            for (const auto& shard : shards) held += shard.found;
+            const std::string path =
+                PathIn(sources.Directory, sources.FileNames[failed->failedFile]);
+            std::vector<Shard>().swap(shards);  // what was held goes before the sentence is made
+            throw OutOfMemoryReading(path, held);
+        }
     }
     std::size_t found = 0;
     for (const auto& shard : shards) found += shard.found;

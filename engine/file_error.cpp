@@ -175,6 +175,16 @@ void ThrowFileError(int systemError, const std::string& path, FileOperation oper
 
 #endif
 
+FileError OutOfMemoryReading(const std::string& path, std::size_t records) {
+    return FileError("Not enough memory to read " + path + ": " + std::to_string(records) +
+                     " records were held; no check log was replaced");
+}
+
+FileError OutOfMemoryWriting(const std::string& callSign, std::size_t records) {
+    return FileError("Not enough memory to write the check log of " + callSign + ": " +
+                     std::to_string(records) + " records were held; no check log was replaced");
+}
+
 std::string WithFullStop(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
     return message;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -87,6 +88,16 @@ std::string FileErrorMessage(int systemError);
 /// Returns the system's own words for an error number ("No such file or directory"), without
 /// a full stop at the end; "system error %d" when the system has none.
 std::string SystemErrorText(int systemError);
+
+/// Returns the failure of a run that could not get the memory it needed while it read the log at
+/// path, with the number of records it held then: "Not enough memory to read PATH: N records
+/// were held; no check log was replaced". Never fails once the held records are let go of.
+FileError OutOfMemoryReading(const std::string& path, std::size_t records);
+
+/// Returns the failure of a run that could not get the memory to sort and write the check log of
+/// callSign from records records: "Not enough memory to write the check log of CALL: N records
+/// were held; no check log was replaced".
+FileError OutOfMemoryWriting(const std::string& callSign, std::size_t records);
 
 /// Throws the FileError for the last system error of an operation on path; the path tells
 /// a missing file ("File not found") from a missing directory on its way ("Invalid filename").

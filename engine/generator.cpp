@@ -1,11 +1,13 @@
 #include "engine/generator.h"
 
+#include <new>
 #include <utility>
 
 #include "engine/batch.h"
 #include "engine/call_search.h"
 #include "engine/check_log_file.h"
 #include "engine/check_log_record.h"
+#include "engine/file_error.h"
 #include "engine/qso_field.h"
 #include "engine/source_files.h"
 #include "engine/text.h"
@@ -47,24 +49,34 @@ std::vector<std::string> Generator::ScanSources(const std::string& target,
         const std::string& name = sources.FileNames[static_cast<std::size_t>(i)];
         if (!IsReadAsSourceLog(name)) continue;
 
-        TextReader file(sources.Directory + kPathSeparator + name);
-        sink_.FileOpened(i);
-        sink_.YieldPoint();
-        // Only the lines that may name the target are cut into fields; the scan looks at the
-        // rest no more than a text search does. The search finds the call as any field, so it
-        // serves every layout.
-        for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
-            search.ForEachCandidateLine(block, [&](std::string_view candidate) {
-                if (!IsQsoLine(candidate)) return;
-                line = QsoLineText(candidate);
-                call = QsoField(line, callField, lacking);
-                if (call != target) return;
-                records.push_back(FormatRecord(line, call, wholeRecord, layout, recordScratch_));
-                sink_.RecordsFound(static_cast<int>(records.size()));
-                sink_.YieldPoint();
-            });
+        const std::string path = sources.Directory + kPathSeparator + name;
+        try {
+            TextReader file(path);
+            sink_.FileOpened(i);
+            sink_.YieldPoint();
+            // Only the lines that may name the target are cut into fields; the scan looks at the
+            // rest no more than a text search does. The search finds the call as any field, so
+            // it serves every layout.
+            for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
+                search.ForEachCandidateLine(block, [&](std::string_view candidate) {
+                    if (!IsQsoLine(candidate)) return;
+                    line = QsoLineText(candidate);
+                    call = QsoField(line, callField, lacking);
+                    if (call != target) return;
+                    records.push_back(
+                        FormatRecord(line, call, wholeRecord, layout, recordScratch_));
+                    sink_.RecordsFound(static_cast<int>(records.size()));
+                    sink_.YieldPoint();
+                });
+            }
+            file.Close();
+        } catch (const std::bad_alloc&) {
+            // What was held goes first, so that the sentence has the memory it needs.
+            const std::size_t held = records.size();
+            std::vector<std::string>().swap(records);
+            std::string().swap(line);
+            throw OutOfMemoryReading(path, held);
         }
-        file.Close();
     }
     return records;
 }
@@ -99,13 +111,18 @@ std::optional<WrittenLog> Generator::GenerateLog(const std::string& callSign,
     }
     sink_.SortStarted(count);
     sink_.YieldPoint();
-    SortRecords(records, settings.Order, settings.Exchange, orderScratch_);
-
     const std::string outputDir = CheckLogDirectory(settings);
     WrittenLog written{CheckLogPathIn(outputDir, callSign), count};
-    sink_.SaveStarted(callSign, written.Path);
-    MakeCheckLogDirectory(outputDir);
-    WriteCheckLog(written.Path, callSign, settings.Order, records);
+    try {
+        SortRecords(records, settings.Order, settings.Exchange, orderScratch_);
+        sink_.SaveStarted(callSign, written.Path);
+        MakeCheckLogDirectory(outputDir);
+        WriteCheckLog(written.Path, callSign, settings.Order, records);
+    } catch (const std::bad_alloc&) {
+        // The temporary file is gone already; the earlier check log stays.
+        std::vector<std::string>().swap(records);
+        throw OutOfMemoryWriting(callSign, static_cast<std::size_t>(count));
+    }
     sink_.CheckLogWritten(callSign, written.Path, written.Records);
     return written;
 }
@@ -165,7 +182,14 @@ void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
     const RunScope run(*this);
     SingleScanBatch batch(sink_, clock_,
                           [this](const std::string& directory) { HoldOutputDirectory(directory); });
-    batch.Run(calls, settings);
+    try {
+        batch.Run(calls, settings);
+    } catch (const std::bad_alloc&) {
+        // Met while the check logs were made (the scan says which log it was reading itself).
+        throw FileError(
+            "Not enough memory to write the check logs of the list: those reported written are "
+            "in place; no other check log was replaced");
+    }
 }
 
 }  // namespace talmiro

@@ -215,6 +215,48 @@ TEST_F(FaultTest, ASourceLogThatFailsWhileReadEndsEveryRun) {
     }
 }
 
+// Sets the limit on the address space so that about `more` bytes can be had beyond what the
+// process maps now.
+bool LeaveAddressSpace(std::size_t more) {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    if (!(statm >> pages)) return false;
+    const std::size_t now = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit lowered{static_cast<rlim_t>(now + more), static_cast<rlim_t>(now + more)};
+    return ::setrlimit(RLIMIT_AS, &lowered) == 0;
+}
+
+// A log that no memory can hold: three QSO lines of QX1AB, then 1 GiB without a line end (a
+// sparse file: no disk is used). The reader grows its buffer to hold the one long line until
+// the system gives no more.
+TEST_F(FaultTest, ARunThatCannotGetMemoryEndsWithASentenceAndReplacesNothing) {
+#ifdef TALMIRO_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve terabytes of address space: under a limit on it they "
+                    "can't start";
+#endif
+    const std::string huge = scene.logs + kPathSeparator + "c.log";  // read after a.log and b.cbr
+    test::WriteBytes(huge,
+                     "QSO: 7000 CW 2006-03-12 0700 QX4GH 599 001 QX1AB 599 001\r\n"
+                     "QSO: 7000 CW 2006-03-12 0701 QX4GH 599 002 QX1AB 599 002\r\n"
+                     "QSO: 7000 CW 2006-03-12 0702 QX4GH 599 003 QX1AB 599 003\r\n");
+    fs::resize_file(huge, std::uintmax_t{1} << 30);
+    // The three of a.log, one of b.cbr, three of c.log.
+    const std::string sentence =
+        "Not enough memory to read " + huge + ": 7 records were held; no check log was replaced";
+    for (Way run : kAllRuns) {
+        SCOPED_TRACE(NameOf(run));
+        const auto outcome = test::RunInChild([&] {
+            if (!LeaveAddressSpace(std::size_t{256} << 20)) return std::string("limit not lowered");
+            return scene.ErrorOf(run);
+        });
+        ASSERT_TRUE(outcome.Finished);
+        EXPECT_EQ(outcome.Text, sentence);
+        // The log stays: only the check logs are to be as they were.
+        scene.sources.erase("c.log");
+        scene.ExpectNothingLost();
+    }
+}
+
 // Sets the limit on open files so that exactly `free` more can be opened.
 bool LeaveDescriptorsFree(int free) {
     int limit = 0;
