@@ -6,6 +6,7 @@
 
 #include "engine/clock.h"
 #include "engine/file_error.h"
+#include "engine/wide_text.h"
 #include "ui/command_line.h"
 #include "win32/dialogs.h"
 #include "win32/directory_window_view.h"
@@ -16,7 +17,7 @@
 namespace {
 
 // The application's title, the caption of its error box.
-constexpr char kTitle[] = "Talmiro";
+constexpr wchar_t kTitle[] = L"Talmiro";
 
 // Prints text where the program was started from: the standard output it was given, or the
 // console of the command prompt that started it; a box when there is neither.
@@ -27,14 +28,14 @@ void Answer(const std::string& text) {
     DWORD written = 0;
     if (out == nullptr || out == INVALID_HANDLE_VALUE ||
         !WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
-        MessageBoxA(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONINFORMATION);
+        MessageBoxW(nullptr, talmiro::WideText(text).c_str(), kTitle, MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const talmiro::DesktopOptions options =
-        talmiro::ParseDesktopArguments(std::vector<std::string>(__argv + 1, __argv + __argc));
+        talmiro::ParseDesktopArguments(talmiro::CommandLineArguments());
     if (!options.Error.empty()) {
         Answer("talmiro: " + options.Error + "\n");
         return 2;
@@ -58,7 +59,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return talmiro::RunMessageLoop();
     } catch (const std::exception& error) {
         // The handlers report file failures themselves; anything else ends the program.
-        MessageBoxA(nullptr, talmiro::WithFullStop(error.what()).c_str(), kTitle,
+        MessageBoxW(nullptr, talmiro::WideText(talmiro::WithFullStop(error.what())).c_str(), kTitle,
                     MB_OK | MB_ICONERROR);
         return 1;
     }

@@ -14,6 +14,9 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
+
+#include "engine/wide_text.h"
 #define TALMIRO_ISATTY _isatty
 #define TALMIRO_FILENO _fileno
 #else
@@ -175,9 +178,41 @@ int MakeCheckLogs(const talmiro::CliSettings& options) {
     return 0;
 }
 
+// Returns the arguments after the program's name. On Windows they are taken as the system was
+// given them, in UTF-8 as every name inside the program, not in the ANSI code page of argv,
+// which has no letters for a folder named in another script.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    return talmiro::CommandLineArguments();
+#else
+    return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+#endif
+}
+
+#ifdef _WIN32
+// What the program writes is UTF-8, the names of files in any script among it. A console shows
+// it so while the program runs; redirected, it goes to the file or pipe as the UTF-8 bytes.
+// The console gets back its own code page at the end.
+class Utf8Console {
+public:
+    Utf8Console() : previous_(::GetConsoleOutputCP()) {
+        if (previous_ != 0 && previous_ != CP_UTF8) ::SetConsoleOutputCP(CP_UTF8);
+    }
+    ~Utf8Console() {
+        if (previous_ != 0 && previous_ != CP_UTF8) ::SetConsoleOutputCP(previous_);
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    UINT previous_;  // 0 without a console
+};
+#endif
+
 int Run(int argc, char** argv) {
-    const talmiro::CommandLine commandLine =
-        talmiro::ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    const talmiro::CommandLine commandLine = talmiro::ParseCommandLine(Arguments(argc, argv));
     if (const auto* text = std::get_if<talmiro::RequestedText>(&commandLine)) {
         CheckOutput(std::fputs(text->text.c_str(), stdout));
         return 0;
@@ -207,6 +242,8 @@ int main(int argc, char** argv) {
     // unwritten and their temporary files left: the writes fail with EPIPE instead, and the
     // run completes before it ends by the signal.
     std::signal(SIGPIPE, SIG_IGN);
+#else
+    const Utf8Console console;
 #endif
     return EndWithStatus(Run(argc, argv));
 }

@@ -7,20 +7,22 @@
 #include <windows.h>
 
 #include "engine/text.h"
+#include "engine/wide_text.h"
 #endif
 
 namespace talmiro {
 
 #ifdef _WIN32
-// Windows makes the full path itself, from the 8-bit (ANSI) name as given: the C++ library
-// would take the bytes of a name for UTF-8.
+// Windows makes the full path itself, from the name as given, as it resolves it for its own
+// file calls.
 std::string FullPath(const std::string& given) {
-    const std::string relative = given.empty() ? "." : given;
-    const DWORD size = ::GetFullPathNameA(relative.c_str(), 0, nullptr, nullptr);
-    std::string text(size, '\0');
-    const DWORD length = ::GetFullPathNameA(relative.c_str(), size, text.data(), nullptr);
-    if (size == 0 || length == 0 || length >= size) return relative;
-    text.resize(length);
+    const std::wstring relative = WideText(given.empty() ? "." : given);
+    const DWORD size = ::GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(relative.c_str(), size, full.data(), nullptr);
+    if (size == 0 || length == 0 || length >= size) return given.empty() ? "." : given;
+    full.resize(length);
+    std::string text = Utf8Text(full);
     const std::size_t root =
         text.size() >= 3 && text[1] == ':' ? 3 : 2;  // "C:\" or "\\" of a share
     while (text.size() > root && (text.back() == '\\' || text.back() == '/')) text.pop_back();
@@ -36,9 +38,9 @@ namespace {
 // The volume and the number of the file at path, as the system tells one file from another;
 // false when it can't be opened.
 bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-    const HANDLE handle =
-        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = ::CreateFileW(
+        SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
     ::CloseHandle(handle);

@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "engine/wide_text.h"
 #else
 #include <cerrno>
 #include <system_error>
@@ -117,11 +119,13 @@ FileErrorKind FileErrorKindOf(int systemError) {
 }
 
 std::string SystemErrorText(int systemError) {
-    char* text = nullptr;
-    const DWORD length = ::FormatMessageA(
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(systemError), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string words = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+        nullptr, static_cast<DWORD>(systemError), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    // In UTF-8, as the path beside it: the words of a system in any language.
+    std::string words =
+        length > 0 && text != nullptr ? Utf8Text(std::wstring_view(text, length)) : std::string();
     if (text != nullptr) ::LocalFree(text);
     // The system's texts end with a full stop and a line end.
     while (!words.empty() && (IsTrimmable(words.back()) || words.back() == '.')) words.pop_back();

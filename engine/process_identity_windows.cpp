@@ -4,6 +4,7 @@
 
 #include "engine/process_identity.h"
 #include "engine/system_files.h"
+#include "engine/wide_text.h"
 
 namespace talmiro {
 
@@ -24,9 +25,10 @@ std::uint64_t StartOf(HANDLE process) {
 
 ProcessIdentity ThisProcess() {
     ProcessIdentity self;
-    char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD size = sizeof name;
-    if (::GetComputerNameA(name, &size) != 0) self.Host.assign(name, size);
+    // In UTF-8, as the names of the temporary files that carry it.
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (::GetComputerNameW(name, &size) != 0) self.Host = Utf8Text(std::wstring_view(name, size));
     self.Id = ::GetCurrentProcessId();
     self.Start = StartOf(::GetCurrentProcess());
     return self;
@@ -47,7 +49,7 @@ bool ProcessRuns(std::uint64_t id, std::uint64_t start) {
 std::int64_t SecondsSinceChange(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (detail::HasForbiddenByte(path) ||
-        ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) == 0)
+        ::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data) == 0)
         return -1;
     FILETIME now{};
     ::GetSystemTimeAsFileTime(&now);

@@ -1,5 +1,6 @@
-// The engine's file work on Windows: the system's own file calls with 8-bit (ANSI) names,
-// GetLastError's numbers, and the ANSI code page as the 8-bit text.
+// The engine's file work on Windows: the system's own wide (W) file calls, with the names the
+// engine keeps in UTF-8 turned into UTF-16 at each call (long ones in the "\\?\" form),
+// GetLastError's numbers, and the ANSI code page as the 8-bit text of a log.
 
 #include <windows.h>
 // The system's own ReplaceFile is a macro that would rename the engine's.
@@ -9,6 +10,7 @@
 
 #include "engine/file_error.h"
 #include "engine/system_files.h"
+#include "engine/wide_text.h"
 
 namespace talmiro {
 
@@ -30,8 +32,9 @@ HANDLE OpenChecked(const std::string& path, FileOperation operation, DWORD acces
     if (HasForbiddenByte(path))
         throw FileError(FileErrorKind::InvalidName, operation, path, kNulInName);
     // Others may go on reading and writing a log while it is read here.
-    const HANDLE handle = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(SystemPath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowLastError(path, operation);
     return handle;
 }
@@ -113,14 +116,14 @@ std::unique_ptr<LockFile> LockFile::TryTake(const std::string& path) {
         throw FileError(FileErrorKind::InvalidName, FileOperation::Lock, path, kNulInName);
     // A link or junction where the lock belongs would have the run make and hold a file
     // wherever it points; it is refused, and opened as itself, never followed, meanwhile.
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         throw FileError(FileErrorKind::AccessDenied, FileOperation::Lock, path,
                         "it is a symbolic link, not a file");
     // Shared with nobody, so a second holder's opening fails; the system removes the file when
     // the handle is closed, by this run or, when it ends otherwise, by the system itself.
-    const HANDLE handle = ::CreateFileA(
-        path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+    const HANDLE handle = ::CreateFileW(
+        SystemPath(path).c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
         FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
@@ -144,24 +147,27 @@ LockFile::~LockFile() {
 // Directories and whole files
 
 bool PathExists(const std::string& path) {
-    return !HasForbiddenByte(path) && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return !HasForbiddenByte(path) &&
+           ::GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool DirectoryExists(const std::string& path) {
     if (HasForbiddenByte(path)) return false;
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 int CreateDirectoryLevel(const std::string& path) {
     if (HasForbiddenByte(path)) return ERROR_INVALID_NAME;
-    return ::CreateDirectoryA(path.c_str(), nullptr) ? 0 : static_cast<int>(::GetLastError());
+    return ::CreateDirectoryW(SystemPath(path).c_str(), nullptr)
+               ? 0
+               : static_cast<int>(::GetLastError());
 }
 
 void CheckWritable(const std::string& path) {
     if (HasForbiddenByte(path))
         throw FileError(FileErrorKind::InvalidName, FileOperation::Replace, path, kNulInName);
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
     // The read-only attribute is the user's protection of a file; it is honoured even where
     // the system would let its owner write (Wine run by the super-user).
@@ -187,7 +193,7 @@ bool WriteThrough(const std::string& path, std::string_view text) {
 }
 
 void ReplaceFile(const std::string& from, const std::string& to) {
-    if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (!::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING))
         ThrowLastError(to, FileOperation::Replace);
     ReportFileCall(FileCall::Rename, from, to);
 }
@@ -202,7 +208,7 @@ void SyncFile(const std::string& path) {
 void SyncDirectory(const std::string&) {}
 
 void RemoveFileQuietly(const std::string& path) noexcept {
-    ::DeleteFileA(path.c_str());
+    ::DeleteFileW(SystemPath(path).c_str());
     ReportFileCall(FileCall::Remove, path);
 }
 
@@ -213,8 +219,8 @@ namespace {
 // can't be read, "Invalid filename" when it is a file.
 template <typename Visit>
 void ForEachFound(const std::string& directory, const std::string& pattern, Visit&& visit) {
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW(SystemPath(pattern).c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) return;  // a drive root without any entry
@@ -226,7 +232,7 @@ void ForEachFound(const std::string& directory, const std::string& pattern, Visi
     }
     do {
         visit(entry);
-    } while (::FindNextFileA(search, &entry));
+    } while (::FindNextFileW(search, &entry));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
     if (error != ERROR_NO_MORE_FILES)
@@ -246,13 +252,13 @@ std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryK
 
     std::vector<std::string> names;
     constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
-    ForEachFound(directory, pattern, [&](const WIN32_FIND_DATAA& entry) {
+    ForEachFound(directory, pattern, [&](const WIN32_FIND_DATAW& entry) {
         const DWORD attributes = entry.dwFileAttributes;
         const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        const std::string_view name = entry.cFileName;
-        if ((attributes & kHidden) == 0 && isDirectory == directories && name != "." &&
-            name != "..")
-            names.emplace_back(name);
+        const std::wstring_view name = entry.cFileName;
+        if ((attributes & kHidden) == 0 && isDirectory == directories && name != L"." &&
+            name != L"..")
+            names.push_back(Utf8Text(name));
     });
     return names;
 }
@@ -270,22 +276,15 @@ std::vector<std::string> ListFilesStartingWith(const std::string& directory,
     pattern += '*';
 
     std::vector<std::string> names;
-    ForEachFound(directory, pattern, [&](const WIN32_FIND_DATAA& entry) {
+    ForEachFound(directory, pattern, [&](const WIN32_FIND_DATAW& entry) {
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            names.emplace_back(entry.cFileName);
+            names.push_back(Utf8Text(entry.cFileName));
     });
     return names;
 }
 
 std::string SystemTextFromUtf16(std::u16string_view units) {
-    if (units.empty()) return {};
-    const std::wstring wide(units.begin(), units.end());
-    const int length = static_cast<int>(wide.size());
-    const int size =
-        ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
-    return text;
+    return AnsiFromWide(std::wstring(units.begin(), units.end()));
 }
 
 }  // namespace talmiro

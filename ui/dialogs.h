@@ -21,7 +21,8 @@ struct FileFilter {
 };
 
 /// The modal dialogs that the windows open. Each front end shows its toolkit's own; tests
-/// answer them without blocking. Texts are bytes in the system's 8-bit encoding.
+/// answer them without blocking. Texts are bytes as the program keeps names: UTF-8 on Windows
+/// (the dialogs turn them into the system's UTF-16), the system's 8-bit encoding elsewhere.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

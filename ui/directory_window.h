@@ -36,7 +36,8 @@ enum class DirectoryControl {
 };
 
 /// The directory window as its behaviour sees it: one implementation per toolkit, and a fake
-/// one in the tests.
+/// one in the tests. Paths and names are bytes as the program keeps them: UTF-8 on Windows,
+/// the system's 8-bit encoding elsewhere.
 class DirectoryWindowView {
 public:
     virtual ~DirectoryWindowView() = default;

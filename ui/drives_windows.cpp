@@ -2,7 +2,10 @@
 #include <winnetwk.h>
 
 #include "engine/text.h"
+#include "engine/wide_text.h"
 #include "ui/drives.h"
+
+// Drive roots, volume labels and share names in UTF-8, as every name inside the program.
 
 namespace talmiro {
 namespace {
@@ -10,19 +13,20 @@ namespace {
 // Asks the drive for its volume label without the system's "insert a disk" box.
 std::string VolumeLabel(const std::string& root) {
     const UINT previous = ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    char label[MAX_PATH + 1] = {};
-    const BOOL known = ::GetVolumeInformationA(root.c_str(), label, sizeof label, nullptr, nullptr,
-                                               nullptr, nullptr, 0);
+    wchar_t label[MAX_PATH + 1] = {};
+    const BOOL known = ::GetVolumeInformationW(WideText(root).c_str(), label, MAX_PATH + 1, nullptr,
+                                               nullptr, nullptr, nullptr, 0);
     ::SetErrorMode(previous);
-    return known ? std::string(label) : std::string();
+    return known ? Utf8Text(label) : std::string();
 }
 
 std::string ShareName(const std::string& root) {
     const std::string device = root.substr(0, 2);
-    char remote[MAX_PATH + 1] = {};
-    DWORD size = sizeof remote;
-    return ::WNetGetConnectionA(device.c_str(), remote, &size) == NO_ERROR ? std::string(remote)
-                                                                           : std::string();
+    wchar_t remote[MAX_PATH + 1] = {};
+    DWORD size = MAX_PATH + 1;
+    return ::WNetGetConnectionW(WideText(device).c_str(), remote, &size) == NO_ERROR
+               ? Utf8Text(remote)
+               : std::string();
 }
 
 }  // namespace
@@ -34,7 +38,7 @@ std::vector<Drive> ListDrives() {
         if ((letters & (DWORD(1) << i)) == 0) continue;
         const std::string root = std::string(1, char('A' + i)) + ":\\";
         Drive drive{root, std::string(), DriveKind::Fixed};
-        switch (::GetDriveTypeA(root.c_str())) {
+        switch (::GetDriveTypeW(WideText(root).c_str())) {
             case DRIVE_REMOVABLE:
                 drive.Kind = DriveKind::Removable;
                 break;

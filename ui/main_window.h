@@ -69,7 +69,8 @@ struct ProgressState {
 };
 
 /// The main window as its behaviour sees it: one implementation per toolkit, and a fake one
-/// in the tests. Texts are bytes in the system's 8-bit encoding.
+/// in the tests. Texts are bytes as the program keeps names: UTF-8 on Windows (the view turns
+/// them into the system's UTF-16), the system's 8-bit encoding elsewhere.
 class MainWindowView {
 public:
     virtual ~MainWindowView() = default;

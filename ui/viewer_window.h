@@ -14,9 +14,10 @@ class ViewerWindowView {
 public:
     virtual ~ViewerWindowView() = default;
 
-    /// Replaces the text area's text; lines are separated by line feeds.
+    /// Replaces the text area's text, a check log's bytes as written (on Windows in the ANSI
+    /// code page); lines are separated by line feeds.
     virtual void SetText(std::string_view text) = 0;
-    /// Sets the window's caption.
+    /// Sets the window's caption, a path as the program keeps names (UTF-8 on Windows).
     virtual void SetCaption(std::string_view caption) = 0;
     /// Shows the window (not modal), in front and with the text area focused.
     virtual void ShowInFront() = 0;

@@ -5,12 +5,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/wide_text.h"
 #include "win32/message_loop.h"
 
 namespace talmiro {
 namespace {
 
-constexpr char kHookProperty[] = "Talmiro.ControlHook";
+constexpr wchar_t kHookProperty[] = L"Talmiro.ControlHook";
 
 // A control's own window procedure and the hook in front of it. The hook may end the
 // control's life (a run that ends the program destroys every window), so the record goes
@@ -23,17 +24,17 @@ struct HookedControl {
 };
 
 LRESULT CALLBACK HookedControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* hooked = static_cast<HookedControl*>(GetPropA(control, kHookProperty));
-    if (hooked == nullptr) return DefWindowProcA(control, message, wParam, lParam);
+    auto* hooked = static_cast<HookedControl*>(GetPropW(control, kHookProperty));
+    if (hooked == nullptr) return DefWindowProcW(control, message, wParam, lParam);
     const WNDPROC original = hooked->Original;
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        RemovePropA(control, kHookProperty);
+        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemovePropW(control, kHookProperty);
         if (hooked->Calls == 0)
             delete hooked;
         else
             hooked->Gone = true;
-        return CallWindowProcA(original, control, message, wParam, lParam);
+        return CallWindowProcW(original, control, message, wParam, lParam);
     }
 
     ++hooked->Calls;
@@ -50,11 +51,11 @@ LRESULT CALLBACK HookedControlProc(HWND control, UINT message, WPARAM wParam, LP
         return result.value_or(0);
     }
     if (result) return *result;
-    return CallWindowProcA(original, control, message, wParam, lParam);
+    return CallWindowProcW(original, control, message, wParam, lParam);
 }
 
 HFONT ControlFont(HWND control) {
-    return reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
 }
 
 // A radio group: the box with its caption, then its buttons, which share the room below the
@@ -91,14 +92,14 @@ HWND CreateDropDownList(HWND parent, const Bounds& place, DWORD style, int id, H
                               id, font);
     // The closed field gives way to its place. How the field's height counts its border
     // differs between systems, so a second step corrects what the first one missed.
-    LRESULT fieldHeight = SendMessageA(list, CB_GETITEMHEIGHT, WPARAM(-1), 0);
+    LRESULT fieldHeight = SendMessageW(list, CB_GETITEMHEIGHT, WPARAM(-1), 0);
     for (int step = 0; step < 2 && fieldHeight != CB_ERR; ++step) {
         RECT shown;
         GetWindowRect(list, &shown);
         const LRESULT excess = (shown.bottom - shown.top) - place.Height;
         if (excess == 0) break;
         fieldHeight -= excess;
-        SendMessageA(list, CB_SETITEMHEIGHT, WPARAM(-1), fieldHeight);
+        SendMessageW(list, CB_SETITEMHEIGHT, WPARAM(-1), fieldHeight);
     }
     return list;
 }
@@ -106,10 +107,10 @@ HWND CreateDropDownList(HWND parent, const Bounds& place, DWORD style, int id, H
 }  // namespace
 
 Font::Font(const FontLook& look)
-    : handle_(CreateFontA(-look.PixelHeight, 0, 0, 0, look.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                          FALSE, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+    : handle_(CreateFontW(-look.PixelHeight, 0, 0, 0, look.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                          FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                          std::string(look.Face).c_str())) {
+                          WideText(look.Face).c_str())) {
     if (handle_ == nullptr)
         throw std::runtime_error("Cannot create font " + std::string(look.Face));
 }
@@ -118,14 +119,13 @@ Font::~Font() { DeleteObject(handle_); }
 
 HWND CreateControl(HWND parent, const char* className, std::string_view text, DWORD style,
                    DWORD exStyle, const Bounds& bounds, int id, HFONT font) {
-    const std::string caption(text);
-    HWND control = CreateWindowExA(
-        exStyle, className, caption.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.Left, bounds.Top,
-        bounds.Width, bounds.Height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-        GetModuleHandleA(nullptr), nullptr);
+    HWND control = CreateWindowExW(
+        exStyle, WideText(className).c_str(), WideText(text).c_str(), WS_CHILD | WS_VISIBLE | style,
+        bounds.Left, bounds.Top, bounds.Width, bounds.Height, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (control == nullptr)
         throw std::runtime_error(std::string("Cannot create a control of class ") + className);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
 }
 
@@ -182,11 +182,12 @@ SIZE TextExtent(HWND control, std::string_view text) {
     SIZE size{0, 0};
     HDC dc = GetDC(control);
     const HGDIOBJ previous = SelectObject(dc, ControlFont(control));
-    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    const std::wstring wide = WideText(text);
+    GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &size);
     if (text.empty()) {
         // An empty label keeps the height of a line.
-        TEXTMETRICA metrics;
-        GetTextMetricsA(dc, &metrics);
+        TEXTMETRICW metrics;
+        GetTextMetricsW(dc, &metrics);
         size.cy = metrics.tmHeight;
     }
     SelectObject(dc, previous);
@@ -195,42 +196,42 @@ SIZE TextExtent(HWND control, std::string_view text) {
 }
 
 void SetLabelText(HWND label, std::string_view text) {
-    SetWindowTextBytes(label, text);
+    SetWindowTextUtf8(label, text);
     const SIZE size = TextExtent(label, text);
     SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::string WindowText(HWND window) {
-    const int length = GetWindowTextLengthA(window);
+    const int length = GetWindowTextLengthW(window);
     if (length <= 0) return {};
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    const int copied = GetWindowTextA(window, buffer.data(), length + 1);
-    return std::string(buffer.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(length) + 1);
+    const int copied = GetWindowTextW(window, buffer.data(), length + 1);
+    return Utf8Text(
+        std::wstring_view(buffer.data(), static_cast<std::size_t>(copied > 0 ? copied : 0)));
 }
 
-void SetWindowTextBytes(HWND window, std::string_view text) {
-    const std::string copy(text);
-    SetWindowTextA(window, copy.c_str());
+void SetWindowTextUtf8(HWND window, std::string_view text) {
+    SetWindowTextW(window, WideText(text).c_str());
 }
 
 bool IsControlOfClass(HWND window, const char* className) {
-    char name[32];
-    return GetClassNameA(window, name, sizeof name) > 0 && lstrcmpiA(name, className) == 0;
+    wchar_t name[32];
+    return GetClassNameW(window, name, 32) > 0 && lstrcmpiW(name, WideText(className).c_str()) == 0;
 }
 
 void HookControl(HWND control, ControlHook hook) {
     auto* hooked = new HookedControl;
     hooked->Hook = std::move(hook);
-    SetPropA(control, kHookProperty, hooked);
+    SetPropW(control, kHookProperty, hooked);
     hooked->Original = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookedControlProc)));
+        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookedControlProc)));
 }
 
 LRESULT CallControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* hooked = static_cast<HookedControl*>(GetPropA(control, kHookProperty));
-    if (hooked == nullptr) return SendMessageA(control, message, wParam, lParam);
-    return CallWindowProcA(hooked->Original, control, message, wParam, lParam);
+    auto* hooked = static_cast<HookedControl*>(GetPropW(control, kHookProperty));
+    if (hooked == nullptr) return SendMessageW(control, message, wParam, lParam);
+    return CallWindowProcW(hooked->Original, control, message, wParam, lParam);
 }
 
 std::optional<LRESULT> ClaimEnter(HWND control, WPARAM wParam, LPARAM lParam) {

@@ -1,7 +1,12 @@
 #pragma once
 
-// The system's own controls as the three windows use them: created with the A functions, so
-// that texts pass as the bytes they are in the system's 8-bit code page.
+// The system's own controls as the windows use them. Every window and control is a Unicode one,
+// made and spoken to through the wide (W) functions, so that it shows names in any script.
+// Texts cross into this layer as the program keeps them, in UTF-8 (engine/wide_text.h): the
+// helpers below take and give UTF-8 and turn it into the system's UTF-16 at the call. New code
+// sets and reads texts through them, or calls a W function with WideText(text), never an A
+// function, which would squeeze a name into the ANSI code page. The one text that is no
+// name, a check log's contents in the viewer, is bytes of the ANSI code page.
 
 #include <windows.h>
 
@@ -20,8 +25,9 @@ namespace talmiro {
 /// A font of the windows' controls, deleted with its owner.
 class Font {
 public:
-    /// Creates the font of look in the Central European character set; the system picks its
-    /// nearest when the face is missing.
+    /// Creates the font of look in the default character set, so that the system gives it the
+    /// glyphs of every script a name is written in; it picks its nearest when the face is
+    /// missing.
     explicit Font(const FontLook& look);
     ~Font();
     Font(const Font&) = delete;
@@ -63,11 +69,11 @@ void SetLabelText(HWND label, std::string_view text);
 /// Returns the size of text in a control's font, in pixels.
 SIZE TextExtent(HWND control, std::string_view text);
 
-/// Returns the text of a window or control.
+/// Returns the text of a window or control, in UTF-8.
 std::string WindowText(HWND window);
 
-/// Sets the text of a window or control (a caption, an edit field's text).
-void SetWindowTextBytes(HWND window, std::string_view text);
+/// Sets the text of a window or control (a caption, an edit field's text) from UTF-8.
+void SetWindowTextUtf8(HWND window, std::string_view text);
 
 /// Returns true when window is a control of the system class className ("Button").
 bool IsControlOfClass(HWND window, const char* className);

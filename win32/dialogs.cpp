@@ -2,6 +2,8 @@
 
 #include <commdlg.h>
 
+#include "engine/wide_text.h"
+
 namespace talmiro {
 
 void Win32Dialogs::SetOwners(HWND mainWindow, HWND directoryWindow, HWND viewer) {
@@ -20,17 +22,15 @@ HWND Win32Dialogs::Owner(DialogOwner owner) const {
 
 void Win32Dialogs::ShowMessage(DialogOwner owner, std::string_view text, std::string_view caption,
                                MessageIcon icon) {
-    const std::string message(text);
-    const std::string title(caption);
-    MessageBoxA(Owner(owner), message.c_str(), title.c_str(),
+    MessageBoxW(Owner(owner), WideText(text).c_str(), WideText(caption).c_str(),
                 MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
 std::optional<std::string> Win32Dialogs::OpenFileName(DialogOwner owner,
                                                       const std::vector<FileFilter>& filters) {
-    const std::string filterList = FilterList(filters);
-    std::string fileName(32768, '\0');
-    OPENFILENAMEA dialog{};
+    const std::wstring filterList = WideText(FilterList(filters));
+    std::wstring fileName(32768, L'\0');
+    OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = Owner(owner);
     dialog.lpstrFilter = filterList.c_str();
@@ -39,9 +39,9 @@ std::optional<std::string> Win32Dialogs::OpenFileName(DialogOwner owner,
     dialog.nMaxFile = static_cast<DWORD>(fileName.size());
     // No check that the file exists: a list that isn't there is reported when Start reads it.
     dialog.Flags = OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_EXPLORER;
-    if (!GetOpenFileNameA(&dialog)) return std::nullopt;
-    fileName.resize(fileName.find('\0'));
-    return fileName;
+    if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+    fileName.resize(fileName.find(L'\0'));
+    return Utf8Text(fileName);
 }
 
 std::string FilterList(const std::vector<FileFilter>& filters) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/wide_text.h"
 #include "win32/message_loop.h"
 
 namespace talmiro {
@@ -25,11 +26,11 @@ constexpr int kFolderWidth = 16;
 constexpr int kFolderGap = 4;
 
 std::string WorkingDirectory() {
-    const DWORD size = GetCurrentDirectoryA(0, nullptr);
-    std::string path(size, '\0');
-    const DWORD length = GetCurrentDirectoryA(size, path.data());
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    std::wstring path(size, L'\0');
+    const DWORD length = GetCurrentDirectoryW(size, path.data());
     path.resize(length < size ? length : 0);
-    return path;
+    return Utf8Text(path);
 }
 
 // Draws a folder into the 16 by 16 pixels at left, top: open for the directories of the
@@ -63,16 +64,19 @@ void DrawFolder(HDC dc, int left, int top, bool open) {
 // Fills a list box with texts, drawing only once at the end.
 template <typename Items, typename TextOf>
 void FillListBox(HWND list, const Items& items, TextOf textOf) {
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    std::vector<std::wstring> texts;
+    texts.reserve(items.size());
     std::size_t bytes = 0;
-    for (const auto& item : items) bytes += textOf(item).size() + 1;
-    SendMessageA(list, LB_INITSTORAGE, items.size(), static_cast<LPARAM>(bytes));
     for (const auto& item : items) {
-        const std::string text(textOf(item));
-        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        texts.push_back(WideText(textOf(item)));
+        bytes += (texts.back().size() + 1) * sizeof(wchar_t);
     }
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(list, LB_INITSTORAGE, items.size(), static_cast<LPARAM>(bytes));
+    for (const std::wstring& text : texts)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
 }
 
@@ -108,7 +112,7 @@ void Win32DirectoryWindow::CreateLayout() {
     select = control(DirectoryControl::Select);
     cancel = control(DirectoryControl::Cancel);
     lineFont_ = FontOf(kWindowFont);
-    SendMessageA(fileList, LB_SETITEMHEIGHT, 0, kFileLineHeight);
+    SendMessageW(fileList, LB_SETITEMHEIGHT, 0, kFileLineHeight);
 
     // Enter on a line enters its directory.
     HookControl(directoryList,
@@ -119,7 +123,7 @@ void Win32DirectoryWindow::CreateLayout() {
                         case WM_KEYDOWN:
                             if (wParam != VK_RETURN) break;
                             behaviour_.OnDirectoryEntered(
-                                static_cast<int>(SendMessageA(directoryList, LB_GETCURSEL, 0, 0)));
+                                static_cast<int>(SendMessageW(directoryList, LB_GETCURSEL, 0, 0)));
                             return 0;
                         case WM_CHAR:
                             if (wParam == '\r') return 0;  // no search for a line beginning with it
@@ -132,17 +136,18 @@ void Win32DirectoryWindow::CreateLayout() {
 }
 
 void Win32DirectoryWindow::SetPathField(std::string_view text) {
-    SetWindowTextBytes(pathField, text);
+    SetWindowTextUtf8(pathField, text);
 }
 
 void Win32DirectoryWindow::SetDrives(const std::vector<std::string>& texts) {
-    SendMessageA(driveSelector, CB_RESETCONTENT, 0, 0);
+    SendMessageW(driveSelector, CB_RESETCONTENT, 0, 0);
     for (const std::string& text : texts)
-        SendMessageA(driveSelector, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(driveSelector, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(WideText(text).c_str()));
 }
 
 void Win32DirectoryWindow::SelectDrive(int index) {
-    SendMessageA(driveSelector, CB_SETCURSEL, index, 0);
+    SendMessageW(driveSelector, CB_SETCURSEL, index, 0);
 }
 
 void Win32DirectoryWindow::SetDirectoryLines(const std::vector<DirectoryLine>& lines,
@@ -151,7 +156,7 @@ void Win32DirectoryWindow::SetDirectoryLines(const std::vector<DirectoryLine>& l
     currentRow_ = selected;
     FillListBox(directoryList, lines_,
                 [](const DirectoryLine& line) -> const std::string& { return line.Text; });
-    SendMessageA(directoryList, LB_SETCURSEL, selected, 0);
+    SendMessageW(directoryList, LB_SETCURSEL, selected, 0);
 }
 
 void Win32DirectoryWindow::SetFileNames(const std::vector<std::string>& names) {
@@ -202,10 +207,10 @@ LRESULT Win32DirectoryWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM 
             if (control == nullptr) break;
             if (control == directoryList && code == LBN_DBLCLK) {
                 behaviour_.OnDirectoryEntered(
-                    static_cast<int>(SendMessageA(directoryList, LB_GETCURSEL, 0, 0)));
+                    static_cast<int>(SendMessageW(directoryList, LB_GETCURSEL, 0, 0)));
             } else if (control == driveSelector && code == CBN_SELCHANGE) {
                 behaviour_.OnDriveChosen(
-                    static_cast<int>(SendMessageA(driveSelector, CB_GETCURSEL, 0, 0)));
+                    static_cast<int>(SendMessageW(driveSelector, CB_GETCURSEL, 0, 0)));
             } else if (control == select && code == BN_CLICKED) {
                 behaviour_.OnSelect();
             } else if (control == cancel && code == BN_CLICKED) {
@@ -238,13 +243,14 @@ void Win32DirectoryWindow::DrawDirectoryLine(const DRAWITEMSTRUCT& item) const {
     DrawFolder(item.hDC, left, area.top, static_cast<int>(item.itemID) <= currentRow_);
 
     const HGDIOBJ oldFont = SelectObject(item.hDC, lineFont_);
-    TEXTMETRICA metrics;
-    GetTextMetricsA(item.hDC, &metrics);
+    TEXTMETRICW metrics;
+    GetTextMetricsW(item.hDC, &metrics);
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    TextOutA(item.hDC, left + kFolderWidth + kFolderGap,
-             area.top + (area.bottom - area.top - metrics.tmHeight) / 2, line.Text.data(),
-             static_cast<int>(line.Text.size()));
+    const std::wstring text = WideText(line.Text);
+    TextOutW(item.hDC, left + kFolderWidth + kFolderGap,
+             area.top + (area.bottom - area.top - metrics.tmHeight) / 2, text.data(),
+             static_cast<int>(text.size()));
     SelectObject(item.hDC, oldFont);
     if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &area);
 }

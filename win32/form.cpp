@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/wide_text.h"
 #include "win32/controls.h"
 #include "win32/message_loop.h"
 
@@ -13,22 +14,23 @@ namespace {
 
 // The program's icon (resource 1), or the system's when the program carries none.
 HICON ProgramIcon() {
-    if (HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1))) return icon;
-    return LoadIconA(nullptr, IDI_APPLICATION);
+    if (HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))) return icon;
+    return LoadIconA(nullptr, IDI_APPLICATION);  // an identifier, no text
 }
 
 void RegisterFormClass(const FormLook& look, WNDPROC windowProc) {
-    WNDCLASSEXA windowClass{};
-    if (GetClassInfoExA(GetModuleHandleA(nullptr), look.ClassName, &windowClass)) return;
+    const std::wstring className = WideText(look.ClassName);
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), className.c_str(), &windowClass)) return;
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hIcon = ProgramIcon();
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);  // an identifier, no text
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(look.Background + 1));
-    windowClass.lpszClassName = look.ClassName;
-    if (!RegisterClassExA(&windowClass))
+    windowClass.lpszClassName = className.c_str();
+    if (!RegisterClassExW(&windowClass))
         throw std::runtime_error(std::string("Cannot register window class ") + look.ClassName);
 }
 
@@ -45,7 +47,7 @@ void InitialiseCommonControls() {
 
 bool IsPushButton(HWND control) {
     if (!IsControlOfClass(control, "Button")) return false;
-    const LONG_PTR type = GetWindowLongPtrA(control, GWL_STYLE) & BS_TYPEMASK;
+    const LONG_PTR type = GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
@@ -61,7 +63,7 @@ Bounds ScreenArea(const Bounds& frame) {
     const RECT place{frame.Left, frame.Top, frame.Left + frame.Width, frame.Top + frame.Height};
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    GetMonitorInfoA(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor);
+    GetMonitorInfoW(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT& area = monitor.rcWork;
     return {area.left, area.top, area.right - area.left, area.bottom - area.top};
 }
@@ -77,26 +79,27 @@ void Form::CreateForm(const FormLook& look, const Bounds& outer, HWND owner) {
     RegisterFormClass(look, &Form::WindowProc);
     background_ = look.Background;
     const Bounds place = FitOnScreen(outer, ScreenArea(outer));
-    CreateWindowExA(look.ExStyle, look.ClassName, look.Caption, look.Style, place.Left, place.Top,
-                    place.Width, place.Height, owner, nullptr, GetModuleHandleA(nullptr), this);
+    CreateWindowExW(look.ExStyle, WideText(look.ClassName).c_str(), WideText(look.Caption).c_str(),
+                    look.Style, place.Left, place.Top, place.Width, place.Height, owner, nullptr,
+                    GetModuleHandleW(nullptr), this);
     if (window_ == nullptr)
         throw std::runtime_error(std::string("Cannot create window ") + look.Caption);
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         form->window_ = window;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (form == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         DropDialogKeys(window);
         form->window_ = nullptr;
         form->focus_ = nullptr;
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
     return GuardedCall([&] { return form->HandleMessage(message, wParam, lParam); });
 }
@@ -127,7 +130,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 // in the other controls (but the one that takes Enter itself) it does nothing.
                 HWND focused = GetFocus();
                 if (focused != nullptr && IsChild(window_, focused) && IsPushButton(focused))
-                    SendMessageA(focused, BM_CLICK, 0, 0);
+                    SendMessageW(focused, BM_CLICK, 0, 0);
                 return 0;
             }
             if (lParam == 0 && LOWORD(wParam) == IDCANCEL) return 0;  // Esc closes nothing
@@ -143,7 +146,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return DefWindowProcA(window_, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 COLORREF Form::TextColour(HWND control) const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "engine/wide_text.h"
 #include "win32/directory_window_view.h"
 #include "win32/message_loop.h"
 #include "win32/viewer_window_view.h"
@@ -23,12 +24,12 @@ constexpr int kFirstId = 100;
 
 // The hover hint of a field of window, showing text. Its size is the one that every version
 // of the common controls takes.
-TTTOOLINFOA HintOf(HWND window, HWND field, const char* text) {
-    TTTOOLINFOA tool{};
-    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+TTTOOLINFOW HintOf(HWND window, HWND field, const wchar_t* text) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.hwnd = window;
     tool.uId = reinterpret_cast<UINT_PTR>(field);
-    tool.lpszText = const_cast<char*>(text);
+    tool.lpszText = const_cast<wchar_t*>(text);
     return tool;
 }
 
@@ -77,33 +78,35 @@ void Win32MainWindow::CreateLayout() {
     fileProgress = control(MainControl::FileProgress);
 
     // Enter in the call-sign field starts a run and adds no character.
-    HookControl(callSign,
-                [this](UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
-                    switch (message) {
-                        case WM_GETDLGCODE:
-                            return ClaimEnter(callSign, wParam, lParam);
-                        case WM_KEYDOWN:
-                            if (wParam == VK_RETURN) return 0;
-                            break;
-                        case WM_CHAR:
-                            if (behaviour_.OnCallSignKey(static_cast<char>(wParam))) return 0;
-                            break;
-                        default:
-                            break;
-                    }
-                    return std::nullopt;
-                });
+    HookControl(
+        callSign, [this](UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+            switch (message) {
+                case WM_GETDLGCODE:
+                    return ClaimEnter(callSign, wParam, lParam);
+                case WM_KEYDOWN:
+                    if (wParam == VK_RETURN) return 0;
+                    break;
+                case WM_CHAR:
+                    // A character of another script is no key of the window's own.
+                    if (wParam < 0x80 && behaviour_.OnCallSignKey(static_cast<char>(wParam)))
+                        return 0;
+                    break;
+                default:
+                    break;
+            }
+            return std::nullopt;
+        });
 }
 
 void Win32MainWindow::CreateHints() {
-    hints_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+    hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
+                             GetModuleHandleW(nullptr), nullptr);
     for (HWND field : {sourceDirectory, callList}) {
-        TTTOOLINFOA tool = HintOf(Handle(), field, "");
+        TTTOOLINFOW tool = HintOf(Handle(), field, L"");
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        SendMessageA(hints_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
 
@@ -141,7 +144,7 @@ void Win32MainWindow::SetText(MainControl control, std::string_view text) {
         case MainControl::CallList:
             // The same text again is no change; another one is, and the call-sign field reports it
             // (EN_CHANGE) as it reports typing.
-            if (WindowText(target) != text) SetWindowTextBytes(target, text);
+            if (WindowText(target) != text) SetWindowTextUtf8(target, text);
             break;
         default:
             break;
@@ -149,29 +152,29 @@ void Win32MainWindow::SetText(MainControl control, std::string_view text) {
 }
 
 void Win32MainWindow::SetHint(MainControl control, std::string_view text) {
-    const std::string hint(text);
-    TTTOOLINFOA tool = HintOf(Handle(), Control(control), hint.c_str());
-    SendMessageA(hints_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    const std::wstring hint = WideText(text);
+    TTTOOLINFOW tool = HintOf(Handle(), Control(control), hint.c_str());
+    SendMessageW(hints_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 bool Win32MainWindow::KeepAnnotation() const {
-    return SendMessageA(wholeRecord, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(wholeRecord, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void Win32MainWindow::SetKeepAnnotation(bool on) {
-    SendMessageA(wholeRecord, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(wholeRecord, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 int Win32MainWindow::Order() const {
     for (int item = 0; item < 2; ++item) {
-        if (SendMessageA(orderItems[item], BM_GETCHECK, 0, 0) == BST_CHECKED) return item;
+        if (SendMessageW(orderItems[item], BM_GETCHECK, 0, 0) == BST_CHECKED) return item;
     }
     return -1;
 }
 
 void Win32MainWindow::SetOrder(int item) {
     for (int i = 0; i < 2; ++i)
-        SendMessageA(orderItems[i], BM_SETCHECK, i == item ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(orderItems[i], BM_SETCHECK, i == item ? BST_CHECKED : BST_UNCHECKED, 0);
     KeepRadioTabStop();
 }
 
@@ -180,9 +183,9 @@ void Win32MainWindow::KeepRadioTabStop() {
     const int selected = Order() == 1 ? 1 : 0;
     for (int item = 0; item < 2; ++item) {
         HWND radio = orderItems[item];
-        LONG_PTR style = GetWindowLongPtrA(radio, GWL_STYLE);
+        LONG_PTR style = GetWindowLongPtrW(radio, GWL_STYLE);
         style = item == selected ? style | WS_TABSTOP : style & ~LONG_PTR(WS_TABSTOP);
-        SetWindowLongPtrA(radio, GWL_STYLE, style);
+        SetWindowLongPtrW(radio, GWL_STYLE, style);
     }
 }
 
@@ -190,10 +193,10 @@ void Win32MainWindow::Focus(MainControl control) { FocusControl(Control(control)
 
 void Win32MainWindow::ShowProgress(MainControl bar, const ProgressState& state) {
     HWND control = Control(bar);
-    SendMessageA(control, PBM_SETRANGE32, static_cast<WPARAM>(state.Min),
+    SendMessageW(control, PBM_SETRANGE32, static_cast<WPARAM>(state.Min),
                  static_cast<LPARAM>(state.Max));
-    SendMessageA(control, PBM_SETPOS, static_cast<WPARAM>(state.Position), 0);
-    const bool visible = (GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0;
+    SendMessageW(control, PBM_SETPOS, static_cast<WPARAM>(state.Position), 0);
+    const bool visible = (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;
     if (visible != state.Visible) ShowWindow(control, state.Visible ? SW_SHOWNA : SW_HIDE);
 }
 

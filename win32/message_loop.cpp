@@ -37,15 +37,15 @@ void DropDialogKeys(HWND window) {
 void DispatchWindowMessage(MSG& message) {
     if (message.hwnd != nullptr) {
         HWND window = GetAncestor(message.hwnd, GA_ROOT);
-        if (TakesDialogKeys(window) && IsDialogMessageA(window, &message)) return;
+        if (TakesDialogKeys(window) && IsDialogMessageW(window, &message)) return;
     }
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
 }
 
 void PumpMessages() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             // The request is for the message loop, which ends once this handler returns.
             PostQuitMessage(static_cast<int>(message.wParam));
@@ -58,13 +58,13 @@ void PumpMessages() {
 
 int RunMessageLoop() {
     MSG message{};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         DispatchWindowMessage(message);
         if (EscapedException()) {
             // The error box comes after the loop: the request to quit that came with the
             // exception would close it at once.
             MSG quit;
-            PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+            PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
             break;
         }
     }

@@ -1,5 +1,7 @@
 #include "win32/viewer_window_view.h"
 
+#include "engine/wide_text.h"
+
 namespace talmiro {
 namespace {
 
@@ -19,7 +21,7 @@ Win32ViewerWindow::Win32ViewerWindow() : behaviour_(*this) {
         Handle(), "EDIT", "", WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
         WS_EX_CLIENTEDGE, {0, 0, client.right, client.bottom}, 100, FontOf(kWindowFont));
     // What the user may type is bounded as the loading is: far above any check log.
-    SendMessageA(logText, EM_SETLIMITTEXT, 2 * ViewerWindow::kTextCapacity, 0);
+    SendMessageW(logText, EM_SETLIMITTEXT, 2 * ViewerWindow::kTextCapacity, 0);
     FocusControl(logText);
 
     HookControl(logText, [this](UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
@@ -41,13 +43,14 @@ Win32ViewerWindow::Win32ViewerWindow() : behaviour_(*this) {
 }
 
 void Win32ViewerWindow::SetText(std::string_view text) {
-    SetWindowTextBytes(logText, WithEditLineEnds(text));
-    SendMessageA(logText, EM_SETSEL, 0, 0);
-    SendMessageA(logText, EM_SCROLLCARET, 0, 0);
+    // A check log's bytes, in the ANSI code page as the program wrote them.
+    SetWindowTextUtf8(logText, Utf8FromAnsi(WithEditLineEnds(text)));
+    SendMessageW(logText, EM_SETSEL, 0, 0);
+    SendMessageW(logText, EM_SCROLLCARET, 0, 0);
 }
 
 void Win32ViewerWindow::SetCaption(std::string_view caption) {
-    SetWindowTextBytes(Handle(), caption);
+    SetWindowTextUtf8(Handle(), caption);
 }
 
 void Win32ViewerWindow::ShowInFront() {

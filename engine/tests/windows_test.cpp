@@ -14,8 +14,10 @@
 #include "engine/file_error.h"
 #include "engine/generator.h"
 #include "engine/source_files.h"
+#include "engine/system_files.h"
 #include "engine/tests/test_support.h"
 #include "engine/text_file.h"
+#include "engine/wide_text.h"
 
 namespace talmiro {
 namespace {
@@ -124,31 +126,127 @@ TEST(WindowsPaths, ListingAndOutputPathUseBackslashes) {
     SetAttributes(logs + "\\read-only.cbr", FILE_ATTRIBUTE_NORMAL);  // so that it can be removed
 }
 
-TEST(WindowsPaths, NamesArePassedAsAnsiBytes) {
-    if (::GetACP() == CP_UTF8) GTEST_SKIP() << "the ANSI code page is UTF-8 here";
-    TempDir dir;
-    // "Ä" and "ä" in the Western code pages; a letter in every other single-byte one.
-    const std::string logs = dir.Path() + "\\Logs \xC4";
-    ASSERT_TRUE(::CreateDirectoryA(logs.c_str(), nullptr));
-    {
-        TextWriter log(logs + "\\\xE4.log");
-        log.WriteLine("QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB 599 007");
-        log.Close();
+TEST(WindowsPaths, LongPathsTakeTheLongFormShortOnesStayAsGiven) {
+    const std::string deep(260, 'd');
+    struct Case {
+        const char* name;
+        std::string given;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"short, with its slash", "C:/Logs\\a.log", L"C:/Logs\\a.log"},
+        {"short, in another script", "C:\\Año\\Състезание",
+         L"C:\\A\u00F1o\\\u0421\u044A\u0441\u0442\u0435\u0437\u0430\u043D\u0438\u0435"},
+        {"long, on a drive", "C:\\" + deep + "\\a.log",
+         L"\\\\?\\C:\\" + std::wstring(deep.begin(), deep.end()) + L"\\a.log"},
+        // The long form passes "/", "." and ".." to the file system as names.
+        {"long, with slashes and relative steps", "C:/" + deep + "/./x/../a.log",
+         L"\\\\?\\C:\\" + std::wstring(deep.begin(), deep.end()) + L"\\a.log"},
+        {"long, on a share", "\\\\server\\share\\" + deep,
+         L"\\\\?\\UNC\\server\\share\\" + std::wstring(deep.begin(), deep.end())},
+        {"long, in the long form already", "\\\\?\\C:\\" + deep,
+         L"\\\\?\\C:\\" + std::wstring(deep.begin(), deep.end())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SystemPath(c.given), c.expected);
     }
-    EXPECT_EQ(ListSourceFiles(logs), Lines{"\xE4.log"});
+}
+
+// The folders of committees that name them in their own language, in every code page: names
+// are UTF-8 inside the program, whatever the ANSI code page holds.
+const char* const kFolderNames[] = {
+    "Състезание 2017",           // Cyrillic: "?" in the Western code page
+    "Soutěž 2016",               // Czech: "ě" is in the Central European code page alone
+    "Año",                       // Spanish: in the Western code page, not in the Cyrillic one
+    "Διαγωνισμός 2018",          // Greek: in no code page of the others
+    "Contest \xF0\x9F\x93\xBB",  // a letter beyond UTF-16's first plane (a radio)
+};
+
+// The call list of a contest, in a name of its own that the ANSI code page may lack.
+const char* const kListName = "calls \xCE\xB1.txt";  // "calls α.txt"
+
+// Writes a log and the call list into the new folder dir\name; returns the folder.
+std::string MakeContest(const TempDir& dir, const std::string& name) {
+    const std::string logs = dir / name;
+    EXPECT_EQ(CreateDirectoryLevel(logs), 0) << logs;
+    TextWriter log(logs + "\\qx2cd \xC3\xB1.log");  // "qx2cd ñ.log"
+    log.WriteLine("QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB 599 007");
+    log.WriteLine("QSO: 14000 CW 2006-03-12 0816 QX2CD 599 013 QX3EF 599 001");
+    log.Close();
+    TextWriter list(logs + "\\" + kListName);
+    list.WriteLine("QX1AB");
+    list.WriteLine("QX3EF");
+    list.Close();
+    return logs;
+}
+
+// Returns the whole file at path, read through the file layer, which takes any name.
+std::string ReadThroughFileLayer(const std::string& path) {
+    SystemFile file = SystemFile::OpenForReading(path);
+    std::string bytes;
+    char block[4096];
+    while (const std::size_t n = file.Read(block, sizeof block)) bytes.append(block, n);
+    return bytes;
+}
+
+// Returns the check logs that one run and one list run write for the contest in logs.
+std::vector<std::string> CheckLogsOf(const std::string& logs) {
     test::RecordingSink sink;
     test::FixedClock clock;
     Generator generator(sink, clock);
     const RunSettings settings = test::SettingsFor(logs);
-    ASSERT_TRUE(generator.GenerateLog("QX1AB", settings));
+    EXPECT_TRUE(generator.GenerateLog("QX1AB", settings));
     EXPECT_EQ(sink.OutputPath, logs + "\\TALMIRO\\qx1ab.cbr");
-    EXPECT_NE(::GetFileAttributesA(sink.OutputPath.c_str()), INVALID_FILE_ATTRIBUTES);
-
-    // The batch that scans once, from a list in such a directory too.
-    test::WriteBytes(logs + "\\calls \xE4.txt", "QX1AB\r\n");
+    std::vector<std::string> written = {ReadThroughFileLayer(sink.OutputPath)};
     RemoveFileQuietly(sink.OutputPath);
-    generator.RunCallListSingleScan(logs + "\\calls \xE4.txt", settings);
-    EXPECT_NE(::GetFileAttributesA(sink.OutputPath.c_str()), INVALID_FILE_ATTRIBUTES);
+    generator.RunCallListSingleScan(logs + "\\" + kListName, settings);
+    for (const char* call : {"qx1ab", "qx3ef"})
+        written.push_back(ReadThroughFileLayer(logs + "\\TALMIRO\\" + call + ".cbr"));
+    return written;
+}
+
+TEST(WindowsPaths, FoldersNamedInAnyScriptAreListedEnteredAndRun) {
+    TempDir dir;
+    const std::string plain = MakeContest(dir, "Plain");
+    const std::vector<std::string> expected = CheckLogsOf(plain);
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_NE(expected[0].find("CALLSIGN: QX1AB"), std::string::npos);
+
+    Lines folders = {"Plain"};
+    for (const char* name : kFolderNames) {
+        SCOPED_TRACE(name);
+        const std::string logs = MakeContest(dir, name);
+        folders.push_back(name);
+        EXPECT_TRUE(DirectoryExists(logs));
+        EXPECT_EQ(ListSourceFiles(logs), Lines{"qx2cd \xC3\xB1.log"});
+        EXPECT_EQ(ListFilesStartingWith(logs, "calls "), Lines{kListName});
+        EXPECT_EQ(CheckLogsOf(logs), expected);
+        EXPECT_EQ(ListSubdirectories(logs), Lines{"TALMIRO"});
+    }
+    std::sort(folders.begin(), folders.end());
+    Lines listed = ListSubdirectories(dir.Path());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, folders);
+}
+
+TEST(WindowsPaths, AContest300CharactersDeepIsRun) {
+    TempDir dir;
+    std::string deep = dir.Path();
+    for (int level = 1; deep.size() < 300; ++level) {
+        deep += "\\Contest folder " + std::to_string(level);
+        ASSERT_EQ(CreateDirectoryLevel(deep), 0) << deep.size() << " characters";
+    }
+    const std::string logs = MakeContest(dir, deep.substr(dir.Path().size() + 1) + "\\Año");
+    ASSERT_GT(logs.size(), 300u);
+    EXPECT_EQ(ListSourceFiles(logs), Lines{"qx2cd \xC3\xB1.log"});
+    const std::vector<std::string> written = CheckLogsOf(logs);
+    EXPECT_EQ(written, CheckLogsOf(MakeContest(dir, "Plain")));
+    // The same path with "/" and "." and ".." steps, which the long form takes none of.
+    std::string roundabout = deep + "\\.\\..\\" + deep.substr(deep.rfind('\\') + 1) + "\\Año";
+    std::replace(roundabout.begin(), roundabout.end(), '\\', '/');
+    EXPECT_EQ(ListSourceFiles(roundabout), Lines{"qx2cd \xC3\xB1.log"});
+    EXPECT_TRUE(PathExists(roundabout + "/TALMIRO/qx1ab.cbr"));
 }
 
 TEST(WindowsText, Utf16LogsReadInTheAnsiCodePage) {
