@@ -181,8 +181,8 @@ bool WriteThrough(const std::string& path, std::string_view text) {
     // that opens is closed unchanged and written as files are.
     if (HasForbiddenByte(path)) return false;
     const HANDLE handle =
-        ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     SystemFile file(handle, path);
     const DWORD type = ::GetFileType(handle);
