@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QVBoxLayout>
 #include <QValidator>
 
 #include "qt/controls.h"
@@ -37,11 +39,21 @@ QtMainWindow::QtMainWindow(Dialogs& dialogs, const Clock& clock, QWidget* parent
       behaviour_(*this, dialogs, clock) {
     setWindowTitle(ToQString(MainWindow::kCaption));
     setWindowIcon(ProgramIcon());
-    setFixedSize(MainWindow::kClientWidth, MainWindow::kClientHeight);
     move(MainWindow::kLeft, MainWindow::kTop);
     setFont(WindowFont(kWindowFont));
 
-    controls_ = CreateControls<MainControl>(this, MainWindow::kLayout);
+    // The menu bar lies above the client area, so the controls keep their places in it.
+    auto* client = new QWidget(this);
+    client->setFixedSize(MainWindow::kClientWidth, MainWindow::kClientHeight);
+    menuBar = new QMenuBar(this);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->setMenuBar(menuBar);
+    frame->addWidget(client);
+    frame->setSizeConstraint(QLayout::SetFixedSize);
+
+    controls_ = CreateControls<MainControl>(client, MainWindow::kLayout);
     callSignLabel = ControlOf<QLabel>(controls_, MainControl::CallSignLabel);
     callSign = ControlOf<QLineEdit>(controls_, MainControl::CallSign);
     wholeRecord = ControlOf<QCheckBox>(controls_, MainControl::WholeRecord);
@@ -62,6 +74,8 @@ QtMainWindow::QtMainWindow(Dialogs& dialogs, const Clock& clock, QWidget* parent
     version = ControlOf<QLabel>(controls_, MainControl::Version);
     listProgress = ControlOf<ProgressBar>(controls_, MainControl::ListProgress);
     fileProgress = ControlOf<ProgressBar>(controls_, MainControl::FileProgress);
+    settingsLine = ControlOf<QLabel>(controls_, MainControl::SettingsLine);
+    CreateMenuBar();
 
     callSign->setValidator(new UpperCaseValidator(callSign));
     callSign->installEventFilter(this);
@@ -78,6 +92,21 @@ QtMainWindow::QtMainWindow(Dialogs& dialogs, const Clock& clock, QWidget* parent
 
 void QtMainWindow::AttachWindows(QtDirectoryWindow& directoryWindow, QtViewerWindow& viewer) {
     behaviour_.AttachWindows(directoryWindow.Behaviour(), viewer.Behaviour());
+}
+
+void QtMainWindow::CreateMenuBar() {
+    std::vector<QMenu*> menus;
+    for (std::string_view title : kMainMenuTitles)
+        menus.push_back(menuBar->addMenu(ToQString(title)));
+    for (const MainMenuCommand& command : kMainMenu) {
+        QMenu* menu = menus[static_cast<std::size_t>(command.Menu)];
+        if (command.LineBefore) menu->addSeparator();
+        QAction* action = menu->addAction(ToQString(command.Caption));
+        if (!command.Shortcut.empty())
+            action->setShortcut(QKeySequence(ToQString(command.Shortcut)));
+        const auto handler = command.Handler;
+        connect(action, &QAction::triggered, this, [this, handler] { (behaviour_.*handler)(); });
+    }
 }
 
 QWidget* QtMainWindow::Widget(MainControl control) const {

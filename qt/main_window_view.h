@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -71,6 +72,8 @@ public:
     QLabel* version;
     ProgressBar* listProgress;
     ProgressBar* fileProgress;
+    QLabel* settingsLine;
+    QMenuBar* menuBar;  ///< above the client area, which holds the controls
 
 signals:
     /// The program is to end: "Exit" or the close box, once no run is in progress.
@@ -82,6 +85,7 @@ protected:
 
 private:
     QWidget* Widget(MainControl control) const;
+    void CreateMenuBar();
 
     MainWindow behaviour_;
     std::vector<QWidget*> controls_;  // in the order of the window's layout

@@ -16,7 +16,7 @@ namespace talmiro {
 static_assert(IsWellFormed<MainControl>(MainWindow::kLayout),
               "a row for each control, in order; each tab position once");
 static_assert(std::size(MainWindow::kLayout) ==
-                  static_cast<std::size_t>(MainControl::FileProgress) + 1,
+                  static_cast<std::size_t>(MainControl::SettingsLine) + 1,
               "a row for the last control too");
 
 namespace {
@@ -85,8 +85,21 @@ void MainWindow::OnCreate() {
     view_.SetText(MainControl::Status, "");
     view_.SetText(MainControl::CallSign, "");
     view_.SetText(MainControl::SourceDirectory, "");
+    ShowSettings();
     view_.Focus(MainControl::CallSign);
 }
+
+void MainWindow::SetExchangeLayout(const ExchangeLayout& layout) {
+    exchange_ = layout;
+    ShowSettings();
+}
+
+std::string MainWindow::SettingsText() const {
+    return "Exchange layout: " + exchange_.Words() +
+           "     Check logs: TALMIRO in the source directory";
+}
+
+void MainWindow::ShowSettings() { view_.SetText(MainControl::SettingsLine, SettingsText()); }
 
 void MainWindow::OnStart() {
     RunHandler(dialogs_, DialogOwner::MainWindow, [this] { Start(); });
@@ -315,7 +328,7 @@ void MainWindow::SetVisible(MainControl bar, bool on) {
 void MainWindow::DockProgressBars() {
     // Both bars hang from the bottom edge; a hidden one takes no room, and the file bar,
     // when shown, is the lowest.
-    int bottom = kClientHeight;
+    int bottom = kPanelHeight;
     for (MainControl bar : {MainControl::FileProgress, MainControl::ListProgress}) {
         if (!Progress(bar).Visible) continue;
         bottom -= kProgressBarHeight;

@@ -11,6 +11,7 @@
 #include "engine/generator.h"
 #include "engine/version.h"
 #include "ui/dialogs.h"
+#include "ui/menu.h"
 #include "ui/window_layout.h"
 #include "ui/window_placement.h"
 
@@ -40,6 +41,7 @@ enum class MainControl {
     Version,
     ListProgress,
     FileProgress,
+    SettingsLine,  ///< the exchange layout of the next run and where its check logs go
 };
 
 namespace detail {
@@ -109,9 +111,13 @@ public:
 /// status line. Every handler runs under the program's error guard.
 class MainWindow : public ProgressSink {
 public:
-    /// The main window's client area.
+    /// The main window's client area, below the menu bar: the panel of the window's own
+    /// controls, whose bottom edge the progress bars hang from, and below it the line that
+    /// shows the run's settings.
     static constexpr int kClientWidth = 584;
-    static constexpr int kClientHeight = 196;
+    static constexpr int kPanelHeight = 196;
+    static constexpr int kSettingsLineHeight = 20;
+    static constexpr int kClientHeight = kPanelHeight + kSettingsLineHeight;
     static constexpr int kProgressBarHeight = 16;
     /// Where the window's frame (title bar and border included) begins on the screen.
     static constexpr int kLeft = 218;
@@ -148,8 +154,9 @@ public:
         {MainControl::Info, ControlKind::PushButton, {488, 96, 73, 25}, "Info", 3},
         {MainControl::Exit, ControlKind::PushButton, {488, 128, 73, 25}, "Exit", 4},
         {MainControl::Version, ControlKind::Label, {512, 8, 0, 0}, kVersionCaption, kNoTabStop, {"Arial", 8, true}, kNavy},
-        {MainControl::ListProgress, ControlKind::ProgressBar, {0, kClientHeight - kProgressBarHeight, kClientWidth, kProgressBarHeight}, ""},
-        {MainControl::FileProgress, ControlKind::ProgressBar, {0, kClientHeight - kProgressBarHeight, kClientWidth, kProgressBarHeight}, ""},
+        {MainControl::ListProgress, ControlKind::ProgressBar, {0, kPanelHeight - kProgressBarHeight, kClientWidth, kProgressBarHeight}, ""},
+        {MainControl::FileProgress, ControlKind::ProgressBar, {0, kPanelHeight - kProgressBarHeight, kClientWidth, kProgressBarHeight}, ""},
+        {MainControl::SettingsLine, ControlKind::Label, {16, kPanelHeight + 4, 0, 0}, ""},
     };
     // clang-format on
 
@@ -160,8 +167,15 @@ public:
     /// Hands over the directory window and the viewer, which are created after this window.
     void AttachWindows(DirectoryWindow& directoryWindow, ViewerWindow& viewer);
 
-    /// Sets the contest's exchange layout for every run ("rst serial" unless set).
-    void SetExchangeLayout(const ExchangeLayout& layout) { exchange_ = layout; }
+    /// Sets the contest's exchange layout for every run ("rst serial" unless set), and shows it.
+    void SetExchangeLayout(const ExchangeLayout& layout);
+
+    /// Returns the exchange layout that the next run uses.
+    const ExchangeLayout& Exchange() const { return exchange_; }
+
+    /// Returns the text of the settings line: the exchange layout of the next run and the
+    /// folder that its check logs go to.
+    std::string SettingsText() const;
 
     /// Returns true while a run (single or batch) is in progress.
     bool Running() const { return running_; }
@@ -225,6 +239,7 @@ private:
     void SetPosition(MainControl bar, int position);
     void SetVisible(MainControl bar, bool on);
     void DockProgressBars();
+    void ShowSettings();
 
     MainWindowView& view_;
     Dialogs& dialogs_;
@@ -240,5 +255,36 @@ private:
     bool running_ = false;                   // a run is in progress; no second one may begin
     bool exitRequested_ = false;             // "Exit" came during a run: end once it is over
 };
+
+/// The menus of the main window's menu bar, from the left.
+enum class MainMenu { File, Contest, Help };
+
+/// The menus' titles, in the order of MainMenu; "&" marks the letter that opens a menu with Alt.
+inline constexpr std::string_view kMainMenuTitles[] = {"&File", "&Contest", "&Help"};
+
+/// One command of the main window's menu bar: its menu, its caption ("&" before the letter
+/// that chooses it in the open menu), the key that gives it from anywhere in the window (as
+/// ParseShortcut reads it; empty for none), whether a dividing line comes before it, and the
+/// handler that the view calls when the user chooses it.
+struct MainMenuCommand {
+    MainMenu Menu;
+    std::string_view Caption;
+    std::string_view Shortcut;
+    void (MainWindow::*Handler)();
+    bool LineBefore = false;
+};
+
+/// The commands of the menu bar, each menu's in the order it lists them. A command is one row
+/// here and one handler of MainWindow; the views make their menus from this table.
+// clang-format off
+inline constexpr MainMenuCommand kMainMenu[] = {
+    // menu, caption, shortcut, handler, line before
+    {MainMenu::File, "Source &directory...", "Ctrl+D", &MainWindow::OnBrowseDirectory},
+    {MainMenu::File, "Call-sign &list...", "Ctrl+L", &MainWindow::OnBrowseList},
+    {MainMenu::File, "E&xit", "Ctrl+Q", &MainWindow::OnExit, true},
+    {MainMenu::Contest, "&Start", "F5", &MainWindow::OnStart},
+    {MainMenu::Help, "&Info", "F1", &MainWindow::OnInfo},
+};
+// clang-format on
 
 }  // namespace talmiro

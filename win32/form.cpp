@@ -55,7 +55,7 @@ bool IsPushButton(HWND control) {
 
 Bounds OuterBounds(const FormLook& look, int left, int top, int clientWidth, int clientHeight) {
     RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, look.Style, FALSE, look.ExStyle);
+    AdjustWindowRectEx(&frame, look.Style, look.MenuBar ? TRUE : FALSE, look.ExStyle);
     return {left, top, frame.right - frame.left, frame.bottom - frame.top};
 }
 

@@ -26,6 +26,7 @@ struct FormLook {
     DWORD Style = 0;
     DWORD ExStyle = 0;
     int Background = COLOR_BTNFACE;  ///< a system colour (COLOR_...)
+    bool MenuBar = false;            ///< a menu bar lies above the client area
 };
 
 /// Returns the outer bounds of a window of look at left, top whose client area is

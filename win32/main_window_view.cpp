@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "engine/wide_text.h"
 #include "win32/directory_window_view.h"
@@ -14,13 +16,32 @@
 namespace talmiro {
 namespace {
 
-const FormLook kLook{"TalmiroMainWindow", MainWindow::kCaption.data(),
-                     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0,
-                     COLOR_ACTIVEBORDER};
+const FormLook kLook{"TalmiroMainWindow",
+                     MainWindow::kCaption.data(),
+                     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                     0,
+                     COLOR_ACTIVEBORDER,
+                     true};
 
 // The controls' identifiers count up from here; none is IDOK or IDCANCEL, which the dialog
 // keys send for Enter and Esc.
 constexpr int kFirstId = 100;
+
+// The menu commands' identifiers, in the order of kMainMenu, past those of the controls.
+constexpr int kFirstMenuId = 1000;
+constexpr int kMenuCommands = static_cast<int>(std::size(kMainMenu));
+
+// The accelerator that sends command id for shortcut.
+ACCEL MenuKey(const KeyShortcut& shortcut, int id) {
+    ACCEL key{};
+    key.fVirt = FVIRTKEY;
+    if (shortcut.Control) key.fVirt |= FCONTROL;
+    if (shortcut.Shift) key.fVirt |= FSHIFT;
+    key.key = shortcut.FunctionKey != 0 ? static_cast<WORD>(VK_F1 + shortcut.FunctionKey - 1)
+                                        : static_cast<WORD>(shortcut.Key);
+    key.cmd = static_cast<WORD>(id);
+    return key;
+}
 
 // The hover hint of a field of window, showing text. Its size is the one that every version
 // of the common controls takes.
@@ -43,8 +64,39 @@ Win32MainWindow::Win32MainWindow(Dialogs& dialogs, const Clock& clock)
                nullptr);
     CreateLayout();
     CreateHints();
+    CreateMenuBar();
     UseDialogKeys(Handle());
     behaviour_.OnCreate();
+}
+
+Win32MainWindow::~Win32MainWindow() {
+    Destroy();
+    if (menuKeys_ != nullptr) DestroyAcceleratorTable(menuKeys_);
+}
+
+void Win32MainWindow::CreateMenuBar() {
+    menuBar = CreateMenu();
+    std::vector<HMENU> menus;
+    for (std::string_view title : kMainMenuTitles) {
+        menus.push_back(CreatePopupMenu());
+        AppendMenuW(menuBar, MF_POPUP, reinterpret_cast<UINT_PTR>(menus.back()),
+                    WideText(title).c_str());
+    }
+    std::vector<ACCEL> keys;
+    for (int id = kFirstMenuId; id < kFirstMenuId + kMenuCommands; ++id) {
+        const MainMenuCommand& command = kMainMenu[id - kFirstMenuId];
+        HMENU menu = menus[static_cast<std::size_t>(command.Menu)];
+        if (command.LineBefore) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        std::string caption(command.Caption);
+        if (const std::optional<KeyShortcut> shortcut = ParseShortcut(command.Shortcut)) {
+            caption += "\t" + std::string(command.Shortcut);
+            keys.push_back(MenuKey(*shortcut, id));
+        }
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(id), WideText(caption).c_str());
+    }
+    SetMenu(Handle(), menuBar);
+    menuKeys_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+    UseMenuKeys(Handle(), menuKeys_);
 }
 
 void Win32MainWindow::CreateLayout() {
@@ -76,6 +128,7 @@ void Win32MainWindow::CreateLayout() {
     version = control(MainControl::Version);
     listProgress = control(MainControl::ListProgress);
     fileProgress = control(MainControl::FileProgress);
+    settingsLine = control(MainControl::SettingsLine);
 
     // Enter in the call-sign field starts a run and adds no character.
     HookControl(
@@ -137,6 +190,7 @@ void Win32MainWindow::SetText(MainControl control, std::string_view text) {
     switch (control) {
         case MainControl::FoundCount:
         case MainControl::Status:
+        case MainControl::SettingsLine:
             SetLabelText(target, text);
             break;
         case MainControl::CallSign:
@@ -221,6 +275,12 @@ LRESULT Win32MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         case WM_COMMAND: {
             HWND control = reinterpret_cast<HWND>(lParam);
             const int code = HIWORD(wParam);
+            if (const int id = LOWORD(wParam);
+                control == nullptr && id >= kFirstMenuId && id < kFirstMenuId + kMenuCommands) {
+                // Chosen in the menu (code 0) or by its key (code 1).
+                (behaviour_.*kMainMenu[id - kFirstMenuId].Handler)();
+                return 0;
+            }
             if (control == callSign && code == EN_CHANGE) {
                 behaviour_.OnCallSignChanged();
                 return 0;

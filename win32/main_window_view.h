@@ -20,6 +20,7 @@ class Win32MainWindow : public Form, public MainWindowView {
 public:
     /// Creates the window hidden, at its place; check logs carry clock's date.
     Win32MainWindow(Dialogs& dialogs, const Clock& clock);
+    ~Win32MainWindow() override;
 
     /// Hands over the directory window and the viewer, which are created after this window.
     void AttachWindows(Win32DirectoryWindow& directoryWindow, Win32ViewerWindow& viewer);
@@ -65,6 +66,8 @@ public:
     HWND version = nullptr;
     HWND listProgress = nullptr;
     HWND fileProgress = nullptr;
+    HWND settingsLine = nullptr;
+    HMENU menuBar = nullptr;  ///< the window's; the commands' identifiers follow kMainMenu
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -73,13 +76,15 @@ private:
     HWND Control(MainControl control) const;
     void CreateLayout();
     void CreateHints();
+    void CreateMenuBar();
     void KeepRadioTabStop();
 
     MainWindow behaviour_;
     std::vector<LayoutControl> controls_;  // in the order of the window's layout
     Win32DirectoryWindow* directoryWindow_ = nullptr;
     Win32ViewerWindow* viewer_ = nullptr;
-    HWND hints_ = nullptr;  // the hover hints of the directory and list fields
+    HWND hints_ = nullptr;       // the hover hints of the directory and list fields
+    HACCEL menuKeys_ = nullptr;  // the shortcuts of the menu commands
 };
 
 }  // namespace talmiro

@@ -18,6 +18,19 @@ std::exception_ptr& EscapedException() {
     return error;
 }
 
+// The windows that take menu keys, with their tables.
+std::vector<std::pair<HWND, HACCEL>>& MenuKeyWindows() {
+    static std::vector<std::pair<HWND, HACCEL>> windows;
+    return windows;
+}
+
+HACCEL MenuKeysOf(HWND window) {
+    for (const auto& [taker, table] : MenuKeyWindows()) {
+        if (taker == window) return table;
+    }
+    return nullptr;
+}
+
 bool TakesDialogKeys(HWND window) {
     const std::vector<HWND>& windows = DialogKeyWindows();
     return std::find(windows.begin(), windows.end(), window) != windows.end();
@@ -32,11 +45,19 @@ void UseDialogKeys(HWND window) {
 void DropDialogKeys(HWND window) {
     std::vector<HWND>& windows = DialogKeyWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+    std::erase_if(MenuKeyWindows(), [&](const auto& taker) { return taker.first == window; });
+}
+
+void UseMenuKeys(HWND window, HACCEL table) {
+    if (MenuKeysOf(window) == nullptr) MenuKeyWindows().emplace_back(window, table);
 }
 
 void DispatchWindowMessage(MSG& message) {
     if (message.hwnd != nullptr) {
         HWND window = GetAncestor(message.hwnd, GA_ROOT);
+        if (HACCEL table = MenuKeysOf(window);
+            table != nullptr && TranslateAcceleratorW(window, table, &message))
+            return;
         if (TakesDialogKeys(window) && IsDialogMessageW(window, &message)) return;
     }
     TranslateMessage(&message);

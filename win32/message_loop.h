@@ -13,11 +13,15 @@ namespace talmiro {
 /// Gives window's controls the dialog keys, until the window is destroyed.
 void UseDialogKeys(HWND window);
 
-/// Takes the dialog keys from window again.
+/// Takes the dialog keys and the menu keys from window again.
 void DropDialogKeys(HWND window);
 
-/// Handles one message: through the dialog keys when its window takes them, else translated
-/// and dispatched.
+/// Gives window the keys of its menu commands: each key of table sends its command to window
+/// from any of its controls, until the window is destroyed. The caller keeps table.
+void UseMenuKeys(HWND window, HACCEL table);
+
+/// Handles one message: through the menu keys and then the dialog keys when its window takes
+/// them, else translated and dispatched.
 void DispatchWindowMessage(MSG& message);
 
 /// Handles every pending message, then returns. A request to quit stays pending for the

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +88,7 @@ private slots:
     void fileFailureInBatch_data();
     void fileFailureInBatch();
     void infoText();
+    void menuBarHoldsTheTablesCommands();
     void tabOrder();
     void versionLabelShowsTheProjectVersion();
 
@@ -592,6 +594,43 @@ void MainWindowTest::infoText() {
              QStringLiteral("Log(s) generator from Cabrillo files sent to the Contest Committee."));
     QVERIFY(lines.at(2).contains(QStringLiteral("Committee. For one log generation")));
     QCOMPARE(lines.at(8), QStringLiteral("Verion 1.10 - Mar 2006          73! de Ondrel QQ0ZZZ"));
+}
+
+void MainWindowTest::menuBarHoldsTheTablesCommands() {
+    Program program;
+    program.Main.show();
+    const QList<QAction*> menus = program.Main.menuBar->actions();
+    QCOMPARE(menus.size(), qsizetype(std::size(talmiro::kMainMenuTitles)));
+    std::size_t row = 0;
+    for (qsizetype m = 0; m < menus.size(); ++m) {
+        QCOMPARE(menus[m]->text(), talmiro::ToQString(talmiro::kMainMenuTitles[m]));
+        for (QAction* action : menus[m]->menu()->actions()) {
+            if (action->isSeparator()) {
+                QVERIFY(talmiro::kMainMenu[row].LineBefore);
+                continue;
+            }
+            const talmiro::MainMenuCommand& command = talmiro::kMainMenu[row++];
+            QCOMPARE(static_cast<qsizetype>(command.Menu), m);
+            QCOMPARE(action->text(), talmiro::ToQString(command.Caption));
+            QCOMPARE(action->shortcut(), QKeySequence(talmiro::ToQString(command.Shortcut)));
+        }
+    }
+    QCOMPARE(row, std::size(talmiro::kMainMenu));
+
+    // The client area lies below the menu bar, its controls where the layout puts them.
+    const QRect place = program.Main.callSign->geometry();
+    QCOMPARE(place, QRect(16, 24, 137, 28));
+    QCOMPARE(program.Main.callSign->mapTo(&program.Main, QPoint(0, 0)),
+             QPoint(16, 24 + program.Main.menuBar->height()));
+    QCOMPARE(program.Main.settingsLine->mapTo(&program.Main, QPoint(0, 0)).y(),
+             talmiro::MainWindow::kPanelHeight + 4 + program.Main.menuBar->height());
+
+    // A command chosen runs its handler: Info shows its box.
+    QAction* info = menus.back()->menu()->actions().front();
+    info->trigger();
+    QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
+    QCOMPARE(program.Dialogs.Messages.front().Text,
+             talmiro::ToQString(talmiro::MainWindow::InfoText()));
 }
 
 void MainWindowTest::tabOrder() {

@@ -42,16 +42,18 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Talmiro$' | hea
   echo "FAIL: the main window \"Talmiro\" did not appear"
   exit 1
 }
-# Without a window manager the window is placed exactly where the program put it.
+# Without a window manager the window is placed exactly where the program put it: a menu
+# bar above the client area of 584 by 216, the 196 of the controls and the settings line.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "main window at $X,$Y, $WIDTH by $HEIGHT"
-if [ "$WIDTH,$HEIGHT" != "584,196" ]; then
-  echo "FAIL: the main window's client area is $WIDTH by $HEIGHT, not 584 by 196"
+menu_bar=$((HEIGHT - 216))
+if [ "$WIDTH" -ne 584 ] || [ "$menu_bar" -lt 16 ] || [ "$menu_bar" -gt 40 ]; then
+  echo "FAIL: the main window is $WIDTH by $HEIGHT, not 584 by 216 below a menu bar"
   exit 1
 fi
 
 # "Exit" sits at 488, 128 (73 by 25) in the main window's client area.
-xdotool mousemove --window "$window" 524 140 click 1
+xdotool mousemove --window "$window" 524 $((140 + menu_bar)) click 1
 
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break

@@ -104,6 +104,8 @@ TEST_F(MainWindowTest, FirstStateOfTheWindow) {
     EXPECT_EQ(program_.MainView.Focused, MainControl::CallSign);
     EXPECT_FALSE(program_.MainView.Bars[MainControl::FileProgress].Visible);
     EXPECT_TRUE(program_.MainView.Bars[MainControl::ListProgress].Visible);
+    EXPECT_EQ(Shown(MainControl::SettingsLine),
+              "Exchange layout: rst serial     Check logs: TALMIRO in the source directory");
 }
 
 TEST_F(MainWindowTest, EnterStartsRunWithoutAddingCharacter) {

@@ -10,7 +10,8 @@
 #
 # How the program is read without looking at pixels:
 # - windows by their captions (xdotool search --name), the client size by xwininfo: Wine's
-#   X window of a managed window is its client area, the window manager draws the frame;
+#   X window of a managed window is its client area, with the menu bar above it when the
+#   window has one; the window manager draws the frame;
 # - the kind of border by the Motif hints that Wine derives from the window's styles;
 # - a message box's text by Wine's own trace of the boxes it opens (the msgbox debug
 #   channel, one line per box, long texts cut after about 300 characters), a field's hover
@@ -216,9 +217,15 @@ frame() {
     echo "${names[*]}"
 }
 
+# Prints how far below the top of window $1's X window its client area begins: the height of
+# the main window's menu bar, 0 for the others.
+client_top() {
+    if [ "$1" = "${main:-}" ]; then echo "${menu_bar:-0}"; else echo 0; fi
+}
+
 # Clicks at $2, $3 in the client area of window $1.
 click() {
-    xdotool mousemove --window "$1" "$2" "$3" click 1
+    xdotool mousemove --window "$1" "$2" $(($3 + $(client_top "$1"))) click 1
     sleep 0.2
 }
 
@@ -281,7 +288,7 @@ tip='trace:tooltips:TOOLTIPS_Show Show tooltip [0-9]*, L"'
 hint() {
     local shown before
     before=$(grep -c "$tip" "$trace")
-    xdotool mousemove --window "$1" "$2" "$3"
+    xdotool mousemove --window "$1" "$2" $(($3 + $(client_top "$1")))
     for _ in $(seq 30); do
         shown=$(grep "$tip" "$trace" | sed -n "$((before + 1)){s/^[^\"]*L//;s/, size .*//;p}")
         [ -n "$shown" ] && break
@@ -344,13 +351,17 @@ WINEDEBUG=-all,trace+msgbox,trace+tooltips wine "$exe" >/dev/null 2>"$trace" </d
 pid=$!
 start=$SECONDS
 
-begin 1 'the main window appears with caption "Talmiro" and a client area of 584x196'
+begin 1 'the main window appears with caption "Talmiro", a menu bar and a client area of 584x216'
 if ! main=$(window '^Talmiro$' 30); then
     fail "no window captioned \"Talmiro\" within 30 s"
     end
     exit 1
 fi
-[ "$(size "$main")" = 584x196 ] || fail "client area $(size "$main")"
+main_size=$(size "$main")
+menu_bar=$((${main_size#*x} - 216))
+if [ "${main_size%x*}" != 584 ] || [ "$menu_bar" -lt 15 ] || [ "$menu_bar" -gt 40 ]; then
+    fail "client area and menu bar $main_size"
+fi
 # A fixed single border with the system menu and a minimise box.
 [ "$(frame "$main")" = "move minimize close" ] || fail "its frame offers: $(frame "$main")"
 takes_keys "$main" || fail "the main window does not take the keys"
