@@ -278,8 +278,16 @@ struct Shard {
     std::exception_ptr failure;
 };
 
+// The files that the scan's workers are through, in all, told to the sink as each is done.
+struct ScanCount {
+    ProgressSink& sink;
+    std::atomic<int> done{0};
+
+    void FileDone() { sink.FilesScanned(done.fetch_add(1, std::memory_order_relaxed) + 1); }
+};
+
 void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& index,
-               bool wholeRecord, const ExchangeLayout& layout) {
+               bool wholeRecord, const ExchangeLayout& layout, ScanCount& count) {
     RecordBuilder builder(layout);
     QsoLineCut callCut(layout.MissingFields());
     const int callField = layout.ReceivedCallField();
@@ -289,7 +297,10 @@ void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& in
     std::size_t met = 0;
     for (std::size_t i = shard.firstFile; i < shard.endFile; ++i) {
         const std::string& name = sources.FileNames[i];
-        if (!IsReadAsSourceLog(name)) continue;
+        if (!IsReadAsSourceLog(name)) {
+            count.FileDone();
+            continue;
+        }
         try {
             TextReader file(sources.Directory + kPathSeparator + name);
             for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
@@ -319,6 +330,7 @@ void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& in
                 });
             }
             file.Close();
+            count.FileDone();
         } catch (...) {
             shard.failedFile = i;
             shard.failure = std::current_exception();
@@ -363,14 +375,17 @@ std::vector<Shard> MakeShards(const SourceSelection& sources, std::size_t worker
 // scan file by file would have met first, the one in the earliest file, or nullptr when the
 // scan got through.
 const Shard* ScanShards(std::vector<Shard>& shards, const SourceSelection& sources,
-                        const CallIndex& index, bool wholeRecord, const ExchangeLayout& layout) {
-    SideBySide(shards.size(),
-               [&](std::size_t w) { ScanShard(shards[w], sources, index, wholeRecord, layout); });
+                        const CallIndex& index, bool wholeRecord, const ExchangeLayout& layout,
+                        ProgressSink& sink) {
+    ScanCount count{sink};
+    SideBySide(shards.size(), [&](std::size_t w) {
+        ScanShard(shards[w], sources, index, wholeRecord, layout, count);
+    });
     for (auto& shard : shards) {
         if (RanOutOfDescriptors(shard.failure)) {
             shard.firstFile = shard.failedFile;
             shard.failure = nullptr;
-            ScanShard(shard, sources, index, wholeRecord, layout);
+            ScanShard(shard, sources, index, wholeRecord, layout, count);
         }
         if (shard.failure) return &shard;
     }
@@ -674,7 +689,7 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
 
     std::vector<Shard> shards = MakeShards(sources, workers, index.Distinct());
     if (const Shard* failed =
-            ScanShards(shards, sources, index, settings.WholeRecord, settings.Exchange)) {
+            ScanShards(shards, sources, index, settings.WholeRecord, settings.Exchange, sink_)) {
         sink_.FileReached(static_cast<int>(failed->failedFile));
         try {
             std::rethrow_exception(failed->failure);

@@ -5,9 +5,9 @@
 namespace talmiro {
 
 /// What a run reports as it goes, event by event with its data, on the thread that started
-/// the run. A front end turns the events into its own display: the main window into its bars,
-/// its count and its status line, the command line into a line on standard error. Every event
-/// does nothing unless a front end overrides it.
+/// the run (FilesScanned excepted). A front end turns the events into its own display: the main
+/// window into its bars, its count and its status line, the command line into a line on standard
+/// error. Every event does nothing unless a front end overrides it.
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
@@ -31,6 +31,11 @@ public:
     /// The scan comes to file index (from 0) of the selection; a name that is not read as a
     /// source log is passed over after this.
     virtual void FileReached(int index) { (void)index; }
+    /// A scan shared among threads (SingleScanBatch) is through this many files of the
+    /// selection, read or passed over. Unlike every other event it comes from the scan's
+    /// threads, several at once, and a lower count may come after a higher one: an override
+    /// must be safe to call so, must not throw, and touches nothing of the front end's display.
+    virtual void FilesScanned(int done) { (void)done; }
     /// File index is open as a source log; its lines are searched next.
     virtual void FileOpened(int index) { (void)index; }
     /// The scan found another record: count of them in this run so far.

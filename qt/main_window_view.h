@@ -50,6 +50,7 @@ public:
     void ShowProgress(MainControl bar, const ProgressState& state) override;
     void Place(MainControl control, const Bounds& bounds) override;
     void PumpEvents() override;
+    void WaitForEvents(int milliseconds) override;
     void EndProgram() override;
 
     QLabel* callSignLabel;

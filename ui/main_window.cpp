@@ -1,12 +1,18 @@
 #include "ui/main_window.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <optional>
+#include <thread>
+#include <utility>
 
+#include "engine/file_error.h"
 #include "engine/qso_field.h"
 #include "engine/record_order.h"
 #include "engine/text.h"
 #include "ui/directory_window.h"
+#include "ui/queued_progress.h"
 #include "ui/shorten_path.h"
 #include "ui/viewer_window.h"
 
@@ -22,23 +28,34 @@ static_assert(std::size(MainWindow::kLayout) ==
 namespace {
 
 constexpr char kEnter = 13;
+constexpr std::string_view kSearching = "Searching in files.. ";
 
-// Keeps the running flag set for as long as a run is in progress, however it ends.
+// Keeps the running flag set for as long as a run is in progress, however it ends, and shows
+// what the run left waiting once it is over: the error box or the closing message comes
+// after the run's last values.
+template <typename ShowWaiting>
 class RunScope {
 public:
-    explicit RunScope(bool& running) : running_(running) { running_ = true; }
-    ~RunScope() { running_ = false; }
+    RunScope(bool& running, ShowWaiting showWaiting)
+        : running_(running), showWaiting_(std::move(showWaiting)) {
+        running_ = true;
+    }
+    ~RunScope() {
+        showWaiting_();
+        running_ = false;
+    }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 
 private:
     bool& running_;
+    ShowWaiting showWaiting_;
 };
 
 }  // namespace
 
 MainWindow::MainWindow(MainWindowView& view, Dialogs& dialogs, const Clock& clock)
-    : view_(view), dialogs_(dialogs), generator_(*this, clock) {}
+    : view_(view), dialogs_(dialogs), clock_(clock), generator_(*this, clock) {}
 
 void MainWindow::AttachWindows(DirectoryWindow& directoryWindow, ViewerWindow& viewer) {
     directoryWindow_ = &directoryWindow;
@@ -82,7 +99,7 @@ void MainWindow::OnCreate() {
     view_.ShowProgress(MainControl::ListProgress, listBar_);
     DockProgressBars();
     view_.SetText(MainControl::FoundCount, "0");
-    view_.SetText(MainControl::Status, "");
+    SetStatusNow("");
     view_.SetText(MainControl::CallSign, "");
     view_.SetText(MainControl::SourceDirectory, "");
     ShowSettings();
@@ -144,16 +161,21 @@ void MainWindow::Start() {
     const bool batch = !view_.Text(MainControl::CallList).empty();
     view_.SetText(MainControl::FoundCount, "0");
 
-    const RunScope run(running_);
+    const RunScope run(running_, [this] {
+        ShowWaiting();
+        listRun_ = scanning_ = false;
+    });
     written_ = 0;
     nothingFound_.clear();
     if (batch) {
-        generator_.RunCallList(listPath, settings);
+        RunList(listPath, settings);
+        ShowWaiting();
         dialogs_.ShowMessage(DialogOwner::MainWindow, ListRunText(written_, nothingFound_),
                              "Information", MessageIcon::Information);
         return;
     }
     const std::optional<WrittenLog> written = generator_.GenerateLog(callSign, settings);
+    ShowWaiting();
     if (!written) {
         // Nothing was written, so there is no file to name or to show.
         dialogs_.ShowMessage(DialogOwner::MainWindow, "No records for callsign " + callSign + ".",
@@ -166,6 +188,55 @@ void MainWindow::Start() {
     if (!exitRequested_) viewer_->ShowLog(written->Path);
 }
 
+void MainWindow::RunList(const std::string& listPath, const RunSettings& settings) {
+    const std::vector<std::string> calls = ReadListedCalls(listPath);
+    listRun_ = true;
+    if (calls.empty()) {
+        ListStarted(0);
+        ListFinished();
+        return;
+    }
+    // The batch runs on threads of its own; its events wait in progress until this thread,
+    // between the window's events, shows them.
+    QueuedProgress progress;
+    Generator batch(progress, clock_);
+    std::exception_ptr failure;
+    std::atomic<bool> over{false};
+    {
+        const std::jthread worker([&] {
+            try {
+                batch.RunCallsSingleScan(calls, settings);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            over.store(true, std::memory_order_release);
+        });
+        // The window answers at least once in every list run, however soon the batch is done.
+        do {
+            progress.ReplayOnto(*this);
+            ShowWhenDue();
+            view_.WaitForEvents(static_cast<int>(kProgressInterval.count()));
+        } while (!over.load(std::memory_order_acquire));
+    }
+    progress.ReplayOnto(*this);
+    if (written_ > 0) {
+        // The directory window lists what the source directory holds now, once for the list.
+        try {
+            directoryWindow_->RefreshFileList();
+        } catch (const FileError&) {
+            if (!failure) throw;  // the run's own failure is what the user is told
+        }
+    }
+    if (!failure) return;
+    if (scanning_) {
+        // One run per call would have failed in the first call's scan: the window shows it.
+        ListEntryStarted(0);
+        CallStarted(calls.front());
+        ShowText(MainControl::Status, std::string(kSearching));
+    }
+    std::rethrow_exception(failure);
+}
+
 bool MainWindow::OnCallSignKey(char key) {
     if (key != kEnter) return false;
     OnStart();
@@ -174,7 +245,7 @@ bool MainWindow::OnCallSignKey(char key) {
 
 void MainWindow::OnCallSignChanged() {
     view_.SetText(MainControl::FoundCount, "0");
-    view_.SetText(MainControl::Status, "");
+    SetStatusNow("");
 }
 
 void MainWindow::OnBrowseDirectory() {
@@ -239,26 +310,36 @@ void MainWindow::ListEntryStarted(int index) { SetPosition(MainControl::ListProg
 void MainWindow::ListFinished() { SetVisible(MainControl::ListProgress, false); }
 
 void MainWindow::CallStarted(const std::string& callSign) {
-    // Another call than the field shows is a change like one typed: OnCallSignChanged follows.
-    if (view_.Text(MainControl::CallSign) != callSign)
-        view_.SetText(MainControl::CallSign, callSign);
+    // Another call than the field shows is a change like one typed: OnCallSignChanged follows
+    // once it is shown, and the count and status of the call before it are not shown at all.
+    if (waiting_.CallSign.value_or(view_.Text(MainControl::CallSign)) == callSign) return;
+    waiting_.CallSign = callSign;
+    waiting_.FoundCount.reset();
+    waiting_.Status.reset();
+    ShowWhenDue();
 }
 
 void MainWindow::ScanStarted(int files) {
+    scanning_ = true;
     SetRange(MainControl::FileProgress, 0, files);
     SetVisible(MainControl::FileProgress, true);
+    // The single scan opens its files on threads of its own, which report no file opened.
+    if (listRun_) ShowText(MainControl::Status, std::string(kSearching));
 }
 
 void MainWindow::FileReached(int index) { SetPosition(MainControl::FileProgress, index); }
 
-void MainWindow::FileOpened(int) { view_.SetText(MainControl::Status, "Searching in files.. "); }
+void MainWindow::FilesScanned(int done) { SetPosition(MainControl::FileProgress, done); }
+
+void MainWindow::FileOpened(int) { ShowText(MainControl::Status, std::string(kSearching)); }
 
 void MainWindow::RecordsFound(int count) {
-    view_.SetText(MainControl::FoundCount, std::to_string(count));
+    ShowText(MainControl::FoundCount, std::to_string(count));
 }
 
 void MainWindow::ScanFinished(int records) {
-    view_.SetText(MainControl::Status, "");
+    scanning_ = false;
+    ShowText(MainControl::Status, "");
     // Hidden from here on, the file bar still follows the records as they are saved.
     SetPosition(MainControl::FileProgress, 0);
     if (records > 0) SetRange(MainControl::FileProgress, fileBar_.Min, records - 1);
@@ -267,25 +348,35 @@ void MainWindow::ScanFinished(int records) {
 
 void MainWindow::NothingFound(const std::string& callSign) { nothingFound_.push_back(callSign); }
 
-void MainWindow::SortStarted(int) { view_.SetText(MainControl::Status, "Sorting of data..."); }
+void MainWindow::SortStarted(int) { ShowText(MainControl::Status, "Sorting of data..."); }
 
 void MainWindow::SaveStarted(const std::string& callSign, const std::string&) {
     SetPosition(MainControl::FileProgress, 0);
-    view_.SetText(MainControl::Status, "Saving log of callsign " + callSign);
+    ShowText(MainControl::Status, "Saving log of callsign " + callSign);
 }
 
 void MainWindow::RecordWritten(int index) { SetPosition(MainControl::FileProgress, index); }
 
-void MainWindow::CheckLogWritten(const std::string&, const std::string&, int) {
+void MainWindow::CheckLogWritten(const std::string&, const std::string&, int records) {
     ++written_;
-    // The directory window lists what the source directory holds now.
-    directoryWindow_->RefreshFileList();
+    // A list run counts a call's records as its check log is put in place and lists the
+    // source directory again once, at its end; a single run, here.
+    if (listRun_)
+        ShowText(MainControl::FoundCount, std::to_string(records));
+    else
+        directoryWindow_->RefreshFileList();
     SetPosition(MainControl::FileProgress, 0);
     SetVisible(MainControl::FileProgress, false);
-    view_.SetText(MainControl::Status, "");
+    ShowText(MainControl::Status, "");
 }
 
-void MainWindow::YieldPoint() { view_.PumpEvents(); }
+void MainWindow::YieldPoint() {
+    const auto now = view_.Now();
+    if (now < nextPump_) return;
+    nextPump_ = now + kProgressInterval;
+    ShowWhenDue();
+    view_.PumpEvents();
+}
 
 std::string MainWindow::ListRunText(int written, const std::vector<std::string>& empty) {
     // Data were saved only when some were: a list none of whose calls was found says so,
@@ -303,23 +394,74 @@ std::string MainWindow::ListRunText(int written, const std::vector<std::string>&
     return text + ".";
 }
 
+void MainWindow::ShowText(MainControl control, std::string text) {
+    // A run of one call changes its status line a few times, each at the start of a step that
+    // may take long (searching, sorting, saving): that is shown at once. A list run changes
+    // it for every call, so it waits like the rest.
+    const bool newStep = control == MainControl::Status && !listRun_ &&
+                         text != waiting_.Status.value_or(statusShown_);
+    (control == MainControl::Status ? waiting_.Status : waiting_.FoundCount) = std::move(text);
+    if (newStep)
+        ShowWaiting();
+    else
+        ShowWhenDue();
+}
+
+void MainWindow::SetStatusNow(std::string_view text) {
+    statusShown_ = text;
+    view_.SetText(MainControl::Status, text);
+}
+
+void MainWindow::ShowWhenDue() {
+    // Outside a run nothing comes often: it is shown at once.
+    if (!running_) return ShowWaiting();
+    const auto now = view_.Now();
+    if (now < nextShowing_) return;
+    nextShowing_ = now + kProgressInterval;
+    ShowWaiting();
+}
+
+void MainWindow::ShowWaiting() {
+    const WaitingDisplay waiting = std::exchange(waiting_, {});
+    // The bars first, so a call comes with its place in the list; the call before its count
+    // and status line, which showing another call resets.
+    if (waiting.FileBar) view_.ShowProgress(MainControl::FileProgress, fileBar_);
+    if (waiting.ListBar) view_.ShowProgress(MainControl::ListProgress, listBar_);
+    if (waiting.CallSign) view_.SetText(MainControl::CallSign, *waiting.CallSign);
+    if (waiting.FoundCount) view_.SetText(MainControl::FoundCount, *waiting.FoundCount);
+    if (waiting.Status) SetStatusNow(*waiting.Status);
+}
+
+bool& MainWindow::WaitingBar(MainControl bar) {
+    return bar == MainControl::FileProgress ? waiting_.FileBar : waiting_.ListBar;
+}
+
 void MainWindow::SetRange(MainControl bar, int min, int max) {
     // A position outside the new range moves to its nearer end, as a classic bar keeps it.
     ProgressState& state = Bar(bar);
     state.Min = min;
     state.Max = std::max(min, max);
     state.Position = std::clamp(state.Position, state.Min, state.Max);
-    view_.ShowProgress(bar, state);
+    WaitingBar(bar) = true;
+    ShowWhenDue();
 }
 
 void MainWindow::SetPosition(MainControl bar, int position) {
     ProgressState& state = Bar(bar);
     state.Position = std::clamp(position, state.Min, state.Max);
-    view_.ShowProgress(bar, state);
+    WaitingBar(bar) = true;
+    ShowWhenDue();
 }
 
 void MainWindow::SetVisible(MainControl bar, bool on) {
     ProgressState& state = Bar(bar);
+    if (state.Visible == on) {
+        WaitingBar(bar) = true;
+        return ShowWhenDue();
+    }
+    // A bar that comes or goes moves the other, so it does so at once; what waited is shown
+    // first, as it was before the bar changed (the last call of a list with its bar shown).
+    ShowWaiting();
     state.Visible = on;
     view_.ShowProgress(bar, state);
     DockProgressBars();

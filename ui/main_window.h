@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +103,13 @@ public:
     virtual void Place(MainControl control, const Bounds& bounds) = 0;
     /// Lets the event loop handle every pending event, then returns.
     virtual void PumpEvents() = 0;
+    /// Lets the event loop handle the pending events, waiting up to milliseconds for one when
+    /// none is pending; returns once it has handled them or the time is up.
+    virtual void WaitForEvents(int milliseconds) = 0;
+    /// Returns the time now on a clock that only goes forward: a run's progress is shown by it.
+    virtual std::chrono::steady_clock::time_point Now() const {
+        return std::chrono::steady_clock::now();
+    }
     /// Ends the program: the event loop stops and the windows go.
     virtual void EndProgram() = 0;
 };
@@ -108,7 +117,10 @@ public:
 /// What the main window does: takes the call sign or the call-sign list, shows the source
 /// directory and the options, starts a run and shows its status and progress. Owns the
 /// generator and is its progress sink: the run's events become the window's bars, count and
-/// status line. Every handler runs under the program's error guard.
+/// status line, shown at most once every kProgressInterval and always ending on the run's
+/// last values. A list run is made from one scan of the logs (SingleScanBatch) on threads of
+/// its own, while this thread shows its progress and handles the window's events. Every
+/// handler runs under the program's error guard.
 class MainWindow : public ProgressSink {
 public:
     /// The main window's client area, below the menu bar: the panel of the window's own
@@ -123,6 +135,9 @@ public:
     static constexpr int kLeft = 218;
     static constexpr int kTop = 180;
     static constexpr std::string_view kCaption = "Talmiro";
+    /// The least time between two showings of a run's progress: some 30 a second. A step of
+    /// a run of one call (searching, sorting, saving) is shown as it begins all the same.
+    static constexpr std::chrono::milliseconds kProgressInterval{33};
 
     /// The call sign and the count of found records stand out in their font and colour.
     static constexpr FontLook kLargeBoldFont{kWindowFont.Face, 16, true};
@@ -216,6 +231,7 @@ public:
     void CallStarted(const std::string& callSign) override;
     void ScanStarted(int files) override;
     void FileReached(int index) override;
+    void FilesScanned(int done) override;
     void FileOpened(int index) override;
     void RecordsFound(int count) override;
     void ScanFinished(int records) override;
@@ -232,9 +248,24 @@ public:
     static std::string ListRunText(int written, const std::vector<std::string>& empty);
 
 private:
+    // What a run changed and the view does not show yet.
+    struct WaitingDisplay {
+        std::optional<std::string> CallSign;
+        std::optional<std::string> FoundCount;
+        std::optional<std::string> Status;
+        bool FileBar = false;
+        bool ListBar = false;
+    };
+
     void Start();
+    void RunList(const std::string& listPath, const RunSettings& settings);
     void EndIfExitRequested();
+    void ShowText(MainControl control, std::string text);
+    void SetStatusNow(std::string_view text);
+    void ShowWhenDue();
+    void ShowWaiting();
     ProgressState& Bar(MainControl bar);
+    bool& WaitingBar(MainControl bar);
     void SetRange(MainControl bar, int min, int max);
     void SetPosition(MainControl bar, int position);
     void SetVisible(MainControl bar, bool on);
@@ -243,6 +274,7 @@ private:
 
     MainWindowView& view_;
     Dialogs& dialogs_;
+    const Clock& clock_;
     Generator generator_;
     DirectoryWindow* directoryWindow_ = nullptr;
     ViewerWindow* viewer_ = nullptr;
@@ -253,7 +285,13 @@ private:
     ProgressState fileBar_;                  // what FileProgress shows
     ProgressState listBar_;                  // what ListProgress shows
     bool running_ = false;                   // a run is in progress; no second one may begin
+    bool listRun_ = false;                   // the run in progress is a list run
+    bool scanning_ = false;                  // the run in progress scans the logs
     bool exitRequested_ = false;             // "Exit" came during a run: end once it is over
+    WaitingDisplay waiting_;                 // what the view is to show at the next showing
+    std::string statusShown_;                // the status line as the view shows it
+    std::chrono::steady_clock::time_point nextShowing_{};  // no showing before this
+    std::chrono::steady_clock::time_point nextPump_{};     // no pumping of events before this
 };
 
 /// The menus of the main window's menu bar, from the left.

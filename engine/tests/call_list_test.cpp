@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,35 @@ TEST_F(CallListTest, FailuresEndTheBatchAndKeepWhatWasWritten) {
     EXPECT_EQ(failing.Only("CallStarted").size(), 2u);
     EXPECT_EQ(failing.Only("ListStarted"), Lines{"ListStarted(3)"});
     EXPECT_TRUE(failing.Only("ListFinished").empty());
+}
+
+TEST_F(CallListTest, TheSingleScanCountsEachFileOnceAsItsThreadsGetThroughThem) {
+    // Logs enough for several threads, and a name that is passed over unread: it is counted
+    // too, so the count ends on the whole selection.
+    for (int i = 0; i < 40; ++i)
+        test::WriteBytes(logs + kPathSeparator + std::to_string(i) + ".log",
+                         "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB 599 007\r\n");
+    settings = test::SettingsFor(logs);
+    settings.Sources.FileNames.push_back("notes.txt");
+    struct CountingSink : ProgressSink {
+        void FilesScanned(int done) override {
+            const std::lock_guard lock(mutex);
+            counts.push_back(done);
+        }
+        void ScanFinished(int) override { countsAtEnd = counts.size(); }
+        std::mutex mutex;
+        std::vector<int> counts;
+        std::size_t countsAtEnd = 0;
+    } counting;
+    Generator batch(counting, clock);
+    batch.RunCallsSingleScan({"QX1AB"}, settings);
+    const int files = static_cast<int>(settings.Sources.FileNames.size());
+    std::vector<int> sorted = counting.counts;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int> each(static_cast<std::size_t>(files));
+    std::iota(each.begin(), each.end(), 1);
+    EXPECT_EQ(sorted, each);
+    EXPECT_EQ(counting.countsAtEnd, each.size());  // all of them before the scan is over
 }
 
 TEST_F(CallListTest, TheSingleScanReportsTheFailureOfTheEarliestFile) {

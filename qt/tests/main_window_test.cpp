@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "qt/qt_text.h"
 #include "test_support.h"
@@ -58,7 +59,7 @@ void DuringRun(QObject* context, Action action) {
 }
 
 enum class Fault { SourceVanishes, OutputDirectoryIsAFile, SourceDirectoryRemoved, ListMissing };
-enum class BatchFault { SourceVanishes, CheckLogBlocked };
+enum class BatchFault { LogUnreadable, CheckLogBlocked };
 
 }  // namespace
 
@@ -278,7 +279,7 @@ void MainWindowTest::batchRunsTheWholeList() {
     const QString listPath = dir_->path() + QStringLiteral("/Calls.TXT");
     WriteFile(listPath, "QX1AB\r\nQX9ZZ\r\n\r\nQX3EF\r\n");
     Program program;
-    Prepare(program, QStringLiteral("QX3EF"));  // a typed call sign does not stop the batch
+    Prepare(program, QStringLiteral("QX2CD"));  // a typed call sign does not stop the batch
     program.Dialogs.NextFileName = listPath;
     program.Main.browseList->click();
     QCOMPARE(program.Main.callList->text(), listPath.toLower());
@@ -295,12 +296,20 @@ void MainWindowTest::batchRunsTheWholeList() {
     };
     program.Main.start->click();
 
-    // Four lines: the bar starts at 1 and holds at 4 from the third line on.
-    const std::vector<CallShown> expected = {{QStringLiteral("QX1AB"), true, 2, 4},
-                                             {QStringLiteral("QX9ZZ"), true, 3, 4},
-                                             {QStringLiteral("QX3EF"), true, 4, 4}};
-    QCOMPARE(shown.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) QCOMPARE(shown[i], expected[i]);
+    // Three calls: the bar starts at 1 and holds at 3 from the second call on. The calls are
+    // shown at most some 30 times a second, so a quick run may show fewer of them, but always
+    // in list order, each with its place on the bar, and the last one.
+    const std::vector<CallShown> expected = {{QStringLiteral("QX1AB"), true, 2, 3},
+                                             {QStringLiteral("QX9ZZ"), true, 3, 3},
+                                             {QStringLiteral("QX3EF"), true, 3, 3}};
+    QVERIFY(!shown.empty());
+    auto next = expected.begin();
+    for (const CallShown& call : shown) {
+        next = std::find(next, expected.end(), call);
+        QVERIFY2(next != expected.end(), toString(call));
+        ++next;
+    }
+    QCOMPARE(shown.back(), expected.back());
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     const Message& box = program.Dialogs.Messages.front();
     QCOMPARE(box.Text, kBatchText + QStringLiteral("\nNo records for callsign QX9ZZ."));
@@ -523,9 +532,9 @@ void MainWindowTest::fileFailureInBatch_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("failingCall");
     QTest::addColumn<bool>("firstWritten");
-    // b.CBR is removed while the first call's scan reads a.log
-    QTest::newRow("source file vanishes") << BatchFault::SourceVanishes << "File not found."
-                                          << "QX1AB" << false;
+    // a log whose reading fails: one run per call fails in the first call's scan
+    QTest::newRow("log unreadable") << BatchFault::LogUnreadable << "I/O error 5."
+                                    << "QX1AB" << false;
     // a directory stands where the second call's check log goes
     QTest::newRow("check log blocked") << BatchFault::CheckLogBlocked << "File access denied."
                                        << "QX3EF" << true;
@@ -543,11 +552,10 @@ void MainWindowTest::fileFailureInBatch() {
     program.Dialogs.NextFileName = listPath;
     program.Main.browseList->click();
     const QString blocked = CheckLog("qx3ef.cbr");
-    if (fault == BatchFault::SourceVanishes)
-        DuringRun(&program.Main, [&] {
-            QVERIFY(QFile::rename(Logs() + QStringLiteral("/b.CBR"),
-                                  dir_->path() + QStringLiteral("/b.CBR")));
-        });
+    // The memory of the process at address 0: a file whose reading fails at its start.
+    const QString unreadable = Logs() + QStringLiteral("/c.log");
+    if (fault == BatchFault::LogUnreadable)
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), unreadable));
     else
         QVERIFY(QDir().mkpath(blocked));
     program.Main.start->click();
@@ -566,9 +574,8 @@ void MainWindowTest::fileFailureInBatch() {
     QCOMPARE(QFile::exists(CheckLog("qx1ab.cbr")), firstWritten);
 
     // Once the cause is gone, the next batch runs the whole list.
-    if (fault == BatchFault::SourceVanishes)
-        QVERIFY(QFile::rename(dir_->path() + QStringLiteral("/b.CBR"),
-                              Logs() + QStringLiteral("/b.CBR")));
+    if (fault == BatchFault::LogUnreadable)
+        QVERIFY(QFile::remove(unreadable));
     else
         QVERIFY(QDir(blocked).removeRecursively());
     program.Main.start->click();

@@ -1,5 +1,8 @@
 #include "fake_views.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "engine/text.h"
 #include "engine/text_file.h"
 
@@ -46,6 +49,19 @@ void FakeMainView::Place(MainControl control, const Bounds& bounds) { Places[con
 
 void FakeMainView::PumpEvents() {
     Display.push_back("Pump");
+    RunPending();
+}
+
+void FakeMainView::WaitForEvents(int milliseconds) {
+    ++Waits;
+    RunPending();
+    // The run's threads go on meanwhile; the wait itself is as short as can be.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, 1)));
+}
+
+std::chrono::steady_clock::time_point FakeMainView::Now() const { return time_ += ClockStep; }
+
+void FakeMainView::RunPending() {
     std::vector<std::function<void()>> actions;
     actions.swap(pending_);
     for (const auto& action : actions) action();

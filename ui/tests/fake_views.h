@@ -3,6 +3,7 @@
 // The three windows as a test sees them: views that keep what the behaviour set, dialogs
 // answered without blocking, and the program's windows wired as the front ends wire them.
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -54,13 +55,16 @@ public:
     void ShowProgress(MainControl bar, const ProgressState& state) override;
     void Place(MainControl control, const Bounds& bounds) override;
     void PumpEvents() override;
+    void WaitForEvents(int milliseconds) override;
+    std::chrono::steady_clock::time_point Now() const override;
     void EndProgram() override { ++ProgramEnds; }
 
     /// Types text into the call-sign field as a user would: in capitals, each character
     /// first offered to the key handler.
     void Type(const std::string& text);
 
-    /// Queues action for the next pumping of events, which in a run comes at once.
+    /// Queues action for the next pumping of events or wait for them, which in a run comes at
+    /// once.
     void DuringRun(std::function<void()> action) { pending_.push_back(std::move(action)); }
 
     MainWindow* Behaviour = nullptr;
@@ -72,6 +76,11 @@ public:
     int OrderItem = -1;
     std::optional<MainControl> Focused;
     int ProgramEnds = 0;
+    /// How far the view's clock moves at each reading: by default far enough that every
+    /// change of a run is shown as it comes.
+    std::chrono::milliseconds ClockStep{std::chrono::hours(1)};
+    /// How often a list run waited for events while its threads worked.
+    int Waits = 0;
     /// Each change of the call-sign field, with the list bar as it stood then.
     std::vector<std::pair<std::string, ProgressState>> CallsShown;
     /// What a run shows, in order: every text set into the count and the status line
@@ -80,7 +89,10 @@ public:
     std::vector<std::string> Display;
 
 private:
+    void RunPending();
+
     std::vector<std::function<void()>> pending_;
+    mutable std::chrono::steady_clock::time_point time_{};
 };
 
 /// The directory window's controls as plain values.

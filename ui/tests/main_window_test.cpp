@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
+#include "engine/file_error.h"
+#include "engine/generator.h"
 #include "engine/system_files.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
@@ -34,6 +38,16 @@ void WriteLogs(const std::string& logs) {
     std::filesystem::create_directory(logs);
     WriteBytes(Join(logs, "a.log"), kLogA);
     WriteBytes(Join(logs, "b.CBR"), kLogB);
+}
+
+// The check logs in directory by name, with their bytes; none where it is no directory.
+std::map<std::string, std::string> CheckLogsIn(const std::string& directory) {
+    std::map<std::string, std::string> logs;
+    if (!std::filesystem::is_directory(directory)) return logs;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        if (entry.is_regular_file())
+            logs[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    return logs;
 }
 
 // Browses to the logs and types callSign.
@@ -221,8 +235,8 @@ TEST_F(MainWindowTest, ASingleRunShowsItsProgressInExactlyThisSequence) {
     EXPECT_EQ(program_.MainView.Display, nothing);
 }
 
-TEST_F(MainWindowTest, TheListBarTakesTheListsLinesAndRunsOneAhead) {
-    WriteBytes(dir_ / "calls.txt", "QX9ZZ\r\n\r\nQX9YY\r\n");
+TEST_F(MainWindowTest, TheListBarTakesTheListedCallsAndRunsOneAhead) {
+    WriteBytes(dir_ / "calls.txt", "QX9ZZ\r\n\r\nQX9YY\r\n\r\nQX9XX\r\n");
     Prepare("");
     ChooseList(dir_ / "calls.txt");
     for (int run = 0; run < 2; ++run) {
@@ -232,8 +246,9 @@ TEST_F(MainWindowTest, TheListBarTakesTheListsLinesAndRunsOneAhead) {
         std::vector<std::string> listBar;
         for (const auto& shown : program_.MainView.Display)
             if (shown.starts_with("ListProgress")) listBar.push_back(shown);
-        // Emptied, given the three lines, shown at 1, then 2, 3 and 3 (held at the end) as the
-        // lines are read, and hidden at the end.
+        // Emptied, given the three calls (the empty lines name nobody), shown at 1, then 2, 3
+        // and 3 (held at the end) as the calls' check logs are put in place, and hidden at
+        // the end.
         const std::vector<std::string> expected = {
             run == 0 ? "ListProgress 0-0 at 0 shown" : "ListProgress 0-0 at 0 hidden",
             run == 0 ? "ListProgress 0-3 at 0 shown" : "ListProgress 0-3 at 0 hidden",
@@ -309,16 +324,16 @@ TEST_F(MainWindowTest, BatchRunsTheWholeList) {
     };
     program_.Main.OnStart();
 
-    // Four lines: the bar starts at 1 and holds at 4 from the third line on.
+    // Three calls: the bar starts at 1 and holds at 3 from the second call on.
     const std::vector<std::pair<std::string, int>> expected = {
-        {"QX1AB", 2}, {"QX9ZZ", 3}, {"QX3EF", 4}};
+        {"QX1AB", 2}, {"QX9ZZ", 3}, {"QX3EF", 3}};
     ASSERT_EQ(program_.MainView.CallsShown.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const auto& [call, bar] = program_.MainView.CallsShown[i];
         EXPECT_EQ(call, expected[i].first);
         EXPECT_TRUE(bar.Visible);
         EXPECT_EQ(bar.Position, expected[i].second);
-        EXPECT_EQ(bar.Max, 4);
+        EXPECT_EQ(bar.Max, 3);
     }
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages().front().Text,
@@ -329,6 +344,177 @@ TEST_F(MainWindowTest, BatchRunsTheWholeList) {
     EXPECT_TRUE(PathExists(CheckLog("qx1ab.cbr")));
     EXPECT_TRUE(PathExists(CheckLog("qx3ef.cbr")));
     EXPECT_FALSE(PathExists(CheckLog("qx9zz.cbr")));
+}
+
+TEST_F(MainWindowTest, AListRunShowsTheScanOnceAndThenEachCheckLogInListOrder) {
+    WriteBytes(dir_ / "calls.txt", "QX1AB\r\nQX9ZZ\r\n\r\nqx3ef \r\n");
+    Prepare("QX3EF");
+    ChooseList(dir_ / "calls.txt");
+    program_.MainView.Display.clear();
+    program_.MainView.CallsShown.clear();
+    program_.Main.OnStart();
+
+    // The status line and the count, in order: the scan of every log once, then each call's
+    // check log put in place with its records; the call that found nothing shows none.
+    std::vector<std::string> texts;
+    std::vector<int> fileBarDuringScan;
+    bool scanning = false;
+    for (const auto& shown : program_.MainView.Display) {
+        if (shown.starts_with("Status") || shown.starts_with("FoundCount")) {
+            texts.push_back(shown);
+            scanning = shown == "Status Searching in files.. ";
+        } else if (scanning && shown.starts_with("FileProgress 0-2 at ")) {
+            fileBarDuringScan.push_back(std::stoi(shown.substr(20)));
+        }
+    }
+    const std::vector<std::string> expected = {
+        "FoundCount 0", "Status Searching in files.. ",        "Status ",
+        "FoundCount 0",  // QX1AB shown: the count and the status start again
+        "Status ",      "Status Saving log of callsign QX1AB", "FoundCount 2", "Status ",
+        "FoundCount 0",  // QX9ZZ
+        "Status ",
+        "FoundCount 0",  // QX3EF, read without its blank
+        "Status ",      "Status Saving log of callsign QX3EF", "FoundCount 1", "Status ",
+    };
+    EXPECT_EQ(texts, expected);
+    // The file bar follows the two logs once, forward only, up to the last.
+    ASSERT_FALSE(fileBarDuringScan.empty());
+    EXPECT_TRUE(std::is_sorted(fileBarDuringScan.begin(), fileBarDuringScan.end()));
+    EXPECT_EQ(fileBarDuringScan.back(), 2);
+    ASSERT_EQ(program_.MainView.CallsShown.size(), 3u);
+    EXPECT_EQ(program_.MainView.CallsShown[2].first, "QX3EF");
+    EXPECT_GE(program_.MainView.Waits, 1);  // the window answered during the run
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().front().Text,
+              std::string(kBatchText) + "\nNo records for callsign QX9ZZ.");
+}
+
+TEST_F(MainWindowTest, AListRunWritesAndFailsAsOneRunPerCall) {
+    enum class Fault { None, OutputDirectoryIsAFile, CheckLogPlaceIsADirectory, LogUnreadable };
+    struct Case {
+        const char* name;
+        Fault fault;
+        const char* failedCall;  // the call the window shows when the error box comes
+    };
+    const Case cases[] = {
+        {"no failure", Fault::None, nullptr},
+        // the first call with records fails; the one before it found nothing
+        {"TALMIRO is a file", Fault::OutputDirectoryIsAFile, "QX1AB"},
+        // the second check log can't be put in place: the first stays
+        {"a directory where a check log goes", Fault::CheckLogPlaceIsADirectory, "QX3EF"},
+#ifdef __linux__
+        // the scan fails, which one run per call meets in the first call's scan
+        {"a log that can't be read", Fault::LogUnreadable, "QX9ZZ"},
+#endif
+    };
+    const std::string list = "QX9ZZ\r\nQX1AB\r\nQX3EF\r\nQX1AB\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string logs = dir / "logs";
+        WriteLogs(logs);
+        WriteBytes(dir / "calls.txt", list);
+        const std::string output = Join(logs, "TALMIRO");
+        const auto makeFault = [&] {
+            std::filesystem::remove_all(output);
+            if (c.fault == Fault::OutputDirectoryIsAFile) WriteBytes(output, "in the way");
+            if (c.fault == Fault::CheckLogPlaceIsADirectory)
+                std::filesystem::create_directories(Join(output, "qx3ef.cbr"));
+            // A file whose reading fails at its start, whoever reads it: the memory of the
+            // process at address 0.
+            if (c.fault == Fault::LogUnreadable && !PathExists(Join(logs, "c.log")))
+                std::filesystem::create_symlink("/proc/self/mem", Join(logs, "c.log"));
+        };
+
+        // One run per call, as the window ran a list before, on the same logs and list.
+        makeFault();
+        RecordingSink sink;
+        Generator oneByOne(sink, program_.Clock);
+        std::string referenceMessage;
+        try {
+            oneByOne.RunCallList(dir / "calls.txt", SettingsFor(logs));
+        } catch (const FileError& e) {
+            referenceMessage = WithFullStop(e.what());
+        }
+        const std::map<std::string, std::string> written = CheckLogsIn(output);
+
+        makeFault();
+        FakeProgram program(logs);
+        test::Prepare(program, "");
+        program.Dialogs.NextFileName = dir / "calls.txt";
+        program.Main.OnBrowseList();
+        std::string callAtMessage;
+        program.Dialogs.OnMessage = [&](const Message&) {
+            callAtMessage = program.MainView.Text(MainControl::CallSign);
+        };
+        program.Main.OnStart();
+
+        ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
+        const Message& box = program.Dialogs.Messages.front();
+        if (c.fault == Fault::None) {
+            EXPECT_EQ(box.Text, std::string(kBatchText) + "\nNo records for callsign QX9ZZ.");
+            EXPECT_EQ(written.size(), 2u);
+        } else {
+            EXPECT_EQ(box.Text, referenceMessage);
+            EXPECT_EQ(box.Caption, "Talmiro");
+            EXPECT_EQ(callAtMessage, c.failedCall);
+            EXPECT_EQ(sink.Only("CallStarted").back(),
+                      "CallStarted(" + std::string(c.failedCall) + ")");
+        }
+        // The same check logs, byte for byte, and no other file.
+        EXPECT_EQ(CheckLogsIn(output), written);
+        EXPECT_FALSE(program.Main.Running());
+    }
+}
+
+TEST_F(MainWindowTest, ProgressIsShownAtABoundedRateAndEndsOnTheTrueValues) {
+    // Forty logs, each naming the last thirty calls of a list of forty.
+    std::string list;
+    for (int call = 0; call < 40; ++call) list += "QY" + std::to_string(call) + "AB\r\n";
+    for (int log = 0; log < 40; ++log) {
+        std::string text;
+        for (int call = 10; call < 40; ++call)
+            text += "QSO: 14000 CW 2006-03-12 0815 QX" + std::to_string(100 + log) + " 599 012 QY" +
+                    std::to_string(call) + "AB 599 007\r\n";
+        WriteBytes(Join(Logs(), "log" + std::to_string(log) + ".log"), text);
+    }
+    WriteBytes(dir_ / "calls.txt", list);
+    const auto count = [&](std::string_view prefix) {
+        return std::count_if(program_.MainView.Display.begin(), program_.MainView.Display.end(),
+                             [&](const std::string& shown) { return shown.starts_with(prefix); });
+    };
+
+    // A clock that stands still: past the first showing, only the steps of a single run (the
+    // scan, the sorting, the saving) and its end are shown, never each record or file.
+    program_.MainView.ClockStep = std::chrono::milliseconds(0);
+    Prepare("QY10AB");
+    program_.MainView.Display.clear();
+    program_.Main.OnStart();
+    EXPECT_LE(count("FoundCount"), 4);
+    EXPECT_LE(count("FileProgress"), 12);
+    EXPECT_LE(count("Pump"), 1);
+    EXPECT_EQ(Shown(MainControl::FoundCount), "40");
+    EXPECT_FALSE(program_.MainView.Bars[MainControl::FileProgress].Visible);
+
+    // A list run, the clock still: only the bars that come and go and the end are shown, not
+    // each of the forty calls, and the end shows the last call with its records.
+    ChooseList(dir_ / "calls.txt");
+    program_.MainView.Display.clear();
+    program_.MainView.CallsShown.clear();
+    program_.Main.OnStart();
+    EXPECT_LE(count("FoundCount"), 6);
+    EXPECT_LE(count("FileProgress") + count("ListProgress"), 12);
+    EXPECT_LE(program_.MainView.CallsShown.size(), 2u);
+    EXPECT_EQ(Shown(MainControl::CallSign), "QY39AB");
+    EXPECT_EQ(Shown(MainControl::FoundCount), "40");
+    EXPECT_EQ(program_.MainView.Bars[MainControl::ListProgress].Position, 40);
+    EXPECT_FALSE(program_.MainView.Bars[MainControl::ListProgress].Visible);
+    EXPECT_FALSE(program_.MainView.Bars[MainControl::FileProgress].Visible);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages().back().Text,
+              std::string(kBatchText) +
+                  "\nNo records for callsigns QY0AB, QY1AB, QY2AB, QY3AB, QY4AB, QY5AB, QY6AB, "
+                  "QY7AB, QY8AB, QY9AB.");
 }
 
 TEST(ListRunTextTest, SaysWhatTheListRunWroteAndWhatFoundNothing) {
@@ -414,30 +600,46 @@ TEST_F(MainWindowTest, ProgressBarsDockToTheBottomAndKeepTheirPosition) {
 }
 
 TEST_F(MainWindowTest, SecondStartDuringRunBeginsNothing) {
-    for (const bool byEnter : {false, true}) {
-        SCOPED_TRACE(byEnter ? "Enter" : "Start");
-        FakeProgram program(Logs());
-        test::Prepare(program, "QX1AB");
-        bool triedDuringRun = false;
-        program.MainView.DuringRun([&] {
-            triedDuringRun = program.Main.Running();
-            program.MainView.SetText(MainControl::CallSign, "QX3EF");
-            program.MainView.OrderItem = 1;
-            if (byEnter)
-                program.Main.OnCallSignKey('\r');
-            else
-                program.Main.OnStart();
-        });
-        program.Main.OnStart();
+    WriteBytes(dir_ / "calls.txt", "QX1AB\r\n");
+    WriteBytes(dir_ / "other.txt", "QX3EF\r\n");
+    for (const bool list : {false, true}) {
+        for (const bool byEnter : {false, true}) {
+            SCOPED_TRACE(std::string(list ? "list run, " : "single run, ") +
+                         (byEnter ? "Enter" : "Start"));
+            FakeProgram program(Logs());
+            test::Prepare(program, list ? "" : "QX1AB");
+            if (list) {
+                program.Dialogs.NextFileName = dir_ / "calls.txt";
+                program.Main.OnBrowseList();
+            }
+            bool triedDuringRun = false;
+            program.MainView.DuringRun([&] {
+                triedDuringRun = program.Main.Running();
+                // Another call, order and list: none is run now, nor when this run ends.
+                program.MainView.SetText(MainControl::CallSign, "QX3EF");
+                program.MainView.OrderItem = 1;
+                if (list) {
+                    program.Dialogs.NextFileName = dir_ / "other.txt";
+                    program.Main.OnBrowseList();
+                }
+                if (byEnter)
+                    program.Main.OnCallSignKey('\r');
+                else
+                    program.Main.OnStart();
+            });
+            program.Main.OnStart();
 
-        EXPECT_TRUE(triedDuringRun);
-        ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
-        EXPECT_EQ(program.Dialogs.Messages.front().Text, SingleRunText(CheckLog("qx1ab.cbr")));
-        EXPECT_FALSE(PathExists(CheckLog("qx3ef.cbr")));
-        // The order of the running run was the one at its start.
-        EXPECT_NE(ReadBytes(CheckLog("qx1ab.cbr")).find("sorted by date and time"),
-                  std::string::npos);
-        EXPECT_FALSE(program.Main.Running());
+            EXPECT_TRUE(triedDuringRun);
+            ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
+            EXPECT_EQ(program.Dialogs.Messages.front().Text,
+                      list ? std::string(kBatchText) : SingleRunText(CheckLog("qx1ab.cbr")));
+            EXPECT_FALSE(PathExists(CheckLog("qx3ef.cbr")));
+            // The order of the running run was the one at its start.
+            EXPECT_NE(ReadBytes(CheckLog("qx1ab.cbr")).find("sorted by date and time"),
+                      std::string::npos);
+            EXPECT_FALSE(program.Main.Running());
+            std::filesystem::remove_all(CheckLog(""));
+        }
     }
 }
 

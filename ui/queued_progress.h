@@ -1,0 +1,71 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/progress_sink.h"
+
+namespace talmiro {
+
+/// The progress of a run on a thread of its own, kept for the window's thread: the run's
+/// events wait here, in order, until the window's thread replays them onto its own sink. No
+/// widget is touched by the run's threads. Files scanned side by side that come one after
+/// the other wait as one event, the latest count, so a scan of thousands of files waits as
+/// a few events.
+class QueuedProgress : public ProgressSink {
+public:
+    /// Replays onto sink, in order, every event that came since the last replay; returns
+    /// false when there was none.
+    bool ReplayOnto(ProgressSink& sink);
+
+    void ListStarted(int entries) override;
+    void ListEntryStarted(int index) override;
+    void ListFinished() override;
+    void CallStarted(const std::string& callSign) override;
+    void ScanStarted(int files) override;
+    void FileReached(int index) override;
+    void FilesScanned(int done) override;
+    void FileOpened(int index) override;
+    void RecordsFound(int count) override;
+    void ScanFinished(int records) override;
+    void NothingFound(const std::string& callSign) override;
+    void SortStarted(int records) override;
+    void SaveStarted(const std::string& callSign, const std::string& path) override;
+    void RecordWritten(int index) override;
+    void CheckLogWritten(const std::string& callSign, const std::string& path,
+                         int records) override;
+
+private:
+    enum class Kind {
+        ListStarted,
+        ListEntryStarted,
+        ListFinished,
+        CallStarted,
+        ScanStarted,
+        FileReached,
+        FilesScanned,
+        FileOpened,
+        RecordsFound,
+        ScanFinished,
+        NothingFound,
+        SortStarted,
+        SaveStarted,
+        RecordWritten,
+        CheckLogWritten,
+    };
+    struct Event {
+        Kind kind;
+        int number = 0;
+        std::string callSign;
+        std::string path;
+    };
+
+    void Add(Kind kind, int number = 0, std::string callSign = {}, std::string path = {});
+    static void Replay(const Event& event, ProgressSink& sink);
+
+    std::mutex mutex_;
+    std::vector<Event> events_;  // under mutex_, in the order they came
+};
+
+}  // namespace talmiro
