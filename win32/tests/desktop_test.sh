@@ -90,14 +90,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     timeout 120 wineboot --init >/dev/null 2>&1
 fi
 
-# The logs the program works on, two copies for talmiro-cli's check logs, the call-sign list.
+# The logs the program works on, two copies for talmiro-cli's check logs, the call-sign list;
+# its second line, a call in lower case with a blank after it, is read as talmiro-cli reads it.
 logs=$scratch/logs
 cp -r "$(dirname "$0")/../../examples/logs" "$logs"
 cp -r "$logs" "$scratch/single"
 cp -r "$logs" "$scratch/batch"
 cp -r "$logs" "$scratch/options"
 chmod -R u+w "$scratch"
-printf 'QX1AB\r\nQX2CD\r\nQX9ZZ\r\n' >"$scratch/calls.txt"
+printf 'QX1AB\r\nqx2cd \r\nQX9ZZ\r\n' >"$scratch/calls.txt"
 # Wine's drive Z: is the Unix root.
 windows_path() {
     local path=${1//\//\\}

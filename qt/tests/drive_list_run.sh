@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Works the real Qt program through one list run, as a committee member does: starts it in the
+# directory of the logs, takes that directory with "Browse" and "Select", chooses the call-sign
+# list in the "Open" dialog, presses "Start", waits for the closing message and answers it, and
+# ends the program with "Exit". Prints the seconds from "Start" to the closing message.
+#
+# Usage: drive_list_run.sh TALMIRO LOGS LIST
+# Needs an X display without a window manager (the windows sit where the program puts them)
+# and xdotool. The check logs land in LOGS/TALMIRO; exits 1 when a step fails.
+set -euo pipefail
+program=$(realpath "$1")
+logs=$(realpath "$2")
+list=$(realpath "$3")
+
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; true' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+# Waits up to $2 seconds (20 unless told) for a visible window of caption $1; prints its id.
+window() {
+  local deadline=$((SECONDS + ${2:-20})) found
+  while [ "$SECONDS" -le "$deadline" ]; do
+    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+    [ -n "$found" ] && echo "$found" && return 0
+    sleep 0.02
+  done
+  return 1
+}
+# Waits until a window of this caption is no longer shown.
+vanishes() {
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  return 1
+}
+cd "$logs"
+unset QT_QPA_PLATFORM
+"$program" &
+pid=$!
+main=$(window Talmiro) || fail "the main window \"Talmiro\" did not appear"
+# The menu bar stands above the client area of the controls (196) and the settings line (20);
+# the controls' places below count from the client area's top.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+menu_bar=$((HEIGHT - 216))
+click() {
+  xdotool mousemove --window "$1" "$2" "$(($3 + ${4:-0}))" click 1
+}
+
+# "Browse" for the directory (488, 24, 73 by 25) opens the directory window on the working
+# directory; its "Select" (240, 296, 97 by 28) hands it over.
+click "$main" 524 36 "$menu_bar"
+directory=$(window 'Directory selection') || fail "no \"Directory selection\" window"
+click "$directory" 288 310
+vanishes 'Directory selection' || fail "\"Select\" did not hide the directory window"
+
+# "Browse" for the list (488, 64, 75 by 25): the file's full name typed into the dialog.
+click "$main" 525 76 "$menu_bar"
+open=$(window Open) || fail "no \"Open\" dialog"
+xdotool windowfocus --sync "$open"
+xdotool type --delay 5 "$list"
+xdotool key Return
+vanishes Open || fail "Enter did not close the \"Open\" dialog"
+# The main window takes clicks again once the dialog's modal loop is over.
+sleep 0.5
+
+# "Start" (392, 96, 73 by 57); the closing message is the box captioned "Information".
+started=$(date +%s.%N)
+click "$main" 428 124 "$menu_bar"
+box=$(window Information 7200) || fail "no closing message"
+ended=$(date +%s.%N)
+xdotool windowfocus --sync "$box"
+xdotool key Return
+vanishes Information || fail "Enter did not close the closing message"
+
+# "Exit" (488, 128, 73 by 25) ends the program.
+click "$main" 524 140 "$menu_bar"
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program still runs after \"Exit\""
+wait "$pid" || fail "the program ended with status $?"
+pid=
+echo "$ended - $started" | bc -l | sed 's/^\./0./'
