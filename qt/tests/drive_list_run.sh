@@ -41,10 +41,11 @@ unset QT_QPA_PLATFORM
 "$program" &
 pid=$!
 main=$(window Talmiro) || fail "the main window \"Talmiro\" did not appear"
-# The menu bar stands above the client area of the controls (196) and the settings line (20);
+# The menu bar stands above the client area of the controls (196) and the settings line (20)
+# (a build without them has neither);
 # the controls' places below count from the client area's top.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-menu_bar=$((HEIGHT - 216))
+menu_bar=$((HEIGHT > 216 ? HEIGHT - 216 : 0))
 click() {
   xdotool mousemove --window "$1" "$2" "$(($3 + ${4:-0}))" click 1
 }
