@@ -120,6 +120,31 @@ for log in {single,batch,options}/TALMIRO/qx1ab.cbr {batch,options}/TALMIRO/qx2c
     fi
 done
 
+# For each code page, the Western and the Bulgarian one (Wine takes it from the locale): the
+# contest in folders named in four scripts beside each other, and in one more than 300
+# characters deep, with a call list; a plain folder elsewhere, where talmiro-cli writes the
+# check logs that the program must write byte for byte (their date line is the locale's).
+contest=$(dirname "$0")/../../testdata/contests/lz-ep-xmas-2016
+scripts=('Año' 'Contests' 'Soutěž 2016' 'Διαγωνισμός 2018' 'Състезание 2017')
+for locale in C.UTF-8 bg_BG.UTF-8; do
+    deep=$scratch/$locale/Contests
+    while [ ${#deep} -lt 300 ]; do deep+="/Contest folder ${#deep}"; done
+    for dir in "$scratch/plain-$locale" "$scratch/$locale"/{Año,'Soutěž 2016','Διαγωνισμός 2018','Състезание 2017'} "$deep/Año"; do
+        mkdir -p "$dir"
+        cp "$contest"/* "$dir/"
+        printf 'LZ1DQ\r\nLZ2CW\r\nLZ1ZB\r\n' >"$dir/calls.txt"
+    done
+    plain=$(windows_path "$scratch/plain-$locale")
+    env -u LC_ALL LANG=$locale timeout 120 wine "$cli" --dir "$plain" --call LZ1DQ >/dev/null 2>>"$scratch/cli.err" </dev/null
+    mv "$scratch/plain-$locale/TALMIRO/lz1dq.cbr" "$scratch/plain-$locale/single.cbr"
+    env -u LC_ALL LANG=$locale timeout 120 wine "$cli" --dir "$plain" --list "$plain\\calls.txt" >/dev/null \
+        2>>"$scratch/cli.err" </dev/null
+    if [ ! -f "$scratch/plain-$locale/single.cbr" ] || [ ! -f "$scratch/plain-$locale/TALMIRO/lz2cw.cbr" ]; then
+        echo "desktop test: talmiro-cli wrote no check logs under $locale: $(tr -d '\r' <"$scratch/cli.err")" >&2
+        exit 1
+    fi
+done
+
 openbox >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 50); do
@@ -275,12 +300,27 @@ says() {
     fi
 }
 
-# Prints $1 as Wine's traces quote a text: in double quotes, with \n for a line feed and a
-# backslash before a backslash or a double quote.
+# Prints $1 as Wine's traces quote a text: in double quotes, with \n for a line feed, a
+# backslash before a backslash or a double quote, and every other UTF-16 unit outside printable
+# ASCII as a backslash and four hexadecimal digits.
 traced() {
-    local text=${1//\\/\\\\}
-    text=${text//\"/\\\"}
-    printf '"%s"' "${text//$'\n'/\\n}"
+    local unit text='' c
+    for unit in $(printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx2); do
+        case $unit in
+            000a) text+='\n' ;;
+            0022) text+='\"' ;;
+            005c) text+='\\' ;;
+            *)
+                if ((16#$unit >= 32 && 16#$unit <= 126)); then
+                    printf -v c '%b' "\\x${unit:2}"
+                    text+=$c
+                else
+                    text+="\\$unit"
+                fi
+                ;;
+        esac
+    done
+    printf '"%s"' "$text"
 }
 
 # Checks that the hover hint of the field at $2, $3 in window $1 is $4: rests the mouse
@@ -296,7 +336,13 @@ hint() {
         sleep 0.1
     done
     xdotool mousemove --window "$1" 0 0
-    [ "$shown" = "$(traced "$4")" ] || fail "the hint of the field at $2,$3 is ${shown:-not shown}, not $(traced "$4")"
+    # A long hint is cut short in the trace, as a long message box's text is.
+    if [[ "$shown" == *\"... ]]; then
+        [[ "$(traced "$4")" == "${shown%\"...}"* ]] ||
+            fail "the hint of the field at $2,$3 is $shown, not $(traced "$4")"
+    else
+        [ "$shown" = "$(traced "$4")" ] || fail "the hint of the field at $2,$3 is ${shown:-not shown}, not $(traced "$4")"
+    fi
 }
 
 # Waits for a message box captioned $1 opened after box number $2, checks its text against
@@ -341,8 +387,8 @@ No records for callsign QX9ZZ.'
 # Every wait below has its own limit; this one bounds the whole run. Its sleep holds no
 # output open, so that a sleep outliving the ended watchdog keeps no pipe waiting.
 (
-    sleep 100 </dev/null >/dev/null 2>&1
-    echo "FAIL: the desktop test did not finish within 100 s"
+    sleep 300 </dev/null >/dev/null 2>&1
+    echo "FAIL: the desktop test did not finish within 300 s"
     kill -TERM $$
 ) &
 watchdog=$!
@@ -529,21 +575,163 @@ click "$main" 340 139                 # "by serial sent", the group's second ite
 list_run options "talmiro-cli --list --order serial --no-annotation"
 end
 
-begin 11 'Exit ends the program with status 0'
-click "$main" 524 140
-deadline=$((SECONDS + 5))
-while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    fail "the program still runs 5 s after Exit"
-else
-    wait "$pid"
-    status=$?
+# Clicks Exit and checks that the program ends with status 0 within 5 s; ends it otherwise.
+exits() {
+    click "$main" 524 140
+    local deadline=$((SECONDS + 5)) status
+    while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "the program still runs 5 s after Exit"
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    else
+        wait "$pid"
+        status=$?
+        [ "$status" -eq 0 ] || fail "exit status $status"
+    fi
     pid=
-    [ "$status" -eq 0 ] || fail "exit status $status"
-fi
+}
+
+begin 11 'Exit ends the program with status 0'
+exits
 end
+
+# --- Folders named in any script, and deep -------------------------------------------------
+
+# In the directory window $1, enters the line $2 rows below the first one (the drive's), as
+# the keys reach it: a click on the first line, Down, Enter.
+enter_line() {
+    click "$1" 60 81
+    local keys=() row
+    for ((row = 0; row < $2; ++row)); do keys+=(Down); done
+    xdotool key "${keys[@]}" Return
+    sleep 0.2
+}
+
+# Picks the folder $2 in the directory window of the main window with Browse, checks its path
+# field and the main window's directory field, then runs the call sign LZ1DQ with Enter and
+# checks the closing box, the viewer's caption and the check log against talmiro-cli's in
+# $1's plain folder. $3... are the rows to enter, one after another (enter_line).
+run_in_folder() {
+    local locale=$1 folder=$2 directory viewer n shown caption expected
+    shift 2
+    click "$main" 524 36
+    if ! directory=$(window '^Directory selection$'); then
+        fail "Browse shows no \"Directory selection\" window"
+        return
+    fi
+    for row in "$@"; do enter_line "$directory" "$row"; done
+    expected=$(windows_path "$folder")
+    shown=$(field "$directory" 220 34)
+    [ "$shown" = "$expected" ] || fail "its path field holds '$shown', not '$expected'"
+    click "$directory" 288 310
+    vanishes "$directory" || fail "Select does not hide the window"
+    # The field shows a long path shortened, its hover hint whole.
+    [ ${#expected} -lt 300 ] || hint "$main" 320 34 "$expected"
+    rm -rf "$folder/TALMIRO"
+    click "$main" 84 38
+    xdotool key End shift+Home
+    xdotool type --delay 30 lz1dq
+    n=$(boxes)
+    xdotool key Return
+    answer Information "$n" "End of log generation!
+Data were saved in file:
+
+$expected\\TALMIRO\\lz1dq.cbr"
+    # The caption is the path in capitals: its ASCII letters, as the program makes them.
+    caption=$(LC_ALL=C tr a-z A-Z <<<"$expected\\TALMIRO\\lz1dq.cbr")
+    if viewer=$(window '\\TALMIRO\\LZ1DQ\.CBR$'); then
+        shown=$(xdotool getwindowname "$viewer")
+        [ "$shown" = "$caption" ] || fail "the viewer's caption is '$shown', not '$caption'"
+        takes_keys "$viewer" || fail "the viewer does not take the keys"
+        xdotool key Escape
+        vanishes "$viewer" || fail "Esc does not close the viewer"
+    else
+        fail "no viewer captioned '$caption'"
+    fi
+    cmp -s "$folder/TALMIRO/lz1dq.cbr" "$scratch/plain-$locale/single.cbr" ||
+        fail "TALMIRO\\lz1dq.cbr differs from the one talmiro-cli writes in a plain folder"
+}
+
+for locale in C.UTF-8 bg_BG.UTF-8; do
+    [ "$locale" = C.UTF-8 ] && label='Western code page' || label='Bulgarian code page'
+    parent=$scratch/$locale
+    # The row of $parent in the directory list, below the drive's line and the folders above
+    # it; its sub-folders follow in order.
+    depth=$(tr -cd / <<<"$parent" | wc -c)
+    begin "12 ($label)" 'the program started in a folder named in Cyrillic shows it and runs there'
+    cd "$parent/Състезание 2017" || exit 1
+    main=
+    # The locale's code page and regional settings, the texts of Wine's own dialogs in English.
+    env -u LC_ALL LANG=$locale LC_MESSAGES=C.UTF-8 WINEDEBUG=-all,trace+msgbox,trace+tooltips \
+        wine "$exe" >/dev/null 2>"$trace" </dev/null &
+    pid=$!
+    if ! main=$(window '^Talmiro$' 30); then
+        fail "no window captioned \"Talmiro\" within 30 s"
+        end
+        exit 1
+    fi
+    takes_keys "$main" || fail "the main window does not take the keys"
+    run_in_folder "$locale" "$parent/Състезание 2017"
+    end
+
+    # Each folder entered from the list of its parent, which is entered first.
+    for item in 1 3 4 5; do
+        name=${scripts[item - 1]}
+        begin "13 ($label, $name)" "the folder \"$name\" is listed, entered and run"
+        run_in_folder "$locale" "$parent/$name" "$depth" "$((depth + item))"
+        end
+    done
+
+    begin "14 ($label)" 'a contest more than 300 characters deep is entered and run'
+    # The parent, "Contests" (its second sub-folder), then the one sub-folder of each level.
+    rows=("$depth" "$((depth + 2))")
+    row=$((depth + 1))
+    folder=$parent/Contests
+    deep=$(dirname "$(find "$parent/Contests" -name calls.txt)")
+    while [ "$folder" != "$deep" ]; do
+        row=$((row + 1))
+        rows+=("$row")
+        folder=$folder/$(cut -d/ -f1 <<<"${deep#"$folder"/}")
+    done
+    run_in_folder "$locale" "$deep" "${rows[@]}"
+    end
+
+    begin "15 ($label)" 'a call list picked in the Open dialog in the folder named in Cyrillic is run'
+    click "$main" 525 76
+    # The system's dialog in the language of the locale: "Отвори" under the Bulgarian one.
+    if dialog=$(window '^(Open|Отвори)$' 20); then
+        takes_keys "$dialog" || fail "the Open dialog does not take the keys"
+        # Pasted, as the keyboard types no Cyrillic here.
+        printf '%s' "$(windows_path "$parent/Състезание 2017/calls.txt")" |
+            xclip -selection clipboard -i >/dev/null 2>&1
+        sleep 0.3
+        xdotool key ctrl+v
+        xdotool key Return
+        vanishes "$dialog" || fail "Enter does not close the Open dialog"
+        expected=$(LC_ALL=C tr A-Z a-z <<<"$(windows_path "$parent/Състезание 2017/calls.txt")")
+        hint "$main" 320 74 "$expected"
+        # The check logs go to the folder picked last, the deep one.
+        rm -f "$deep"/TALMIRO/*
+        n=$(boxes)
+        click "$main" 428 124
+        answer Information "$n" 'End of logs generation!
+Data were saved in TALMIRO directory.'
+        for call in lz1dq lz2cw lz1zb; do
+            cmp -s "$deep/TALMIRO/$call.cbr" "$scratch/plain-$locale/TALMIRO/$call.cbr" ||
+                fail "$call.cbr of the list differs from the one talmiro-cli writes in a plain folder"
+        done
+    else
+        fail "no Open dialog (shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|'))"
+    fi
+    end
+
+    begin "16 ($label)" 'Exit ends the program with status 0'
+    exits
+    end
+done
 
 echo "desktop test: $((SECONDS - start)) s with the program"
 exit "$failed"
