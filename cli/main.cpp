@@ -123,6 +123,20 @@ talmiro::SourceSelection SourcesOf(const std::string& dir) {
     return sources;
 }
 
+// Warns on standard error when most QSO lines of the logs have another number of fields than
+// the layout reads, naming the layout --detect-exchange gives; the run goes on as asked, so
+// that scripts keep working.
+void WarnOfMisreadLayout(const talmiro::SourceSelection& sources,
+                         const talmiro::ExchangeLayout& layout) {
+    const auto misread = talmiro::DetectMisreadLayout(sources, layout);
+    if (!misread) return;
+    const std::string advice = misread->Layout
+                                   ? "--detect-exchange gives \"" + misread->Layout->Words() + "\""
+                                   : "no exchange layout fits them";
+    std::fprintf(stderr, "talmiro-cli: warning: %s; %s.\n",
+                 talmiro::MisreadLayoutSentence(layout, *misread).c_str(), advice.c_str());
+}
+
 int FindMissing(const talmiro::CliSettings& options) {
     const talmiro::SourceSelection sources = SourcesOf(options.dir);
     const std::string listFile =
@@ -131,6 +145,7 @@ int FindMissing(const talmiro::CliSettings& options) {
         if (const auto error = talmiro::CheckListFile(listFile, sources))
             return Fail(error->sentence, error->exitStatus);
     }
+    WarnOfMisreadLayout(sources, options.exchange);
     const auto missing = talmiro::FindMissingLogs(sources, options.minLogs, options.exchange);
     if (!listFile.empty()) talmiro::WriteCallList(listFile, missing);
     PrintMissing(stdout, missing, options.tsv);
@@ -160,6 +175,8 @@ int MakeCheckLogs(const talmiro::CliSettings& options) {
             talmiro::CheckOutputDirectory(settings.OutputDir, settings.Sources.Directory);
         if (error) return Fail(error->sentence, error->exitStatus);
     }
+
+    WarnOfMisreadLayout(settings.Sources, settings.Exchange);
 
     const bool oneCall = options.task == talmiro::CliTask::OneCheckLog;
     const std::vector<std::string> calls =

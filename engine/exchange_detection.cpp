@@ -1,10 +1,12 @@
 #include "engine/exchange_detection.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
+#include "engine/file_error.h"
 #include "engine/qso_field.h"
 #include "engine/source_files.h"
 #include "engine/text_file.h"
@@ -54,6 +56,15 @@ void ReadFields(std::string_view rawLine, LineFields& line) {
         ++line.count;
         if (walk.AtLast()) return;
     }
+}
+
+// The number of fields of a QSO line after its tag.
+int FieldCountOf(std::string_view rawLine) {
+    detail::FieldWalk<true> walk(rawLine);
+    if (walk.AtLast() && walk.Field().empty()) return 0;
+    int count = 1;
+    for (; !walk.AtLast(); walk.Next()) ++count;
+    return count;
 }
 
 // The band of a QSO line's frequency field: the band's name for a frequency in kHz of a band
@@ -278,6 +289,56 @@ ExchangeDetection DetectExchangeLayout(const SourceSelection& sources) {
     detection.ReportLines.assign(shape.reportLines.begin(), shape.reportLines.begin() + fields);
     detection.Layout = AssignRoles(detection);
     return detection;
+}
+
+LayoutFit CheckLayoutFit(const SourceSelection& sources, const ExchangeLayout& layout) {
+    std::vector<const std::string*> logs;
+    for (const std::string& name : sources.FileNames)
+        if (IsReadAsSourceLog(name)) logs.push_back(&name);
+    const std::size_t sampled = std::min<std::size_t>(logs.size(), kLayoutSampleLogs);
+    LayoutFit fit;
+    for (std::size_t i = 0; i < sampled; ++i) {
+        const std::string& name = *logs[i * logs.size() / sampled];
+        try {
+            TextReader file(sources.Directory + kPathSeparator + name);
+            int lines = 0;
+            for (auto block = file.ReadBlock(); !block.empty() && lines < kLayoutSampleLines;
+                 block = file.ReadBlock()) {
+                ForEachLine(block, [&](std::string_view rawLine) {
+                    if (lines == kLayoutSampleLines || !IsQsoLine(rawLine)) return;
+                    ++lines;
+                    ++fit.LinesByFieldCount[FieldCountOf(rawLine)];
+                });
+            }
+            file.Close();
+        } catch (const FileError&) {
+            // Not for the check to say: the run reads the log again and tells of it.
+        }
+    }
+    for (const auto& [count, lines] : fit.LinesByFieldCount) {
+        fit.LinesSampled += lines;
+        if (count == layout.RecordFields() || count == layout.RecordFields() + 1)
+            fit.LinesThatFit += lines;
+    }
+    fit.FieldCount = ChooseFieldCount(fit.LinesByFieldCount);
+    return fit;
+}
+
+std::optional<ExchangeDetection> DetectMisreadLayout(const SourceSelection& sources,
+                                                     const ExchangeLayout& layout) {
+    if (CheckLayoutFit(sources, layout).Fits()) return std::nullopt;
+    ExchangeDetection detection = DetectExchangeLayout(sources);
+    const int reads = layout.RecordFields();
+    if (detection.FieldCount == reads || detection.FieldCount == reads + 1) return std::nullopt;
+    return detection;
+}
+
+std::string MisreadLayoutSentence(const ExchangeLayout& layout,
+                                  const ExchangeDetection& detection) {
+    return "Most QSO lines of these logs have " + std::to_string(detection.FieldCount) +
+           " fields after \"QSO:\", but the exchange layout \"" + layout.Words() +
+           "\" reads lines of " + std::to_string(layout.RecordFields()) + " (" +
+           std::to_string(layout.RecordFields() + 1) + " with a transmitter field)";
 }
 
 std::string DescribeDetection(const ExchangeDetection& detection) {

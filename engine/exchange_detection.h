@@ -62,6 +62,38 @@ bool LooksLikeReport(std::string_view field);
 /// that their QSO lines show, with its figures. Throws FileError when a log can't be read.
 ExchangeDetection DetectExchangeLayout(const SourceSelection& sources);
 
+/// What a sample of a contest's QSO lines says of the layout a run is to use.
+struct LayoutFit {
+    std::map<int, int> LinesByFieldCount;  ///< the sampled QSO lines by their number of fields
+    int LinesSampled = 0;
+    int LinesThatFit = 0;  ///< of 6 + 2N fields, or 7 + 2N with a transmitter field
+    int FieldCount = 0;    ///< the number of fields that the most sampled lines have; 0 for none
+    /// Returns true unless the greater part of the sampled lines has another number of fields
+    /// than the layout reads, so that a run would take another field for the received call.
+    bool Fits() const { return 2 * LinesThatFit >= LinesSampled; }
+};
+
+/// The most logs and the most QSO lines of each that CheckLayoutFit reads.
+inline constexpr int kLayoutSampleLogs = 32;
+inline constexpr int kLayoutSampleLines = 64;
+
+/// Reads the first QSO lines (up to kLayoutSampleLines) of a few logs of the selection (up to
+/// kLayoutSampleLogs, spread evenly over it) and counts how many have the number of fields that
+/// layout reads. A log that can't be read is passed by: the run tells of it. Never fails.
+LayoutFit CheckLayoutFit(const SourceSelection& sources, const ExchangeLayout& layout);
+
+/// Returns what the logs show when most of their QSO lines have another number of fields than
+/// layout reads: CheckLayoutFit's sample first, and only when it says no, the detection over
+/// every log, which has the last word. Nothing when the layout fits. Throws FileError when a log
+/// can't be read for the detection.
+std::optional<ExchangeDetection> DetectMisreadLayout(const SourceSelection& sources,
+                                                     const ExchangeLayout& layout);
+
+/// Returns the sentence that says how layout misreads the logs of detection: "Most QSO lines of
+/// these logs have 8 fields after "QSO:", but the exchange layout "rst serial" reads lines of
+/// 10 (11 with a transmitter field)", without a full stop.
+std::string MisreadLayoutSentence(const ExchangeLayout& layout, const ExchangeDetection& detection);
+
 /// Returns a few lines of text for people that say how the layout came about: how many QSO
 /// lines have how many fields, and for each sent field in how many logs it counts up and in
 /// how many lines it looks like a report.

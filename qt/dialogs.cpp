@@ -1,6 +1,7 @@
 #include "qt/dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include "qt/qt_text.h"
@@ -46,6 +47,39 @@ std::optional<std::string> QtDialogs::OpenFileName(DialogOwner owner,
     dialog.selectNameFilter(names.value(0));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return ToBytes(dialog.selectedFiles().constFirst());
+}
+
+Answer QtDialogs::Ask(DialogOwner owner, std::string_view text, std::string_view caption,
+                      bool withCancel) {
+    const QMessageBox::StandardButtons buttons =
+        QMessageBox::Yes | QMessageBox::No |
+        (withCancel ? QMessageBox::Cancel : QMessageBox::NoButton);
+    QMessageBox box(QMessageBox::Question, ToQString(caption), ToQString(text), buttons,
+                    Owner(owner));
+    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return withCancel ? Answer::Cancel : Answer::No;
+    }
+}
+
+std::optional<std::string> QtDialogs::EditText(DialogOwner owner, std::string_view caption,
+                                               std::string_view prompt, std::string_view text,
+                                               const std::vector<std::string>& choices) {
+    QInputDialog dialog(Owner(owner));
+    dialog.setWindowTitle(ToQString(caption));
+    dialog.setLabelText(ToQString(prompt));
+    QStringList items;
+    for (const std::string& choice : choices) items << ToQString(choice);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(true);
+    dialog.setTextValue(ToQString(text));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return ToBytes(dialog.textValue());
 }
 
 QStringList QtFilters(const std::vector<FileFilter>& filters) {

@@ -8,8 +8,8 @@
 
 namespace talmiro {
 
-/// The dialogs of the running program: QMessageBox and QFileDialog, modal over the window
-/// they belong to.
+/// The dialogs of the running program: QMessageBox, QFileDialog and QInputDialog, modal over the
+/// window they belong to.
 class QtDialogs : public Dialogs {
 public:
     /// Sets the windows that the dialogs belong to.
@@ -19,6 +19,11 @@ public:
                      MessageIcon icon) override;
     std::optional<std::string> OpenFileName(DialogOwner owner,
                                             const std::vector<FileFilter>& filters) override;
+    Answer Ask(DialogOwner owner, std::string_view text, std::string_view caption,
+               bool withCancel) override;
+    std::optional<std::string> EditText(DialogOwner owner, std::string_view caption,
+                                        std::string_view prompt, std::string_view text,
+                                        const std::vector<std::string>& choices) override;
 
 private:
     QWidget* Owner(DialogOwner owner) const;

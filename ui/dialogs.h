@@ -11,6 +11,9 @@ namespace talmiro {
 /// The icon of a message box.
 enum class MessageIcon { Information, Error };
 
+/// The button that closed a question box.
+enum class Answer { Yes, No, Cancel };
+
 /// The window a dialog belongs to: it stays modal over that window.
 enum class DialogOwner { MainWindow, DirectoryWindow, Viewer };
 
@@ -36,6 +39,19 @@ public:
     /// the full path chosen (which need not exist), or nothing when the user cancelled.
     virtual std::optional<std::string> OpenFileName(DialogOwner owner,
                                                     const std::vector<FileFilter>& filters) = 0;
+
+    /// Shows a modal box with text, caption, a question mark and the buttons "Yes", "No" and,
+    /// when withCancel, "Cancel" over owner; returns the button pressed. Esc and the close box
+    /// are Cancel, or No in a box without it.
+    virtual Answer Ask(DialogOwner owner, std::string_view text, std::string_view caption,
+                       bool withCancel) = 0;
+
+    /// Shows a modal box with caption over owner: prompt above a one-line field that holds
+    /// text, which the user may edit or replace by one of choices from a list that drops down
+    /// from it, and "OK" and "Cancel". Returns the field's text on OK, nothing on Cancel.
+    virtual std::optional<std::string> EditText(DialogOwner owner, std::string_view caption,
+                                                std::string_view prompt, std::string_view text,
+                                                const std::vector<std::string>& choices) = 0;
 };
 
 /// Runs a window handler; a file failure inside it abandons the handler and is shown in the

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -134,19 +135,17 @@ void MainWindow::Start() {
         view_.Focus(MainControl::CallSign);
         return;
     }
-    if (view_.Text(MainControl::SourceDirectory).empty()) {
-        dialogs_.ShowMessage(DialogOwner::MainWindow, "Directory are not set!", "Error",
-                             MessageIcon::Error);
-        return;
-    }
+    if (!SourcesChosen()) return;
 
     const RecordOrder order =
         view_.Order() == 1 ? RecordOrder::BySerialSent : RecordOrder::ByDateTime;
-    if (order == RecordOrder::BySerialSent && !exchange_.HasSerial()) {
-        dialogs_.ShowMessage(DialogOwner::MainWindow, NoSerialMessage(exchange_), "Error",
+    const auto refuseWithoutSerial = [&](const ExchangeLayout& layout) {
+        if (order != RecordOrder::BySerialSent || layout.HasSerial()) return false;
+        dialogs_.ShowMessage(DialogOwner::MainWindow, NoSerialMessage(layout), "Error",
                              MessageIcon::Error);
-        return;
-    }
+        return true;
+    };
+    if (refuseWithoutSerial(exchange_)) return;
 
     // The run's choices are taken once, here: whatever the user changes while it runs
     // applies to the next run.
@@ -154,9 +153,11 @@ void MainWindow::Start() {
     RunSettings settings;
     settings.Sources.Directory = directoryWindow_->SourceDirectory();
     settings.Sources.FileNames = directoryWindow_->SourceFileNames();
+    const std::optional<ExchangeLayout> exchange = LayoutForRun(settings.Sources);
+    if (!exchange || refuseWithoutSerial(*exchange)) return;
     settings.WholeRecord = view_.KeepAnnotation();
     settings.Order = order;
-    settings.Exchange = exchange_;
+    settings.Exchange = *exchange;
     const std::string listPath = listPath_;
     const bool batch = !view_.Text(MainControl::CallList).empty();
     view_.SetText(MainControl::FoundCount, "0");
@@ -235,6 +236,106 @@ void MainWindow::RunList(const std::string& listPath, const RunSettings& setting
         ShowText(MainControl::Status, std::string(kSearching));
     }
     std::rethrow_exception(failure);
+}
+
+bool MainWindow::SourcesChosen() {
+    if (!view_.Text(MainControl::SourceDirectory).empty()) return true;
+    dialogs_.ShowMessage(DialogOwner::MainWindow, "Directory are not set!", "Error",
+                         MessageIcon::Error);
+    return false;
+}
+
+std::optional<ExchangeLayout> MainWindow::LayoutForRun(const SourceSelection& sources) {
+    const std::optional<ExchangeDetection> misread = DetectMisreadLayout(sources, exchange_);
+    if (!misread) return exchange_;
+    const std::string question = MisreadLayoutQuestion(exchange_, *misread);
+    if (!misread->Layout) {
+        if (dialogs_.Ask(DialogOwner::MainWindow, question, "Exchange layout", false) ==
+            Answer::Yes)
+            return exchange_;
+        return std::nullopt;
+    }
+    switch (dialogs_.Ask(DialogOwner::MainWindow, question, "Exchange layout", true)) {
+        case Answer::Yes:
+            SetExchangeLayout(*misread->Layout);
+            return exchange_;
+        case Answer::No:
+            return exchange_;
+        case Answer::Cancel:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::string MainWindow::MisreadLayoutQuestion(const ExchangeLayout& layout,
+                                              const ExchangeDetection& detection) {
+    const std::string words = "\"" + layout.Words() + "\"";
+    const std::string text = MisreadLayoutSentence(layout, detection) +
+                             ": it would take another field for the received call.\n\n" +
+                             DescribeDetection(detection) + "\n";
+    if (!detection.Layout)
+        return text + "No exchange layout fits these logs.\n\nYes: run with " + words +
+               " all the same.\nNo: go back.";
+    return text + "Yes: run with the layout \"" + detection.Layout->Words() +
+           "\", which fits these logs.\nNo: run with " + words + " all the same.\nCancel: go back.";
+}
+
+std::vector<std::string> MainWindow::CommonLayoutChoices() {
+    struct Contest {
+        std::string_view Words;
+        std::string_view Contests;
+    };
+    static constexpr Contest kContests[] = {
+        {"rst serial", "CQ WPX and most others: report, serial"},
+        {"serial -", "LZ-OPEN: serial, last serial received"},
+        {"rst -", "CQ-WW: report, zone"},
+        {"rst - -", "CQ-WW-RTTY: report, zone, state or DX"},
+        {"serial - - -", "sweepstakes: serial, precedence, check, section"},
+        {"rst serial -", "VHF: report, serial, locator"},
+    };
+    std::vector<std::string> choices;
+    for (const Contest& contest : kContests)
+        choices.push_back(std::string(contest.Words) + "  (" + std::string(contest.Contests) + ")");
+    return choices;
+}
+
+void MainWindow::OnChooseExchange() {
+    RunHandler(dialogs_, DialogOwner::MainWindow, [this] {
+        const std::optional<std::string> chosen = dialogs_.EditText(
+            DialogOwner::MainWindow, "Exchange layout",
+            "The fields of one side's exchange, a word each: rst, serial, - for any other",
+            exchange_.Words(), CommonLayoutChoices());
+        if (!chosen) return;
+        // A common contest's choice names its contests after its words.
+        const std::string words = chosen->substr(0, chosen->find("  ("));
+        try {
+            SetExchangeLayout(ExchangeLayout::Parse(words));
+        } catch (const std::invalid_argument& error) {
+            dialogs_.ShowMessage(DialogOwner::MainWindow, error.what(), "Error",
+                                 MessageIcon::Error);
+        }
+    });
+}
+
+void MainWindow::OnDetectExchange() {
+    RunHandler(dialogs_, DialogOwner::MainWindow, [this] {
+        if (running_ || !SourcesChosen()) return;
+        directoryWindow_->RefreshFileList();
+        const ExchangeDetection detection = DetectExchangeLayout(
+            {directoryWindow_->SourceDirectory(), directoryWindow_->SourceFileNames()});
+        const std::string said = DescribeDetection(detection);
+        if (!detection.Layout) {
+            dialogs_.ShowMessage(DialogOwner::MainWindow,
+                                 said + "\nNo exchange layout fits these logs.", "Exchange layout",
+                                 MessageIcon::Information);
+            return;
+        }
+        const std::string question = said + "\nUse the exchange layout \"" +
+                                     detection.Layout->Words() + "\" for the next runs?";
+        if (dialogs_.Ask(DialogOwner::MainWindow, question, "Exchange layout", false) ==
+            Answer::Yes)
+            SetExchangeLayout(*detection.Layout);
+    });
 }
 
 bool MainWindow::OnCallSignKey(char key) {

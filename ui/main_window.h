@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/exchange_detection.h"
 #include "engine/exchange_layout.h"
 #include "engine/generator.h"
 #include "engine/version.h"
@@ -219,6 +220,13 @@ public:
     void OnBrowseList();
     /// "Info" pressed.
     void OnInfo();
+    /// "Exchange layout..." chosen: the layout's words, typed or chosen among those of common
+    /// contests, become the layout of the next runs; words that name no layout are refused with
+    /// the reason.
+    void OnChooseExchange();
+    /// "Detect exchange layout" chosen: reads the logs of the chosen directory, says what their
+    /// QSO lines show and offers the layout that fits them for the next runs.
+    void OnDetectExchange();
     /// "Exit" pressed, or the close box: ends the program, once a run in progress is over.
     void OnExit();
     /// The directory window's "Select" handed over its path field.
@@ -243,6 +251,16 @@ public:
                          int records) override;
     void YieldPoint() override;
 
+    /// Returns the layouts of common contests as "Exchange layout..." offers them: the words,
+    /// two blanks and the contests in parentheses.
+    static std::vector<std::string> CommonLayoutChoices();
+
+    /// Returns the question asked when most QSO lines have another number of fields than
+    /// layout reads: what the lines show by detection, and the answers, with the layout that
+    /// fits them when there is one.
+    static std::string MisreadLayoutQuestion(const ExchangeLayout& layout,
+                                             const ExchangeDetection& detection);
+
     /// Returns the closing message of a list run that wrote written check logs and found
     /// nothing for the calls in empty.
     static std::string ListRunText(int written, const std::vector<std::string>& empty);
@@ -259,6 +277,8 @@ private:
 
     void Start();
     void RunList(const std::string& listPath, const RunSettings& settings);
+    bool SourcesChosen();
+    std::optional<ExchangeLayout> LayoutForRun(const SourceSelection& sources);
     void EndIfExitRequested();
     void ShowText(MainControl control, std::string text);
     void SetStatusNow(std::string_view text);
@@ -321,6 +341,8 @@ inline constexpr MainMenuCommand kMainMenu[] = {
     {MainMenu::File, "Call-sign &list...", "Ctrl+L", &MainWindow::OnBrowseList},
     {MainMenu::File, "E&xit", "Ctrl+Q", &MainWindow::OnExit, true},
     {MainMenu::Contest, "&Start", "F5", &MainWindow::OnStart},
+    {MainMenu::Contest, "&Exchange layout...", "Ctrl+E", &MainWindow::OnChooseExchange, true},
+    {MainMenu::Contest, "&Detect exchange layout", "Ctrl+T", &MainWindow::OnDetectExchange},
     {MainMenu::Help, "&Info", "F1", &MainWindow::OnInfo},
 };
 // clang-format on

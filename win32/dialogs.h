@@ -21,6 +21,11 @@ public:
                      MessageIcon icon) override;
     std::optional<std::string> OpenFileName(DialogOwner owner,
                                             const std::vector<FileFilter>& filters) override;
+    Answer Ask(DialogOwner owner, std::string_view text, std::string_view caption,
+               bool withCancel) override;
+    std::optional<std::string> EditText(DialogOwner owner, std::string_view caption,
+                                        std::string_view prompt, std::string_view text,
+                                        const std::vector<std::string>& choices) override;
 
 private:
     HWND Owner(DialogOwner owner) const;

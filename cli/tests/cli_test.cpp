@@ -710,6 +710,58 @@ TEST_F(CliTest, DetectExchangePrintsTheLayoutThatExchangeTakes) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
+// Lines that the layout reads wrong are told on standard error, with the layout that fits them;
+// the run goes on as asked, so scripts keep working.
+TEST_F(CliTest, ALayoutThatMisreadsTheLogsIsWarnedOfAndTheRunGoesOn) {
+    WriteRttyLogs(logs);
+    WriteBytes(dir / "calls.txt", "QX1AB\r\n");
+    const std::string misread =
+        "talmiro-cli: warning: Most QSO lines of these logs have 13 fields after \"QSO:\", but "
+        "the exchange layout \"rst serial\" reads lines of 10 (11 with a transmitter field); "
+        "--detect-exchange gives \"rst - -\".\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"one call", {"--call", "QX1AB"}, true},
+        {"a list", {"--list", dir / "calls.txt"}, true},
+        {"the missing logs", {"--missing"}, true},
+        {"the layout that fits", {"--call", "QX1AB", "--exchange", "rst - -"}, false},
+        {"another layout of as many fields", {"--call", "QX1AB", "--exchange", "- - -"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(logs + "/TALMIRO");
+        std::vector<std::string> args{"--dir", logs};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (c.warned) {
+            EXPECT_EQ(r.err.substr(0, misread.size()), misread);
+        } else {
+            EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        }
+        // Read as asked: "rst serial" takes the state for the received call.
+        if (c.args[0] != "--missing") {
+            EXPECT_EQ(r.out, c.warned ? "" : logs + "/TALMIRO/qx1ab.cbr\n");
+        }
+    }
+
+    // Lines of no layout are said to fit none.
+    fs::remove_all(logs);
+    fs::create_directory(logs);
+    WriteBytes(logs + "/a.log", "QSO: 3532 CW 2017-06-03 1201 QX2CD 007 QX1AB\r\n");
+    const Result none = Run({"--dir", logs, "--call", "QX1AB"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.err,
+              "talmiro-cli: warning: Most QSO lines of these logs have 7 fields after \"QSO:\", "
+              "but the exchange layout \"rst serial\" reads lines of 10 (11 with a transmitter "
+              "field); no exchange layout fits them.\n");
+    EXPECT_EQ(none.out, logs + "/TALMIRO/qx1ab.cbr\n");
+}
+
 // A contest of names and locations, as NAQP has them: the layout --detect-exchange prints starts
 // with a plain field, and is --exchange's next word as it stands, for the check logs and for
 // --missing.

@@ -463,5 +463,83 @@ TEST(ExchangeDetection, TheExampleContestsSendTheSerialAndTheLastSerialReceived)
     }
 }
 
+// Lines of one side's exchange of n fields ("599 001" for 2), with a transmitter field when
+// transmitter.
+std::string LinesOf(int n, int lines, bool transmitter = false) {
+    std::string log;
+    for (int i = 1; i <= lines; ++i) {
+        std::string exchange;
+        for (int k = 0; k < n; ++k) exchange += " " + std::to_string(k == 0 ? 599 : i);
+        log += "QSO: 14000 CW 2024-05-01 1000 QX1AA" + exchange + " QX2BB" + exchange +
+               (transmitter ? " 1" : "") + "\r\n";
+    }
+    return log;
+}
+
+TEST(LayoutFit, MostLinesOfAnotherFieldCountThanTheLayoutReadsDoNotFit) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> logs;
+        const char* layout;
+        bool fits;
+        int fieldCount;
+    };
+    const Case cases[] = {
+        {"report and serial", {LinesOf(2, 5), LinesOf(2, 3)}, "rst serial", true, 10},
+        {"same count, other roles", {LinesOf(2, 5)}, "serial -", true, 10},
+        {"with a transmitter field", {LinesOf(2, 5, true)}, "rst serial", true, 11},
+        {"one field a side for two", {LinesOf(1, 5)}, "rst serial", false, 8},
+        {"two fields a side for one", {LinesOf(2, 5)}, "serial", false, 10},
+        {"three with a transmitter, for two", {LinesOf(3, 4, true)}, "rst serial", false, 13},
+        // Half the lines fit: the run is not stopped for a contest of mixed logs.
+        {"half and half", {LinesOf(2, 4), LinesOf(1, 4)}, "rst serial", true, 8},
+        {"a few short lines", {LinesOf(2, 6) + LinesOf(1, 2)}, "rst serial", true, 10},
+        {"no QSO lines", {"START-OF-LOG: 3.0\r\n"}, "rst serial", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        for (std::size_t i = 0; i < c.logs.size(); ++i)
+            test::WriteBytes(dir / ("log" + std::to_string(i) + ".log"), c.logs[i]);
+        const LayoutFit fit =
+            CheckLayoutFit(test::SettingsFor(dir.Path()).Sources, ExchangeLayout::Parse(c.layout));
+        EXPECT_EQ(fit.Fits(), c.fits);
+        EXPECT_EQ(fit.FieldCount, c.fieldCount);
+    }
+}
+
+// The sample is spread over the logs and stops early in each: a contest whose first logs
+// are of another shape than most, or whose first log is long, is judged by most of its logs.
+TEST(LayoutFit, TheSampleIsSpreadOverTheLogsAndBoundedInEach) {
+    test::TempDir dir;
+    for (int i = 0; i < 100; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "log%03d.log", i);
+        test::WriteBytes(dir / name, i < 40 ? LinesOf(1, 3) : LinesOf(2, 3));
+    }
+    const LayoutFit spread =
+        CheckLayoutFit(test::SettingsFor(dir.Path()).Sources, ExchangeLayout());
+    EXPECT_TRUE(spread.Fits());
+    EXPECT_EQ(spread.FieldCount, 10);
+    EXPECT_GT(spread.LinesByFieldCount.at(8), 0);  // the first logs are in the sample too
+
+    test::WriteBytes(dir / "aaa.log", LinesOf(1, 5000));
+    const LayoutFit bounded =
+        CheckLayoutFit(test::SettingsFor(dir.Path()).Sources, ExchangeLayout());
+    EXPECT_LE(bounded.LinesSampled, kLayoutSampleLogs * kLayoutSampleLines);
+    EXPECT_LT(bounded.LinesByFieldCount.at(8), kLayoutSampleLines + 3 * kLayoutSampleLogs);
+}
+
+// A log that can't be read is the run's to tell of, with the run's message.
+TEST(LayoutFit, ALogThatCannotBeReadIsPassedBy) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "a.log", LinesOf(1, 5));
+    SourceSelection sources = test::SettingsFor(dir.Path()).Sources;
+    sources.FileNames.insert(sources.FileNames.begin(), "gone.log");
+    const LayoutFit fit = CheckLayoutFit(sources, ExchangeLayout());
+    EXPECT_FALSE(fit.Fits());
+    EXPECT_EQ(fit.LinesSampled, 5);
+}
+
 }  // namespace
 }  // namespace talmiro

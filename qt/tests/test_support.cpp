@@ -24,6 +24,18 @@ std::optional<std::string> TestDialogs::OpenFileName(DialogOwner,
     return ToBytes(*NextFileName);
 }
 
+Answer TestDialogs::Ask(DialogOwner, std::string_view text, std::string_view caption, bool) {
+    Questions.push_back({ToQString(text), ToQString(caption), MessageIcon::Information});
+    return NextAnswer;
+}
+
+std::optional<std::string> TestDialogs::EditText(DialogOwner, std::string_view, std::string_view,
+                                                 std::string_view,
+                                                 const std::vector<std::string>&) {
+    if (!NextText) return std::nullopt;
+    return ToBytes(*NextText);
+}
+
 Program::Program()
     : Main(Dialogs, Clock), Directory(Dialogs, ToBytes(Main.sourceDirectory->text())) {
     Main.AttachWindows(Directory, Viewer);

@@ -31,11 +31,19 @@ public:
                      MessageIcon icon) override;
     std::optional<std::string> OpenFileName(DialogOwner owner,
                                             const std::vector<FileFilter>& filters) override;
+    Answer Ask(DialogOwner owner, std::string_view text, std::string_view caption,
+               bool withCancel) override;
+    std::optional<std::string> EditText(DialogOwner owner, std::string_view caption,
+                                        std::string_view prompt, std::string_view text,
+                                        const std::vector<std::string>& choices) override;
 
     std::vector<Message> Messages;
     std::function<void(const Message&)> OnMessage;
     std::optional<QString> NextFileName;  ///< nothing: the user cancels
     QStringList LastFilters;
+    std::vector<Message> Questions;      ///< the question boxes asked
+    Answer NextAnswer = Answer::Cancel;  ///< the answer to each of them
+    std::optional<QString> NextText;     ///< what a text box gives; nothing: the user cancels
 };
 
 /// A clock that always gives the same day.

@@ -20,6 +20,27 @@ std::optional<std::string> FakeDialogs::OpenFileName(DialogOwner,
     return NextFileName;
 }
 
+Answer FakeDialogs::Ask(DialogOwner owner, std::string_view text, std::string_view caption,
+                        bool withCancel) {
+    Questions.push_back({std::string(text), std::string(caption), MessageIcon::Information, owner});
+    if (NextAnswers.empty()) return withCancel ? Answer::Cancel : Answer::No;
+    const Answer answer = NextAnswers.front();
+    NextAnswers.erase(NextAnswers.begin());
+    return answer;
+}
+
+std::optional<std::string> FakeDialogs::EditText(DialogOwner, std::string_view,
+                                                 std::string_view prompt, std::string_view text,
+                                                 const std::vector<std::string>& choices) {
+    TextPrompts.emplace_back(prompt);
+    LastText = text;
+    LastChoices = choices;
+    if (NextTexts.empty()) return std::nullopt;
+    std::optional<std::string> typed = NextTexts.front();
+    NextTexts.erase(NextTexts.begin());
+    return typed;
+}
+
 std::string FakeMainView::Text(MainControl control) const {
     const auto text = Texts.find(control);
     return text != Texts.end() ? text->second : std::string();

@@ -33,8 +33,23 @@ public:
                      MessageIcon icon) override;
     std::optional<std::string> OpenFileName(DialogOwner owner,
                                             const std::vector<FileFilter>& filters) override;
+    Answer Ask(DialogOwner owner, std::string_view text, std::string_view caption,
+               bool withCancel) override;
+    std::optional<std::string> EditText(DialogOwner owner, std::string_view caption,
+                                        std::string_view prompt, std::string_view text,
+                                        const std::vector<std::string>& choices) override;
 
     std::vector<Message> Messages;
+    /// The question boxes asked (their icon is Information), and the answers to give them, the
+    /// first first; with none left the user goes back (Cancel).
+    std::vector<Message> Questions;
+    std::vector<Answer> NextAnswers;
+    /// The text boxes opened: their prompt, the text and choices they showed; and what the
+    /// user leaves in the field and accepts (nothing: Cancel), the first first.
+    std::vector<std::string> TextPrompts;
+    std::string LastText;
+    std::vector<std::string> LastChoices;
+    std::vector<std::optional<std::string>> NextTexts;
     std::function<void(const Message&)> OnMessage;
     std::optional<std::string> NextFileName;  ///< nothing: the user cancels
     std::vector<FileFilter> LastFilters;
