@@ -97,6 +97,7 @@ cp -r "$(dirname "$0")/../../examples/logs" "$logs"
 cp -r "$logs" "$scratch/single"
 cp -r "$logs" "$scratch/batch"
 cp -r "$logs" "$scratch/options"
+cp -r "$logs" "$scratch/detected"
 chmod -R u+w "$scratch"
 printf 'QX1AB\r\nqx2cd \r\nQX9ZZ\r\n' >"$scratch/calls.txt"
 # Wine's drive Z: is the Unix root.
@@ -113,7 +114,13 @@ timeout 60 wine "$cli" --dir "$(windows_path "$scratch/batch")" --list "$winlist
     >/dev/null 2>>"$scratch/cli.err" </dev/null
 timeout 60 wine "$cli" --dir "$(windows_path "$scratch/options")" --list "$winlist" \
     --order serial --no-annotation >/dev/null 2>>"$scratch/cli.err" </dev/null
-for log in {single,batch,options}/TALMIRO/qx1ab.cbr {batch,options}/TALMIRO/qx2cd.cbr; do
+# The layout that talmiro-cli detects in the logs, and the list run with it.
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/detected")" --detect-exchange \
+    >"$scratch/detected.out" 2>"$scratch/detected.err" </dev/null
+detected=$(tr -d '\r' <"$scratch/detected.out")
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/detected")" --list "$winlist" \
+    --order serial --no-annotation --exchange "$detected" >/dev/null 2>>"$scratch/cli.err" </dev/null
+for log in {single,batch,options,detected}/TALMIRO/qx1ab.cbr {batch,options,detected}/TALMIRO/qx2cd.cbr; do
     if [ ! -f "$scratch/$log" ]; then
         echo "desktop test: talmiro-cli wrote no $log: $(tr -d '\r' <"$scratch/cli.err")" >&2
         exit 1
@@ -573,6 +580,17 @@ begin 10b 'the options "Whole record" off and "by serial sent" reach the next ru
 click "$main" 24 64                   # "Whole record"
 click "$main" 340 139                 # "by serial sent", the group's second item
 list_run options "talmiro-cli --list --order serial --no-annotation"
+end
+
+begin 10c 'Ctrl+T detects the layout as talmiro-cli --detect-exchange does, with its account; Yes takes it for the next run'
+[ -n "$detected" ] || fail "talmiro-cli --detect-exchange printed no layout: $(tr -d '\r' <"$scratch/detected.err")"
+takes_keys "$main" || fail "the main window does not take the keys"
+n=$(boxes)
+xdotool key ctrl+t
+answer 'Exchange layout' "$n" "$(tr -d '\r' <"$scratch/detected.err")
+
+Use the exchange layout \"$detected\" for the next runs?"
+list_run detected "talmiro-cli --list --order serial --no-annotation --exchange \"$detected\""
 end
 
 # Clicks Exit and checks that the program ends with status 0 within 5 s; ends it otherwise.
