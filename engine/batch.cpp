@@ -1,14 +1,16 @@
 // The batch run over a call-sign list with a single scan of the source logs, shared among the
-// processor's cores: each scans a shard of the files, cutting every QSO line once and keeping
-// the record of each line that names a listed call. Then the check logs are made in two steps:
-// writers sort and write every call's records into a temporary file side by side; syncers wait
-// for the files' data to reach the disk while the check logs are put in place one after the
-// other in list order.
+// processor's cores: each scans a shard of the files, finding the received call of every QSO
+// line and keeping where each line that names a listed call is: in its file, mapped, so that
+// holding a whole contest's lines takes little memory of the process's own. Then the check logs
+// are made in two steps: writers build, sort and write every call's records into a temporary
+// file side by side; syncers wait for the files' data to reach the disk while the check logs
+// are put in place one after the other in list order.
 
 #include "engine/batch.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -106,33 +108,58 @@ private:
 };
 
 // Big blocks of memory handed out from front to back, all freed together; on Linux they ask for
-// huge pages, which spares most of the page faults of holding a whole contest's records.
+// huge pages, which spares most of the page faults of holding where a whole contest's lines are.
 class Arena {
 public:
-    /// Returns size bytes that stay where they are until the arena goes.
+    /// Returns size bytes, aligned for any type, that stay where they are until the arena goes
+    /// or is emptied.
     char* Allocate(std::size_t size) {
-        if (static_cast<std::size_t>(end_ - at_) < size) NewBlock(size);
+        size = (size + kGrain - 1) / kGrain * kGrain;
+        if (static_cast<std::size_t>(end_ - at_) < size) NextBlock(size);
         char* const allocated = at_;
         at_ += size;
         return allocated;
     }
 
+    /// Gives back everything allocated, keeping the blocks for what is allocated next: memory
+    /// used again costs less than fresh memory, whose every page the system must find and clear.
+    void Empty() {
+        current_ = 0;
+        at_ = end_ = nullptr;
+    }
+
 private:
-    // The blocks grow from 256 KiB to 32 MiB, so a short list's few records cost little; only
+    // The blocks grow from 256 KiB to 32 MiB, so a short list's few lines cost little; only
     // the big ones are worth huge pages.
     static constexpr std::size_t kFirstBlock = 256u << 10;
     static constexpr std::size_t kBigBlock = 32u << 20;
     static constexpr std::align_val_t kAlignment{2u << 20};
+    static constexpr std::size_t kGrain = alignof(std::max_align_t);
 
     struct Free {
         void operator()(char* block) const { ::operator delete[](block, kAlignment); }
     };
 
-    void NewBlock(std::size_t need) {
+    struct Block {
+        std::unique_ptr<char[], Free> bytes;
+        std::size_t size;
+    };
+
+    // Goes on in the next kept block that has room for need bytes, or in a new one.
+    void NextBlock(std::size_t need) {
+        while (current_ < blocks_.size()) {
+            const Block& kept = blocks_[current_++];
+            if (kept.size >= need) {
+                at_ = kept.bytes.get();
+                end_ = at_ + kept.size;
+                return;
+            }
+        }
         next_ = std::min(next_ == 0 ? kFirstBlock : 4 * next_, kBigBlock);
         const std::size_t size = std::max(next_, (need + next_ - 1) / next_ * next_);
         char* const block = static_cast<char*>(::operator new[](size, kAlignment));
-        blocks_.emplace_back(block);
+        blocks_.push_back({std::unique_ptr<char[], Free>(block), size});
+        current_ = blocks_.size();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
         // Only advice: without huge pages it works as well.
         if (size >= kBigBlock) madvise(block, size, MADV_HUGEPAGE);
@@ -142,7 +169,8 @@ private:
     }
 
     std::size_t next_ = 0;
-    std::vector<std::unique_ptr<char[], Free>> blocks_;
+    std::vector<Block> blocks_;
+    std::size_t current_ = 0;  // the blocks before this one are in use
     char* at_ = nullptr;
     char* end_ = nullptr;
 };
@@ -160,6 +188,7 @@ public:
         std::uint32_t& slot = chainOf_[call];
         if (slot == 0) {
             chains_.emplace_back();
+            met_.push_back(call);
             slot = static_cast<std::uint32_t>(chains_.size());
         }
         Chain& chain = chains_[slot - 1];
@@ -184,8 +213,13 @@ public:
         last->used = static_cast<std::size_t>(end - last->Text());
     }
 
-    /// Returns true when call has records.
-    bool Has(std::uint32_t call) const { return chainOf_[call] != 0; }
+    /// Forgets every record, keeping the memory for the next ones.
+    void Empty() {
+        for (const std::uint32_t call : met_) chainOf_[call] = 0;
+        met_.clear();
+        chains_.clear();
+        arena_.Empty();
+    }
 
     /// Calls visit(record) for the records of call in scan order, without their CR LF.
     template <typename Visit>
@@ -218,6 +252,7 @@ private:
 
     std::vector<std::uint32_t> chainOf_;  // by call: 1 + its place in chains_, 0 for none yet
     std::vector<Chain> chains_;           // the calls met, in the order first met
+    std::vector<std::uint32_t> met_;      // the same calls' numbers
     Arena arena_;
 };
 
@@ -264,19 +299,91 @@ std::size_t UsableCores() {
 // ---------------------------------------------------------------------------------------------
 // The scan.
 
-// A shard of the source files, scanned by one worker: the records of the listed calls it met,
-// by call, and the failure that stopped it, if one did.
+// A QSO line that names a listed call, where it is kept: in its file's mapping, or in a copy.
+// Sixteen bytes, since a contest has millions.
+class KeptLine {
+public:
+    KeptLine(std::string_view line, std::uint32_t call, std::vector<std::string_view>& longLines)
+        : call_(call) {
+        if (line.size() < kLong) {
+            text_ = line.data();
+            length_ = static_cast<std::uint32_t>(line.size());
+        } else {
+            // Lines of 4 GiB and more are told by their place among the long ones.
+            text_ = reinterpret_cast<const char*>(longLines.size());
+            length_ = kLong;
+            longLines.push_back(line);
+        }
+    }
+
+    std::uint32_t Call() const { return call_; }
+    std::string_view Text(const std::vector<std::string_view>& longLines) const {
+        return length_ != kLong ? std::string_view(text_, length_)
+                                : longLines[reinterpret_cast<std::size_t>(text_)];
+    }
+
+private:
+    static constexpr std::uint32_t kLong = ~std::uint32_t{0};
+
+    const char* text_;
+    std::uint32_t length_;
+    std::uint32_t call_;
+};
+
+// A shard of the source files, scanned by one worker: the lines of the listed calls it met, in
+// scan order, the files that hold them, and the failure that stopped it, if one did; then the
+// records of a group of calls at a time.
 struct Shard {
     explicit Shard(std::size_t calls) : records(calls) {}
 
     std::size_t firstFile = 0;
     std::size_t endFile = 0;
-    RecordChains records;
-    std::size_t found = 0;  // records kept
+    std::vector<KeptLine> lines;
+    std::vector<std::string_view> longLines;             // see KeptLine
+    std::vector<std::unique_ptr<FileMapping>> mappings;  // the files whose lines are kept
+    std::vector<std::unique_ptr<char[]>> copies;         // the lines kept where none is mapped
+    std::size_t found = 0;                               // lines kept
 
     std::size_t failedFile = 0;
     std::exception_ptr failure;
+
+    RecordChains records;              // of the group of calls built last
+    std::vector<KeptLine> groupLines;  // the lines of that group, while it is built
 };
+
+// A line of the listed calls met in the file being read: its call, where it is in the file, and
+// where its copy is in the shard's pending text.
+struct PendingLine {
+    std::uint32_t call;
+    std::uint64_t fileOffset;
+    std::size_t pendingOffset;
+    std::size_t length;
+};
+
+// Keeps line, which names call, as the shard's next line.
+void Keep(Shard& shard, std::uint32_t call, std::string_view line) {
+    shard.lines.emplace_back(line, call, shard.longLines);
+}
+
+// Keeps the pending lines of a file that was read whole in the shard: where they are in the
+// file's mapping, when the system mapped it (it maps none of a file that changed since it was
+// opened, whose mapping might not hold what was read), else their copies.
+void KeepLines(Shard& shard, std::unique_ptr<FileMapping> mapping,
+               const std::vector<PendingLine>& lines, const std::string& pending) {
+    if (lines.empty()) return;
+    if (mapping != nullptr) {
+        for (const PendingLine& line : lines)
+            Keep(shard, line.call,
+                 std::string_view(mapping->Data() + line.fileOffset, line.length));
+        shard.mappings.push_back(std::move(mapping));
+        return;
+    }
+    auto copy = std::make_unique_for_overwrite<char[]>(pending.size());
+    std::memcpy(copy.get(), pending.data(), pending.size());
+    for (const PendingLine& line : lines)
+        Keep(shard, line.call, std::string_view(copy.get() + line.pendingOffset, line.length));
+    shard.copies.push_back(std::move(copy));
+}
 
 // The files that the scan's workers are through, in all, told to the sink as each is done.
 struct ScanCount {
@@ -286,14 +393,19 @@ struct ScanCount {
     void FileDone() { sink.FilesScanned(done.fetch_add(1, std::memory_order_relaxed) + 1); }
 };
 
+// The room for the copies of a log's lines that is kept from one log to the next.
+constexpr std::size_t kPendingKept = 4u << 20;
+
 void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& index,
-               bool wholeRecord, const ExchangeLayout& layout, ScanCount& count) {
-    RecordBuilder builder(layout);
+               const ExchangeLayout& layout, ScanCount& count) {
+    RecordBuilder walker(layout);  // for the lines that the cut does not take
     QsoLineCut callCut(layout.MissingFields());
     const int callField = layout.ReceivedCallField();
-    // A list of a few hundred calls builds records of few lines: there a line's received call is
-    // found alone first. Where most lines name a listed call, each line is cut whole at once.
-    std::size_t looked = 0;
+    // The lines of the file being read that name a listed call (and their copies, where the
+    // file is not to be mapped), until the file is read whole and it is known where they are
+    // kept.
+    std::vector<PendingLine> lines;
+    std::string pending;
     std::size_t met = 0;
     for (std::size_t i = shard.firstFile; i < shard.endFile; ++i) {
         const std::string& name = sources.FileNames[i];
@@ -301,40 +413,54 @@ void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& in
             count.FileDone();
             continue;
         }
+        lines.clear();
         try {
-            TextReader file(sources.Directory + kPathSeparator + name);
-            for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
-                ForEachLine(block, [&](std::string_view line) {
-                    if (!IsQsoLine(line)) return;
-                    ++looked;
-                    std::optional<std::string_view> received;
-                    std::uint32_t number;
-                    if (2 * met < looked &&
-                        (received = callCut.FindReceivedCall(line, callField))) {
-                        number = index.Find(*received);
+            const std::string path = sources.Directory + kPathSeparator + name;
+            TextReader file(path);
+            // A log that the system maps is read without copies of its lines; when it changed
+            // while it was read, its mapping might not hold what was read, and it is read again
+            // from the start with copies.
+            bool copying = !file.MayMap();
+            std::unique_ptr<FileMapping> mapping;
+            for (;;) {
+                lines.clear();
+                pending.clear();
+                for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
+                    const std::uint64_t blockOffset = file.BlockOffset();
+                    ForEachLine(block, [&](std::string_view line) {
+                        if (!IsQsoLine(line)) return;
+                        std::uint32_t number;
+                        if (const auto received = callCut.FindReceivedCall(line, callField)) {
+                            number = index.Find(*received);
+                        } else {
+                            walker.Load(line);
+                            number = index.Find(walker.ReceivedCall());
+                        }
                         if (number == CallIndex::kNone) return;
-                        builder.Load(line);
-                    } else {
-                        builder.Load(line);
-                        number = index.Find(builder.ReceivedCall());
-                        if (number == CallIndex::kNone) return;
-                    }
-                    ++met;
-                    // The record is written with the listed call, which equals the received one.
-                    const std::string_view call = index.Call(number);
-                    char* const room = shard.records.Reserve(number, builder.MaxSize(call) + 2);
-                    char* const end = builder.Write(room, call, wholeRecord);
-                    end[0] = '\r';
-                    end[1] = '\n';
-                    shard.records.Commit(number, end + 2);
-                });
+                        lines.push_back(
+                            {number,
+                             blockOffset + static_cast<std::uint64_t>(line.data() - block.data()),
+                             pending.size(), line.size()});
+                        if (copying) pending.append(line);
+                    });
+                }
+                if (copying || lines.empty()) break;
+                mapping = file.MapRead();
+                if (mapping != nullptr) break;
+                if (!file.Restart()) ThrowFileError(EIO, path, FileOperation::Read);
+                copying = true;
             }
             file.Close();
+            KeepLines(shard, std::move(mapping), lines, pending);
+            met += lines.size();
             count.FileDone();
+            // A big log's copies are not held while the next logs are read.
+            if (pending.capacity() > kPendingKept) std::string().swap(pending);
         } catch (...) {
             shard.failedFile = i;
             shard.failure = std::current_exception();
-            shard.found += met;
+            // The lines of the failed log met so far count as held, as they were read.
+            shard.found += met + lines.size();
             return;
         }
     }
@@ -342,7 +468,7 @@ void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& in
 }
 
 // Splits the files into one shard per worker of about the same number of bytes, in list order,
-// so that joining the shards' records in turn gives the scan order.
+// so that joining the shards' lines in turn gives the scan order.
 std::vector<Shard> MakeShards(const SourceSelection& sources, std::size_t workers,
                               std::size_t calls) {
     const auto& names = sources.FileNames;
@@ -375,17 +501,15 @@ std::vector<Shard> MakeShards(const SourceSelection& sources, std::size_t worker
 // scan file by file would have met first, the one in the earliest file, or nullptr when the
 // scan got through.
 const Shard* ScanShards(std::vector<Shard>& shards, const SourceSelection& sources,
-                        const CallIndex& index, bool wholeRecord, const ExchangeLayout& layout,
-                        ProgressSink& sink) {
+                        const CallIndex& index, const ExchangeLayout& layout, ProgressSink& sink) {
     ScanCount count{sink};
-    SideBySide(shards.size(), [&](std::size_t w) {
-        ScanShard(shards[w], sources, index, wholeRecord, layout, count);
-    });
+    SideBySide(shards.size(),
+               [&](std::size_t w) { ScanShard(shards[w], sources, index, layout, count); });
     for (auto& shard : shards) {
         if (RanOutOfDescriptors(shard.failure)) {
             shard.firstFile = shard.failedFile;
             shard.failure = nullptr;
-            ScanShard(shard, sources, index, wholeRecord, layout, count);
+            ScanShard(shard, sources, index, layout, count);
         }
         if (shard.failure) return &shard;
     }
@@ -399,6 +523,135 @@ const Shard* ScanShards(std::vector<Shard>& shards, const SourceSelection& sourc
 // wait on the disk, not on the processor, and the more files the disk is asked for at once,
 // the fewer times it has to flush them.
 constexpr std::size_t kSyncers = 8;
+
+// How many lines ahead of the one whose record is built the next are fetched from memory.
+constexpr std::size_t kFetchAhead = 8;
+
+// Asks the processor to fetch a QSO line into its caches without waiting for it: its first two
+// cache lines, which hold all of most lines.
+inline void FetchSoon(std::string_view line) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(line.data());
+    __builtin_prefetch(line.data() + 64);
+#else
+    (void)line;
+#endif
+}
+
+// The records of the listed calls, built from the lines the scan kept a group of calls at a time:
+// each shard walks its lines in scan order, through its files one after the other, and keeps the
+// records of the group's calls. Building the records of one call after the other instead would
+// fetch every line from somewhere else in the contest (a miss of every cache, and of the table
+// of pages), and keeping all records at once takes more memory than the logs themselves. The
+// groups are consecutive ranges of call numbers, that is of the calls in the order first listed,
+// of about the same number of lines.
+class GroupedRecords {
+public:
+    GroupedRecords(std::vector<Shard>& shards, const CallIndex& index, const RunSettings& settings)
+        : shards_(shards),
+          index_(index),
+          settings_(settings),
+          lineCount_(index.Distinct(), 0),
+          groupOf_(index.Distinct(), 0) {
+        const std::size_t calls = index.Distinct();
+        std::size_t total = 0;
+        for (const auto& shard : shards) {
+            for (const KeptLine& kept : shard.lines) ++lineCount_[kept.Call()];
+            total += shard.lines.size();
+        }
+        const std::size_t perGroup = std::max(kLeastGroupLines, (total + kGroups - 1) / kGroups);
+        std::size_t inGroup = 0;
+        std::uint32_t group = 0;
+        for (std::size_t c = 0; c < calls; ++c) {
+            if (inGroup > 0 && inGroup + lineCount_[c] > perGroup) {
+                ++group;
+                inGroup = 0;
+            }
+            groupOf_[c] = group;
+            inGroup += lineCount_[c];
+        }
+        groups_ = group + 1;
+    }
+
+    /// The number of groups.
+    std::size_t Groups() const { return groups_; }
+    /// The group of call.
+    std::size_t GroupOf(std::uint32_t call) const { return groupOf_[call]; }
+    /// Returns true when the scan kept lines of call.
+    bool Has(std::uint32_t call) const { return lineCount_[call] != 0; }
+
+    /// Builds the records of the calls of group, side by side on one thread per shard or on
+    /// this thread alone, unless they are built already; the records of the group built before
+    /// are gone then. Nothing else may look at the records meanwhile.
+    void Build(std::size_t group, bool sideBySide) {
+        if (built_ == group) return;
+        built_ = kNone;
+        const auto build = [&](std::size_t w) { BuildInShard(shards_[w], group); };
+        if (sideBySide) {
+            SideBySide(shards_.size(), build);
+        } else {
+            for (std::size_t w = 0; w < shards_.size(); ++w) build(w);
+        }
+        built_ = group;
+        // A single group is never built again: its lines and their files can go.
+        if (groups_ == 1)
+            for (auto& shard : shards_) {
+                std::vector<KeptLine>().swap(shard.lines);
+                std::vector<KeptLine>().swap(shard.groupLines);
+                shard.longLines.clear();
+                shard.mappings.clear();
+                shard.copies.clear();
+            }
+    }
+
+    /// Calls visit(record) for the records of call, of the group built last, in scan order.
+    template <typename Visit>
+    void ForEach(std::uint32_t call, Visit&& visit) const {
+        for (const auto& shard : shards_) shard.records.ForEach(call, visit);
+    }
+
+private:
+    // A group holds about an eighth of the lines, and at least enough that a list of a few
+    // hundred calls is one group.
+    static constexpr std::size_t kGroups = 8;
+    static constexpr std::size_t kLeastGroupLines = 1u << 18;
+    static constexpr std::size_t kNone = ~std::size_t{0};
+
+    void BuildInShard(Shard& shard, std::size_t group) const {
+        shard.records.Empty();
+        RecordBuilder builder(settings_.Exchange);
+        // With a single group every line is the group's; else its lines are picked out first.
+        std::vector<KeptLine>& picked = shard.groupLines;
+        picked.clear();
+        if (groups_ > 1)
+            for (const KeptLine& kept : shard.lines)
+                if (groupOf_[kept.Call()] == group) picked.push_back(kept);
+        const std::vector<KeptLine>& members = groups_ > 1 ? picked : shard.lines;
+        // The lines come from memory, in the order of the files but with gaps: the next ones are
+        // asked for while one is built.
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            if (k + kFetchAhead < members.size())
+                FetchSoon(members[k + kFetchAhead].Text(shard.longLines));
+            const std::uint32_t call = members[k].Call();
+            builder.Load(members[k].Text(shard.longLines));
+            // The record is written with the listed call, which equals the received one.
+            const std::string_view listed = index_.Call(call);
+            char* const room = shard.records.Reserve(call, builder.MaxSize(listed) + 2);
+            char* const end = builder.Write(room, listed, settings_.WholeRecord);
+            end[0] = '\r';
+            end[1] = '\n';
+            shard.records.Commit(call, end + 2);
+        }
+    }
+
+    std::vector<Shard>& shards_;
+    const CallIndex& index_;
+    const RunSettings& settings_;
+    std::vector<std::uint32_t> lineCount_;  // by call, in all shards
+    std::vector<std::uint32_t> groupOf_;    // by call
+    std::size_t groups_ = 1;
+    std::size_t built_ = kNone;  // the group whose records are there
+};
 
 // The memory that making a check log takes, kept by its thread from one check log to the next:
 // a batch makes thousands of them one after the other.
@@ -454,13 +707,13 @@ struct CheckLog {
 class CheckLogs {
 public:
     CheckLogs(const std::vector<std::string>& calls, const CallIndex& index,
-              const std::vector<Shard>& shards, const RunSettings& settings, std::string date,
+              GroupedRecords& records, const RunSettings& settings, std::string date,
               std::string outputDir,
               const std::function<void(const std::string&)>& holdOutputDirectory,
               std::size_t workers)
         : calls_(calls),
           index_(index),
-          shards_(shards),
+          records_(records),
           settings_(settings),
           date_(std::move(date)),
           outputDir_(std::move(outputDir)),
@@ -547,11 +800,7 @@ private:
         bool ready = false;
     };
 
-    bool HasRecords(std::size_t j) const {
-        const std::uint32_t number = index_.NumberOfLine(j);
-        return std::any_of(shards_.begin(), shards_.end(),
-                           [&](const Shard& shard) { return shard.records.Has(number); });
-    }
+    bool HasRecords(std::size_t j) const { return records_.Has(index_.NumberOfLine(j)); }
 
     // Makes the output directory when it is missing and holds it, once for the batch.
     void TakeOutputDirectory() {
@@ -569,10 +818,11 @@ private:
         log.alone = alone;
         try {
             const std::uint32_t number = index_.NumberOfLine(j);
+            // Side by side, the writers are given the check logs of the group built.
+            if (alone && records_.Has(number)) records_.Build(records_.GroupOf(number), false);
             scratch.records.clear();
-            for (const auto& shard : shards_)
-                shard.records.ForEach(
-                    number, [&](std::string_view record) { scratch.records.push_back(record); });
+            records_.ForEach(number,
+                             [&](std::string_view record) { scratch.records.push_back(record); });
             log.records = static_cast<int>(scratch.records.size());
             if (!scratch.records.empty()) {
                 if (alone) TakeOutputDirectory();
@@ -592,19 +842,30 @@ private:
         return log;
     }
 
-    // The writers take the list lines in turn, each into its own slot, until the first failure:
-    // every line before a failed one is then made, and few after it.
+    // A group of calls after the other, the records of the group are built and the writers take
+    // its list lines in turn, each into its own slot, until the first failure: most lines
+    // before a failed one are then made, and few after it; Ready makes the others alone.
     void WriteSideBySide() {
-        std::atomic<std::size_t> next{0};
+        std::vector<std::vector<std::size_t>> linesOf(records_.Groups());
+        for (std::size_t j = 0; j < logs_.size(); ++j)
+            linesOf[records_.GroupOf(index_.NumberOfLine(j))].push_back(j);
         std::atomic<bool> failed{false};
-        SideBySide(scratch_.size(), [&](std::size_t w) {
-            while (!failed.load(std::memory_order_relaxed)) {
-                const std::size_t j = next.fetch_add(1, std::memory_order_relaxed);
-                if (j >= logs_.size()) return;
-                logs_[j].log = Make(j, scratch_[w], false);
-                if (logs_[j].log.failure) failed.store(true, std::memory_order_relaxed);
-            }
-        });
+        for (std::size_t group = 0; group < linesOf.size() && !failed; ++group) {
+            const std::vector<std::size_t>& lines = linesOf[group];
+            if (std::any_of(lines.begin(), lines.end(),
+                            [&](std::size_t j) { return HasRecords(j); }))
+                records_.Build(group, true);
+            std::atomic<std::size_t> next{0};
+            SideBySide(scratch_.size(), [&](std::size_t w) {
+                while (!failed.load(std::memory_order_relaxed)) {
+                    const std::size_t k = next.fetch_add(1, std::memory_order_relaxed);
+                    if (k >= lines.size()) return;
+                    const std::size_t j = lines[k];
+                    logs_[j].log = Make(j, scratch_[w], false);
+                    if (logs_[j].log.failure) failed.store(true, std::memory_order_relaxed);
+                }
+            });
+        }
     }
 
     // Waits for the data of a written temporary file to reach the disk; a failure takes the
@@ -650,7 +911,7 @@ private:
 
     const std::vector<std::string>& calls_;
     const CallIndex& index_;
-    const std::vector<Shard>& shards_;
+    GroupedRecords& records_;
     const RunSettings& settings_;
     const std::string date_;
     const std::string outputDir_;
@@ -688,8 +949,7 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
     sink_.YieldPoint();
 
     std::vector<Shard> shards = MakeShards(sources, workers, index.Distinct());
-    if (const Shard* failed =
-            ScanShards(shards, sources, index, settings.WholeRecord, settings.Exchange, sink_)) {
+    if (const Shard* failed = ScanShards(shards, sources, index, settings.Exchange, sink_)) {
         sink_.FileReached(static_cast<int>(failed->failedFile));
         try {
             std::rethrow_exception(failed->failure);
@@ -709,7 +969,8 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
     // The check logs are put in place in list order, so a failure stops the batch exactly where
     // one call after the other would have stopped, and the later ones are thrown away.
     const std::string outputDir = CheckLogDirectory(settings);
-    CheckLogs checkLogs(calls, index, shards, settings, clock_.ShortDate(), outputDir,
+    GroupedRecords records(shards, index, settings);
+    CheckLogs checkLogs(calls, index, records, settings, clock_.ShortDate(), outputDir,
                         holdOutputDirectory_, workers);
     bool placed = false;  // the names of those in place are synced once for all, at the end
     try {

@@ -48,6 +48,10 @@ public:
     /// what was read of it is no version the file ever had.
     std::size_t Read(char* buffer, std::size_t size);
 
+    /// Goes back to the start of the file, to read it again from there; returns false where
+    /// the file can't (a pipe). Never throws.
+    bool Rewind() noexcept;
+
     /// Writes all size bytes of data; throws FileError on a write error (a full disk).
     void Write(const char* data, std::size_t size);
 
@@ -65,13 +69,45 @@ public:
 private:
     friend void SyncFile(const std::string& path);
     friend bool WriteThrough(const std::string& path, std::string_view text);
+    friend class FileMapping;
 
-    SystemFile(Handle handle, const std::string& path) : handle_(handle), path_(path) {}
+    SystemFile(Handle handle, const std::string& path, std::int64_t changedAtOpen = 0)
+        : handle_(handle), path_(path), changedAtOpen_(changedAtOpen) {}
 
     Handle handle_;
     std::string path_;
     std::uint64_t read_ = 0;  // bytes read so far
     bool open_ = true;
+    std::int64_t changedAtOpen_ = 0;  // when the file was last changed, as seen at its opening
+};
+
+/// The first bytes of a file mapped read-only into memory for as long as this lives: the
+/// system serves them from its cache of the file as they are touched, so they take none of the
+/// process's own memory however long they are kept.
+class FileMapping {
+public:
+    /// Maps the first size bytes of file, open for reading; returns nullptr where the system
+    /// maps nothing (no regular file, size 0, shorter than size, no room, no mappings) and when
+    /// the file was written or cut since it was opened, so that what is mapped is what was read
+    /// from it. Never throws.
+    static std::unique_ptr<FileMapping> TryMap(const SystemFile& file, std::uint64_t size);
+
+    /// Returns true when TryMap may map file: it is a regular file that is not empty, on a
+    /// system that maps files. Never throws.
+    static bool MayMap(const SystemFile& file);
+
+    ~FileMapping();
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+
+    /// The mapped bytes.
+    const char* Data() const { return data_; }
+
+private:
+    FileMapping(const char* data, std::size_t size) : data_(data), size_(size) {}
+
+    const char* data_;
+    std::size_t size_;
 };
 
 /// A lock file that one holder at a time takes, in this process or any other, for as long as

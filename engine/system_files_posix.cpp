@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -93,6 +95,12 @@ void AppendUtf8(std::string& out, unsigned code) {
     }
 }
 
+// When the file's data or state was last changed, in nanoseconds: every write and every cut
+// moves it to the time of the change, and no program can set it back.
+std::int64_t ChangeTime(const struct stat& info) {
+    return static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -107,7 +115,7 @@ SystemFile SystemFile::OpenForReading(const std::string& path) {
     if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode))
         ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
     ReportFileCall(FileCall::Open, path);
-    return SystemFile(handle, path);
+    return SystemFile(handle, path, ChangeTime(info));
 }
 
 SystemFile SystemFile::CreateNew(const std::string& path) {
@@ -136,6 +144,12 @@ std::size_t SystemFile::Read(char* buffer, std::size_t size) {
         ReportFileCall(FileCall::Read, path_);
         return static_cast<std::size_t>(got);
     }
+}
+
+bool SystemFile::Rewind() noexcept {
+    if (::lseek(handle_, 0, SEEK_SET) != 0) return false;
+    read_ = 0;
+    return true;
 }
 
 void SystemFile::Write(const char* data, std::size_t size) {
@@ -187,6 +201,36 @@ void SystemFile::Close() {
     CloseChecked(handle_, path_);
     ReportFileCall(FileCall::Close, path_);
 }
+
+// ---------------------------------------------------------------------------------------------
+// FileMapping
+
+std::unique_ptr<FileMapping> FileMapping::TryMap(const SystemFile& file, std::uint64_t size) {
+    struct stat info {};
+    if (size == 0 || size > SIZE_MAX || ::fstat(file.handle_, &info) != 0 ||
+        !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) < size ||
+        ChangeTime(info) != file.changedAtOpen_)
+        return nullptr;
+        // The pages are asked for at once: the file was just read, so they are in the system's
+        // cache, and one call maps them all where touching them would fault page by page.
+#ifdef MAP_POPULATE
+    const int flags = MAP_PRIVATE | MAP_POPULATE;
+#else
+    const int flags = MAP_PRIVATE;
+#endif
+    void* const data =
+        ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, flags, file.handle_, 0);
+    if (data == MAP_FAILED) return nullptr;
+    return std::unique_ptr<FileMapping>(
+        new FileMapping(static_cast<const char*>(data), static_cast<std::size_t>(size)));
+}
+
+bool FileMapping::MayMap(const SystemFile& file) {
+    struct stat info {};
+    return ::fstat(file.handle_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+FileMapping::~FileMapping() { ::munmap(const_cast<char*>(data_), size_); }
 
 // ---------------------------------------------------------------------------------------------
 // LockFile

@@ -7,6 +7,7 @@
 #undef ReplaceFile
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/file_error.h"
 #include "engine/system_files.h"
@@ -80,6 +81,12 @@ std::size_t SystemFile::Read(char* buffer, std::size_t size) {
     return got;
 }
 
+bool SystemFile::Rewind() noexcept {
+    if (!::SetFilePointerEx(handle_, LARGE_INTEGER{}, nullptr, FILE_BEGIN)) return false;
+    read_ = 0;
+    return true;
+}
+
 void SystemFile::Write(const char* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
@@ -107,6 +114,19 @@ void SystemFile::Close() {
     CloseChecked(handle_, path_);
     ReportFileCall(FileCall::Close, path_);
 }
+
+// ---------------------------------------------------------------------------------------------
+// FileMapping
+
+// Others may write a log while it is open here, and nothing tells when they did: what was read
+// is kept as read.
+std::unique_ptr<FileMapping> FileMapping::TryMap(const SystemFile&, std::uint64_t) {
+    return nullptr;
+}
+
+bool FileMapping::MayMap(const SystemFile&) { return false; }
+
+FileMapping::~FileMapping() = default;
 
 // ---------------------------------------------------------------------------------------------
 // LockFile

@@ -149,6 +149,10 @@ TextReader::TextReader(const std::string& path)
     : file_(SystemFile::OpenForReading(path)),
       buffer_(new char[kBufferSize]),
       capacity_(kBufferSize) {
+    Start();
+}
+
+void TextReader::Start() {
     // Enough of the start to see a byte-order mark; a short read is not yet the end.
     while (end_ < 3 && Fill()) {
     }
@@ -162,9 +166,24 @@ TextReader::TextReader(const std::string& path)
     }
 }
 
+bool TextReader::MayMap() const { return !decoded_ && FileMapping::MayMap(file_); }
+
+bool TextReader::Restart() {
+    if (decoded_ || !file_.Rewind()) return false;
+    begin_ = end_ = searched_ = 0;
+    bufferOffset_ = blockOffset_ = 0;
+    eof_ = stopped_ = false;
+    line_.clear();
+    Start();
+    return true;
+}
+
 bool TextReader::Fill() {
     if (eof_) return false;
-    if (begin_ == end_) begin_ = end_ = 0;  // the start-up read is the only one that keeps bytes
+    if (begin_ == end_) {  // the start-up read is the only one that keeps bytes
+        bufferOffset_ += end_;
+        begin_ = end_ = 0;
+    }
     const std::size_t got = file_.Read(buffer_.get() + end_, capacity_ - end_);
     if (got == 0) {
         eof_ = true;
@@ -175,6 +194,7 @@ bool TextReader::Fill() {
 }
 
 void TextReader::DecodeUtf16(bool bigEndian) {
+    decoded_ = true;
     std::string raw(buffer_.get() + 2, end_ - 2);
     begin_ = end_ = 0;
     while (Fill()) {
@@ -239,6 +259,7 @@ std::string_view TextReader::ReadLine() {
 void TextReader::ReadMore() {
     if (begin_ > 0) {
         std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        bufferOffset_ += begin_;
         end_ -= begin_;
         searched_ -= std::min(searched_, begin_);
         begin_ = 0;
@@ -271,6 +292,7 @@ std::string_view TextReader::ReadBlock() {
             while (cut > begin_ && buffer_[cut - 1] != '\r' && buffer_[cut - 1] != '\n') --cut;
         if (cut > begin_) {
             const std::string_view block(buffer_.get() + begin_, cut - begin_);
+            blockOffset_ = bufferOffset_ + begin_;
             begin_ = cut;
             return block;
         }
@@ -284,6 +306,11 @@ bool TextReader::AtEnd() {
     if (begin_ == end_ && !Fill()) return true;
     if (buffer_[begin_] == kCtrlZ) stopped_ = true;
     return stopped_;
+}
+
+std::unique_ptr<FileMapping> TextReader::MapRead() const {
+    if (decoded_) return nullptr;
+    return FileMapping::TryMap(file_, bufferOffset_ + end_);
 }
 
 void TextReader::Close() { file_.Close(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,10 +40,30 @@ public:
     /// ReadLine on the same reader. Throws FileError on a read error.
     std::string_view ReadBlock();
 
+    /// Returns where the text that the last ReadBlock gave starts in the file, in bytes from
+    /// its start (after a UTF-8 byte-order mark, which it skips): a block's lines lie at the
+    /// same places in the file as in the block. Meaningless for a UTF-16 file, whose text is
+    /// decoded (MapRead maps none).
+    std::uint64_t BlockOffset() const { return blockOffset_; }
+
+    /// Returns true when MapRead may map the file: a regular file, not UTF-16, on a system that
+    /// maps files. Never throws.
+    bool MayMap() const;
+
+    /// Reads the file again from its start, as a new reader of the same open file would;
+    /// returns false, changing nothing, where it can't go back (a pipe, a UTF-16 file).
+    bool Restart();
+
+    /// Maps the bytes read so far, before the file is closed, so that the lines of the blocks
+    /// read can be found again at BlockOffset without holding them; returns nullptr where the
+    /// system maps nothing and for a UTF-16 file. Never throws.
+    std::unique_ptr<FileMapping> MapRead() const;
+
     /// Closes the file; throws FileError when the close fails. Safe to call twice.
     void Close();
 
 private:
+    void Start();     // reads the start of the file and skips or decodes by its byte-order mark
     bool Fill();      // refills the buffer; false at the physical end of the file
     void ReadMore();  // keeps the unread bytes, making room for more, and reads on
     void DecodeUtf16(bool bigEndian);
@@ -50,12 +71,15 @@ private:
     SystemFile file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
-    std::size_t begin_ = 0;     // first unread byte in buffer_
-    std::size_t end_ = 0;       // one past the last valid byte in buffer_
-    bool eof_ = false;          // the file has no more bytes beyond buffer_
-    bool stopped_ = false;      // a Ctrl-Z was met: nothing after it counts
-    std::size_t searched_ = 0;  // ReadBlock looked for a Ctrl-Z up to here
-    std::string line_;          // holds a line that crosses a buffer boundary
+    std::size_t begin_ = 0;           // first unread byte in buffer_
+    std::size_t end_ = 0;             // one past the last valid byte in buffer_
+    bool eof_ = false;                // the file has no more bytes beyond buffer_
+    bool stopped_ = false;            // a Ctrl-Z was met: nothing after it counts
+    std::size_t searched_ = 0;        // ReadBlock looked for a Ctrl-Z up to here
+    std::uint64_t bufferOffset_ = 0;  // where buffer_[0] lies in the file
+    std::uint64_t blockOffset_ = 0;   // where the last block of ReadBlock starts in the file
+    bool decoded_ = false;            // the text is decoded from UTF-16, not the file's bytes
+    std::string line_;                // holds a line that crosses a buffer boundary
 };
 
 /// Calls visit(line) for every line of a stretch of text as ReadBlock gives it, in order: the

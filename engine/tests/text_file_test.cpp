@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/file_error.h"
@@ -178,6 +184,89 @@ TEST(TextReader, AUtf16LogLongerThanABlockIsReadWhole) {
     EXPECT_EQ(ReadAll(path), expected);
     EXPECT_EQ(ReadBlockLines(path), expected);
 }
+
+// The batch keeps where each line it needs is in the file, not the line: every stretch that
+// ReadBlock gives lies at BlockOffset in the mapping of what was read, byte for byte.
+TEST(TextReader, TheBlocksReadLieAtTheirOffsetsInTheMappingOfTheFile) {
+    const std::string longLine(5 * 1024 * 1024 + 17, 'b');
+    const std::string blockLong(64 * 1024 - 1, 'a');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool mapped;  // where the system maps files
+    };
+    const Case cases[] = {
+        {"CR LF", "QSO: 1\r\nQSO: 2\r\n", true},
+        {"LF and no line end at the end", "QSO: 1\nQSO: 2", true},
+        // The offsets count the mark, which the text skips.
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBFQSO: 1\r\nQSO: 2\r\n", true},
+        {"Ctrl-Z ends the text", "QSO: 1\r\n\x1AQSO: 2\r\n", true},
+        // Blocks after the first start where the buffer was refilled or grown.
+        {"a CR LF across blocks and a line longer than a block",
+         blockLong + "\r\n" + longLine + "\rC\n" + blockLong + "\n", true},
+        // A decoded text lies nowhere in the file.
+        {"UTF-16", std::string("\xFF\xFEQ\0S\0O\0:\0\r\0\n\0", 14), false},
+        {"empty", "", false},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "file.log";
+        test::WriteBytes(path, c.bytes);
+        TextReader reader(path);
+        std::vector<std::pair<std::uint64_t, std::string>> blocks;
+        for (auto block = reader.ReadBlock(); !block.empty(); block = reader.ReadBlock())
+            blocks.emplace_back(reader.BlockOffset(), std::string(block));
+        const auto mapping = reader.MapRead();
+        reader.Close();
+#ifdef _WIN32
+        EXPECT_EQ(mapping, nullptr) << "Windows keeps what was read";
+#else
+        ASSERT_EQ(mapping != nullptr, c.mapped);
+        if (mapping == nullptr) continue;
+        ASSERT_FALSE(blocks.empty());
+        for (const auto& [offset, text] : blocks)
+            EXPECT_EQ(std::string_view(mapping->Data() + offset, text.size()), text)
+                << "the block read at " << offset;
+#endif
+    }
+}
+
+#ifndef _WIN32
+// What is mapped must be what was read: a file written or cut while it was read is not mapped.
+TEST(TextReader, AFileChangedSinceItWasOpenedIsNotMapped) {
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"written in place",
+         [](const std::string& path) {
+             std::fstream(path, std::ios::binary | std::ios::in | std::ios::out) << "QSO: 9";
+         }},
+        {"grown",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary | std::ios::app) << "QSO: 3\r\n";
+         }},
+        {"cut", [](const std::string& path) { std::filesystem::resize_file(path, 8); }},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "file.log";
+        test::WriteBytes(path, "QSO: 1\r\nQSO: 2\r\n");
+        // The system tells the time of a change in steps of a few milliseconds: the change
+        // comes in a later one than the writing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        TextReader reader(path);
+        while (!reader.ReadBlock().empty()) {
+        }
+        c.change(path);
+        EXPECT_EQ(reader.MapRead(), nullptr);
+        reader.Close();
+    }
+}
+#endif
 
 TEST(TextReader, FailuresGiveTheFileErrorTexts) {
     TempDir dir;
