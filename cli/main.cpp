@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -89,6 +90,15 @@ int EndWithStatus(int status) {
 #endif
     Fail("standard output: " + std::generic_category().message(outputError), kExitFileError);
     return status != 0 ? status : kExitFileError;
+}
+
+// A list line that holds a NUL byte names no call: it is told with its number, every NUL
+// shown as <NUL>, not cut short at the first one.
+void TellNulLine(const std::string& list, int number, std::string_view line) {
+    std::string shown;
+    for (const char c : line) shown += c == '\0' ? std::string("<NUL>") : std::string(1, c);
+    std::fprintf(stderr, "%s: %s, line %d holds a NUL byte, read as no call: %s\n",
+                 talmiro::kCliProgram, list.c_str(), number, shown.c_str());
 }
 
 // The stations without a log, one line each: as a table with aligned columns, or as
@@ -180,7 +190,11 @@ int MakeCheckLogs(const talmiro::CliSettings& options) {
 
     const bool oneCall = options.task == talmiro::CliTask::OneCheckLog;
     const std::vector<std::string> calls =
-        oneCall ? std::vector<std::string>() : talmiro::ReadListedCalls(options.callList);
+        oneCall
+            ? std::vector<std::string>()
+            : talmiro::ReadListedCalls(options.callList, [&](int number, std::string_view line) {
+                  TellNulLine(options.callList, number, line);
+              });
 
     talmiro::SystemClock clock;
     const bool drawBar = TALMIRO_ISATTY(TALMIRO_FILENO(stderr)) != 0;

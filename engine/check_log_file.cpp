@@ -1,5 +1,7 @@
 #include "engine/check_log_file.h"
 
+#include <utility>
+
 #include "engine/file_error.h"
 #include "engine/system_files.h"
 #include "engine/text.h"
@@ -50,8 +52,17 @@ void MakeCheckLogDirectory(const std::string& directory) {
     // the reason the directory is missing: a read-only medium, no right to write, a file in
     // the way.
     const int error = CreateDirectoryLevel(directory);
-    if (error != 0 && !DirectoryExists(directory))
-        throw FileError(FileErrorKind::InvalidName, FileOperation::MakeDirectory, directory, error);
+    if (error != 0 && !DirectoryExists(directory)) {
+        std::string cause = NotADirectoryWords(directory, error);
+        if (cause.empty())
+            throw FileError(FileErrorKind::InvalidName, FileOperation::MakeDirectory, directory,
+                            error);
+        throw FileError(FileErrorKind::InvalidName, FileOperation::MakeDirectory, directory, error,
+                        std::move(cause));
+    }
+    // The new directory's own entry is kept through a power cut too, before any check log in it
+    // is reported.
+    if (error == 0) SyncDirectory(DirectoryOf(directory));
 }
 
 void CheckCheckLogPath(const std::string& path) {

@@ -19,6 +19,12 @@ namespace talmiro {
 
 namespace {
 
+#ifndef _WIN32
+// What "No space left on device" means where a file or a directory is made: the disk may have
+// bytes left but no entry for one more file (its inodes are used up).
+const char* const kNoRoomForAFile = "no room for another file on that disk";
+#endif
+
 const char* VerbOf(FileOperation operation) {
     switch (operation) {
         case FileOperation::Unknown:
@@ -58,6 +64,15 @@ FileError::FileError(FileErrorKind kind, FileOperation operation, std::string pa
       path_(std::move(path)),
       systemError_(systemError),
       cause_(systemError != 0 ? SystemErrorText(systemError) : std::string()) {}
+
+FileError::FileError(FileErrorKind kind, FileOperation operation, std::string path, int systemError,
+                     std::string cause)
+    : std::runtime_error(FileErrorText(kind, systemError)),
+      kind_(kind),
+      operation_(operation),
+      path_(std::move(path)),
+      systemError_(systemError),
+      cause_(std::move(cause)) {}
 
 FileError::FileError(FileErrorKind kind, FileOperation operation, std::string path,
                      std::string cause)
@@ -174,6 +189,9 @@ void ThrowFileError(int systemError, const std::string& path, FileOperation oper
         if (cut != std::string::npos && cut > 0 && !DirectoryExists(path.substr(0, cut)))
             kind = FileErrorKind::InvalidName;
     }
+    if (systemError == ENOSPC &&
+        (operation == FileOperation::Create || operation == FileOperation::Lock))
+        throw FileError(kind, operation, path, systemError, kNoRoomForAFile);
     throw FileError(kind, operation, path, systemError);
 }
 

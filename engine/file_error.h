@@ -43,6 +43,11 @@ public:
     /// is the system's text for that number.
     FileError(FileErrorKind kind, FileOperation operation, std::string path, int systemError);
 
+    /// A failure of operation on path with the system's error number, told in words of its own:
+    /// what() is the user's text for the number, the cause is cause.
+    FileError(FileErrorKind kind, FileOperation operation, std::string path, int systemError,
+              std::string cause);
+
     /// A failure of operation on path that the system did not report: cause says why.
     FileError(FileErrorKind kind, FileOperation operation, std::string path, std::string cause);
 

@@ -163,11 +163,22 @@ std::vector<std::string> ReadCallList(const std::string& listPath) {
     return calls;
 }
 
-std::vector<std::string> ReadListedCalls(const std::string& listPath) {
+std::vector<std::string> ReadListedCalls(
+    const std::string& listPath,
+    const std::function<void(int number, std::string_view line)>& nulLine) {
     std::vector<std::string> calls;
-    for (const auto& line : ReadCallList(listPath))
-        if (std::string call = CallAsReceived(line); !call.empty())
+    TextReader list(listPath);
+    int number = 0;
+    do {
+        const std::string_view line = list.ReadLine();
+        ++number;
+        if (line.find('\0') != std::string_view::npos) {
+            if (nulLine) nulLine(number, line);
+        } else if (std::string call = CallAsReceived(UpperCase(line)); !call.empty()) {
             calls.push_back(std::move(call));
+        }
+    } while (!list.AtEnd());
+    list.Close();
     return calls;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,8 +24,12 @@ std::vector<std::string> ReadCallList(const std::string& listPath);
 
 /// Returns the calls of the call-sign list at listPath as a list run takes them, in list
 /// order: each line read as CallAsReceived reads a call, lines that leave no call left out.
-/// Throws FileError when the list can't be read.
-std::vector<std::string> ReadListedCalls(const std::string& listPath);
+/// A line that holds a NUL byte, which no call sign holds, is left out too and given to
+/// nulLine, when one is given, with its number (from 1). Throws FileError when the list can't
+/// be read.
+std::vector<std::string> ReadListedCalls(
+    const std::string& listPath,
+    const std::function<void(int number, std::string_view line)>& nulLine = {});
 
 /// The check log that a run wrote.
 struct WrittenLog {

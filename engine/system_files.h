@@ -151,6 +151,12 @@ bool DirectoryExists(const std::string& path);
 /// created (one that exists already gives the system's number for that). Never throws.
 int CreateDirectoryLevel(const std::string& path);
 
+/// Returns why a directory could not be made at path, in the words of a sentence, where the
+/// system's words for error (its number) would not say: "it is a symbolic link that leads round
+/// in a loop", "it is a symbolic link to TARGET, which does not exist", "it is a file, not a
+/// directory", "no room for another file on that disk"; empty otherwise. Never fails.
+std::string NotADirectoryWords(const std::string& path, int error);
+
 /// Throws FileError when path can't be opened for writing without changing it, or when it is
 /// no regular file or directory (a named pipe, a device: the cause says what), without waiting
 /// on it; does nothing when it does not exist. Tells a read-only file before a new version is

@@ -108,12 +108,13 @@ std::int64_t ChangeTime(const struct stat& info) {
 
 SystemFile SystemFile::OpenForReading(const std::string& path) {
     // Opened without waiting, so that a log that became a named pipe since it was listed is
-    // read as it is, not waited on until some other program writes into it; a file is then
-    // read as files are.
+    // not waited on until some other program opens it to write; once open, it is read as any
+    // reader of a pipe reads one: what its writers write, waiting for them (a list from
+    // `<(program)`), to its end once none holds it any more, at once when none ever did.
     const Handle handle = OpenChecked(path, FileOperation::Open, O_RDONLY | O_NONBLOCK);
     struct stat info {};
-    if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode))
-        ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    ::fstat(handle, &info);
+    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
     ReportFileCall(FileCall::Open, path);
     return SystemFile(handle, path, ChangeTime(info));
 }
@@ -353,6 +354,23 @@ bool DirectoryExists(const std::string& path) {
 int CreateDirectoryLevel(const std::string& path) {
     if (HasForbiddenByte(path)) return EINVAL;
     return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+std::string NotADirectoryWords(const std::string& path, int error) {
+    if (error == ENOSPC) return "no room for another file on that disk";
+    struct stat named {};
+    if (error != EEXIST || HasForbiddenByte(path) || ::lstat(path.c_str(), &named) != 0) return {};
+    if (S_ISREG(named.st_mode)) return "it is a file, not a directory";
+    if (!S_ISLNK(named.st_mode)) return {};
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0) return {};
+    if (errno == ELOOP) return "it is a symbolic link that leads round in a loop";
+    if (errno != ENOENT) return {};
+    std::string leadsTo(4096, '\0');
+    const auto length = ::readlink(path.c_str(), leadsTo.data(), leadsTo.size());
+    if (length < 0) return "it is a symbolic link to nothing";
+    leadsTo.resize(static_cast<std::size_t>(length));
+    return "it is a symbolic link to " + leadsTo + ", which does not exist";
 }
 
 void CheckWritable(const std::string& path) {

@@ -184,6 +184,12 @@ int CreateDirectoryLevel(const std::string& path) {
                : static_cast<int>(::GetLastError());
 }
 
+std::string NotADirectoryWords(const std::string&, int) {
+    // Windows says what is wrong in its own words (a file of that name: "Cannot create a file
+    // when that file already exists").
+    return {};
+}
+
 void CheckWritable(const std::string& path) {
     if (HasForbiddenByte(path))
         throw FileError(FileErrorKind::InvalidName, FileOperation::Replace, path, kNulInName);

@@ -134,6 +134,19 @@ TEST_F(CliTest, AListPrintsEveryCheckLogAndNamesTheCallsThatFoundNothing) {
     EXPECT_EQ(r.err, "No QSO line names QX9ZZ: no check log written.\n");
 }
 
+// A NUL byte in a list line: the line is named, with the byte shown, not cut short into a call
+// that seems to name nobody.
+TEST_F(CliTest, AListLineWithANulByteIsToldByItsNumber) {
+    WriteLogs();
+    WriteBytes(dir / "calls.txt", std::string("QX9ZZ\r\nQX1AB\0junk\0\r\nQX1AB\r\n", 27));
+    const Result r = Run({"--dir", logs, "--list", dir / "calls.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, logs + "/TALMIRO/qx1ab.cbr\n");
+    EXPECT_EQ(r.err, "talmiro-cli: " + dir / "calls.txt" +
+                         ", line 2 holds a NUL byte, read as no call: QX1AB<NUL>junk<NUL>\n"
+                         "No QSO line names QX9ZZ: no check log written.\n");
+}
+
 TEST_F(CliTest, ExitStatusTellsFileFailuresFromWrongUsage) {
     WriteLogs();
     fs::create_directory(dir / "empty");

@@ -200,7 +200,9 @@ TEST_F(DurabilityTest, ARunSyncsTheDataBeforeTheRenameAndTheDirectoryAfter) {
             ASSERT_EQ(test::ErrorOf(eachGenerator, c.way, "QX1AB", list, test::SettingsFor(logs)),
                       "no error");
         }
-        Lines expected = {"Lock logs/TALMIRO/.talmiro.lock"};
+        // TALMIRO is made first, and its entry synced in the logs' directory.
+        Lines expected = {"SyncDirectory logs", "Lock logs/TALMIRO/.talmiro.lock"};
+        if (!kSyncsDirectories) expected.erase(expected.begin());
         for (std::size_t k = 0; k < c.checkLogs.size(); ++k) {
             const Lines calls = CheckLogCalls(static_cast<int>(k + 1), c.checkLogs[k]);
             expected.insert(expected.end(), calls.begin(), calls.end());
@@ -212,7 +214,8 @@ TEST_F(DurabilityTest, ARunSyncsTheDataBeforeTheRenameAndTheDirectoryAfter) {
 
 // The writers and syncers of the single scan go side by side, so their calls come in no fixed
 // order; what must hold is the order of each check log's own calls.
-void ExpectEachSyncedBeforePutInPlace(const Lines& calls, std::size_t checkLogs) {
+// A batch that made TALMIRO syncs its entry in the logs' directory first.
+void ExpectEachSyncedBeforePutInPlace(const Lines& calls, std::size_t checkLogs, bool madeTalmiro) {
     std::set<std::string> synced;
     std::size_t renamed = 0;
     std::size_t lastRename = 0;
@@ -227,7 +230,11 @@ void ExpectEachSyncedBeforePutInPlace(const Lines& calls, std::size_t checkLogs)
         }
     }
     EXPECT_EQ(renamed, checkLogs);
-    EXPECT_EQ(calls.front(), "Lock logs/TALMIRO/.talmiro.lock");
+    const std::size_t lock = madeTalmiro && kSyncsDirectories ? 1 : 0;
+    if (lock == 1) {
+        EXPECT_EQ(calls.front(), "SyncDirectory logs");
+    }
+    EXPECT_EQ(calls.at(lock), "Lock logs/TALMIRO/.talmiro.lock");
     EXPECT_EQ(calls.back(), "Unlock logs/TALMIRO/.talmiro.lock");
     const auto directorySync = std::find(calls.begin(), calls.end(), "SyncDirectory logs/TALMIRO");
     if (kSyncsDirectories) {
@@ -252,7 +259,7 @@ TEST_F(DurabilityTest, TheSingleScanSyncsEveryCheckLogBeforeItsRenameAndTheDirec
     const Observing observing(trace);
     ASSERT_EQ(ErrorOf(Way::SingleScan), "no error");
     const Lines traced = trace.Calls();
-    ExpectEachSyncedBeforePutInPlace(traced, 40);
+    ExpectEachSyncedBeforePutInPlace(traced, 40, true);
     EXPECT_EQ(std::count(traced.begin(), traced.end(), "CheckLogWritten"), 40);
     EXPECT_EQ(test::EntryNames(out).size(), 40u);  // nothing but the check logs
 }
@@ -266,7 +273,7 @@ TEST_F(DurabilityTest, ABatchThatFailsHalfWaySyncsTheCheckLogsItPutInPlace) {
         const Observing observing(each);
         EXPECT_EQ(ErrorOf(way), "File access denied");
         const Lines calls = each.Calls();
-        ExpectEachSyncedBeforePutInPlace(calls, 1);
+        ExpectEachSyncedBeforePutInPlace(calls, 1, false);
         EXPECT_EQ(test::EntryNames(out), (Lines{"qx1ab.cbr", "qx3ef.cbr"}));  // no temporary
     }
 }

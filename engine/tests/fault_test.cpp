@@ -215,6 +215,31 @@ TEST_F(FaultTest, ASourceLogThatFailsWhileReadEndsEveryRun) {
     }
 }
 
+// What anyone may leave where TALMIRO belongs: the failure says what is there.
+TEST_F(FaultTest, ALinkWhereTalmiroBelongsIsToldForWhatItIs) {
+    struct Case {
+        const char* name;
+        std::string leadsTo;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"a link to itself", scene.out, "it is a symbolic link that leads round in a loop"},
+        {"a link to nothing", scene.logs + "/gone",
+         "it is a symbolic link to " + scene.logs + "/gone, which does not exist"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(scene.out);
+        fs::create_symlink(c.leadsTo, scene.out);
+        for (Way run : kAllRuns) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << NameOf(run));
+            EXPECT_EQ(scene.DescribedErrorOf(run), scene.out + ": cannot create the directory: " +
+                                                       c.words + " (Invalid filename)");
+            EXPECT_TRUE(fs::is_symlink(scene.out));
+        }
+        fs::remove(scene.out);
+    }
+}
+
 // Sets the limit on the address space so that about `more` bytes can be had beyond what the
 // process maps now.
 bool LeaveAddressSpace(std::size_t more) {
@@ -651,6 +676,35 @@ public:
     test::SmallDisk disk;
     std::string mountPoint = disk.Path();
 };
+
+// No inode left: the disk has bytes, but no room for one more file or directory.
+TEST_F(FullDiskTest, NoRoomForAnotherFileIsToldAsSuch) {
+    struct Case {
+        const char* name;
+        bool talmiroThere;
+        std::string failure;  // after the mount point
+    };
+    const Case cases[] = {
+        {"TALMIRO to be made", false,
+         "/logs/TALMIRO: cannot create the directory: no room for another file on that disk "
+         "(Invalid filename)"},
+        {"the lock file to be made", true,
+         "/logs/TALMIRO/.talmiro.lock: cannot lock: no room for another file on that disk (I/O "
+         "error 28)"},
+    };
+    for (const auto& c : cases) {
+        for (Way run : kAllRuns) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << NameOf(run));
+            for (const auto& entry : fs::directory_iterator(mountPoint))
+                fs::remove_all(entry.path());
+            Scene scene(mountPoint);
+            fs::remove(scene.checkLog);
+            if (!c.talmiroThere) fs::remove(scene.out);
+            FillEntries();
+            EXPECT_EQ(scene.DescribedErrorOf(run), mountPoint + c.failure);
+        }
+    }
+}
 
 TEST_F(FullDiskTest, AFullDiskLeavesTheEarlierCheckLogIntact) {
     struct Case {

@@ -59,7 +59,7 @@ TEST(FileError, AFailureCarriesItsKindOperationPathAndCause) {
         std::string path;
         std::string text;   // what(), as the windows show it
         int number;         // the system's number; 0 where the program itself refuses
-        std::string cause;  // the program's own cause; for a system number the system's words
+        std::string cause;  // the program's own cause; empty for the system's words
     };
     const Case cases[] = {
         {"a missing log", [&] { TextReader r(dir / "missing.log"); }, FileErrorKind::NotFound,
@@ -92,7 +92,12 @@ TEST(FileError, AFailureCarriesItsKindOperationPathAndCause) {
          "Invalid filename", -1, ""},
         {"a directory for check logs where a file is",
          [&] { MakeCheckLogDirectory(dir / "plain"); }, FileErrorKind::InvalidName,
-         FileOperation::MakeDirectory, dir / "plain", "Invalid filename", kDirectoryExists, ""},
+         FileOperation::MakeDirectory, dir / "plain", "Invalid filename", kDirectoryExists,
+#ifdef _WIN32
+         ""},
+#else
+         "it is a file, not a directory"},
+#endif
         {"a device name", [&] { CheckCheckLogPath(dir / "con.cbr"); }, FileErrorKind::InvalidName,
          FileOperation::Create, dir / "con.cbr", "Invalid filename", 0,
          "Windows keeps the name for a device"},
@@ -108,7 +113,8 @@ TEST(FileError, AFailureCarriesItsKindOperationPathAndCause) {
         if (c.number >= 0) {
             EXPECT_EQ(failure->SystemError(), c.number);
         }
-        const std::string cause = c.number == 0 ? c.cause : SystemErrorText(failure->SystemError());
+        const std::string cause =
+            c.cause.empty() ? SystemErrorText(failure->SystemError()) : c.cause;
         EXPECT_FALSE(cause.empty());
         EXPECT_EQ(failure->Cause(), cause);
         const std::string verb = c.operation == FileOperation::Open     ? "cannot open"

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "engine/file_error.h"
 #include "engine/tests/test_support.h"
 
@@ -145,6 +149,39 @@ TEST(TextReader, Utf16DecodesToUtf8) {
           "A\xEF\xBF\xBD"}},
     };
     ExpectLines(cases);
+}
+#endif
+
+#ifndef _WIN32
+// A list from a program (`--list <(program)`): a pipe whose writer has not written yet is
+// waited for, as any reader of a pipe waits, and read to its end once the writer closes it.
+TEST(TextReader, APipeIsReadAsItsWriterWritesIt) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the reader is there first
+        const std::string first = "QX1AB\r\n";
+        EXPECT_EQ(::write(ends[1], first.data(), first.size()), 7);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string second = "QX3EF\r\n";
+        EXPECT_EQ(::write(ends[1], second.data(), second.size()), 7);
+        ::close(ends[1]);
+    });
+    std::vector<std::string> lines;
+    std::string failure;
+    try {
+        TextReader list("/dev/fd/" + std::to_string(ends[0]));
+        do {
+            lines.emplace_back(list.ReadLine());
+        } while (!list.AtEnd());
+        list.Close();
+    } catch (const FileError& e) {
+        failure = e.Describe();
+    }
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(lines, (std::vector<std::string>{"QX1AB", "QX3EF"}));
 }
 #endif
 
