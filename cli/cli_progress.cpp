@@ -58,6 +58,13 @@ void CliProgress::NothingFound(const std::string& callSign) {
     Draw();
 }
 
+void CliProgress::ListEntrySkipped(const std::string& entry, const std::string& reason) {
+    ClearLine();
+    std::fprintf(err_, "List line %s skipped: %s, so no check log can bear it.\n", entry.c_str(),
+                 reason.c_str());
+    Draw();
+}
+
 void CliProgress::SortStarted(int) {
     doing_ = "sorting";
     Draw();

@@ -9,7 +9,8 @@
 namespace talmiro {
 
 /// Progress of the command line: the path of every check log written goes to standard output,
-/// a word on every call sign that found nothing to standard error, and, when standard error is
+/// a word on every call sign that found nothing and on every list line skipped to standard
+/// error, and, when standard error is
 /// a terminal, one line there that follows the run: where a list run is, the call, the files
 /// scanned, the records found and what the run is doing.
 class CliProgress : public ProgressSink {
@@ -28,6 +29,7 @@ public:
     void ListStarted(int entries) override;
     void ListEntryStarted(int index) override;
     void ListFinished() override;
+    void ListEntrySkipped(const std::string& entry, const std::string& reason) override;
     void CallStarted(const std::string& callSign) override;
     void ScanStarted(int files) override;
     void FileReached(int index) override;

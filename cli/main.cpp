@@ -259,7 +259,9 @@ int Run(int argc, char** argv) {
         return Fail(e.message, kExitFileError);
     } catch (const talmiro::FileError& e) {
         if (std::fflush(stdout) != 0) KeepOutputError(errno);
-        return Fail(e.Describe(), kExitFileError);
+        Fail(e.Describe(), kExitFileError);
+        if (!e.Note().empty()) std::fprintf(stderr, "%s\n", e.Note().c_str());
+        return kExitFileError;
     } catch (const std::exception& e) {
         return Fail(e.what(), kExitFileError);
     }

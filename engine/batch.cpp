@@ -932,6 +932,12 @@ private:
 
 }  // namespace
 
+std::string ListStopNote(const std::string& call, std::size_t withoutCheckLog) {
+    return "The list run stopped at " + call + ": " + std::to_string(withoutCheckLog) +
+           (withoutCheckLog == 1 ? " listed call" : " listed calls") +
+           " got no check log this time.";
+}
+
 SingleScanBatch::SingleScanBatch(ProgressSink& sink, const Clock& clock,
                                  std::function<void(const std::string&)> holdOutputDirectory)
     : sink_(sink), clock_(clock), holdOutputDirectory_(std::move(holdOutputDirectory)) {}
@@ -951,6 +957,7 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
     std::vector<Shard> shards = MakeShards(sources, workers, index.Distinct());
     if (const Shard* failed = ScanShards(shards, sources, index, settings.Exchange, sink_)) {
         sink_.FileReached(static_cast<int>(failed->failedFile));
+        // One run per call would have failed in the scan for the first call.
         try {
             std::rethrow_exception(failed->failure);
         } catch (const std::bad_alloc&) {
@@ -960,6 +967,9 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
                 PathIn(sources.Directory, sources.FileNames[failed->failedFile]);
             std::vector<Shard>().swap(shards);  // what was held goes before the sentence is made
             throw OutOfMemoryReading(path, held);
+        } catch (const FileError& e) {
+            if (count == 0) throw;
+            throw e.WithNote(ListStopNote(calls.front(), count));
         }
     }
     std::size_t found = 0;
@@ -972,10 +982,13 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
     GroupedRecords records(shards, index, settings);
     CheckLogs checkLogs(calls, index, records, settings, clock_.ShortDate(), outputDir,
                         holdOutputDirectory_, workers);
-    bool placed = false;  // the names of those in place are synced once for all, at the end
+    bool placed = false;      // the names of those in place are synced once for all, at the end
+    std::size_t reached = 0;  // the call the batch is at
+    std::size_t written = 0;
     try {
         checkLogs.Start();
         for (std::size_t j = 0; j < count; ++j) {
+            reached = j;
             const CheckLog& log = checkLogs.Ready(j);
             sink_.ListEntryStarted(static_cast<int>(j));
             sink_.CallStarted(calls[j]);
@@ -989,8 +1002,10 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
             // that looked at one while it is replaced would make the replacing fail on Windows.
             checkLogs.PutInPlace(j, path);
             placed = true;
+            ++written;
             sink_.CheckLogWritten(calls[j], path, log.records);
         }
+        reached = count;
         if (std::exchange(placed, false)) SyncDirectory(outputDir);
     } catch (...) {
         checkLogs.Discard();
@@ -1002,7 +1017,13 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
             } catch (const FileError&) {
             }
         }
-        throw;
+        // A failure of the last sync, with every check log in place, stopped nothing.
+        if (reached == count) throw;
+        try {
+            throw;
+        } catch (const FileError& e) {
+            throw e.WithNote(ListStopNote(calls[reached], count - written));
+        }
     }
     checkLogs.Discard();
     sink_.ListFinished();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "engine/run_settings.h"
 
 namespace talmiro {
+
+/// Returns what a failure that ended a list run at call cost, as a sentence: "The list run
+/// stopped at QX2CD: 3 listed calls got no check log this time."
+std::string ListStopNote(const std::string& call, std::size_t withoutCheckLog);
 
 /// The batch over a list of calls from a single scan of the source logs, shared among the
 /// processor's cores: the same check logs as one run per call, in list order, at the cost of
@@ -25,8 +30,8 @@ public:
 
     /// Runs the check logs of calls (upper case, non-empty), in their order. Throws
     /// FileError, which ends the batch at the call where one run per call would have ended,
-    /// and std::invalid_argument, before anything is done, for an order by serial sent with a
-    /// layout that has no serial field.
+    /// noted with ListStopNote, and std::invalid_argument, before anything is done, for an order by
+    /// serial sent with a layout that has no serial field.
     void Run(const std::vector<std::string>& calls, const RunSettings& settings);
 
 private:

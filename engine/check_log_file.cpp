@@ -14,8 +14,7 @@ namespace {
 const char* const kOutputDirName = "TALMIRO";
 
 // The names that Windows takes for a device in any directory, whatever the extension: a check
-// log of the call sign CON would go to the console there. Such a name is refused everywhere,
-// so that a TALMIRO folder can always be copied to Windows.
+// log of the call sign CON would go to the console there.
 bool IsDeviceName(std::string_view fileName) {
     const std::string base = UpperCase(fileName.substr(0, fileName.find('.')));
     if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
@@ -24,6 +23,18 @@ bool IsDeviceName(std::string_view fileName) {
 }
 
 }  // namespace
+
+// Names that one system or another refuses are refused everywhere, so that a TALMIRO folder
+// can always be copied to Windows.
+std::optional<std::string> FindFileNameFault(std::string_view fileName) {
+    if (IsDeviceName(fileName)) return "Windows keeps the name for a device";
+    for (const char c : fileName) {
+        if (static_cast<unsigned char>(c) < 32) return "no file name may hold control characters";
+        if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+            return std::string("no file name may hold \"") + c + '"';
+    }
+    return std::nullopt;
+}
 
 std::string OutputDirectory(std::string_view sourceDir) {
     std::string path(sourceDir);
@@ -66,9 +77,8 @@ void MakeCheckLogDirectory(const std::string& directory) {
 }
 
 void CheckCheckLogPath(const std::string& path) {
-    if (IsDeviceName(path.substr(path.find_last_of(kPathSeparator) + 1)))
-        throw FileError(FileErrorKind::InvalidName, FileOperation::Create, path,
-                        "Windows keeps the name for a device");
+    if (auto fault = FindFileNameFault(path.substr(path.find_last_of(kPathSeparator) + 1)))
+        throw FileError(FileErrorKind::InvalidName, FileOperation::Create, path, std::move(*fault));
     CheckWritable(path);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +33,16 @@ std::string CheckLogPathIn(std::string_view directory, std::string_view callSign
 /// can't be created.
 void MakeCheckLogDirectory(const std::string& directory);
 
-/// Throws FileError when no check log may be put at path: "Invalid filename" for a name that
-/// Windows takes for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with any
-/// extension) on every system, the file error when a file there can't be written, so a
-/// read-only check log is never replaced.
+/// Returns why no file on some system can bear the name fileName, so that no check log can be
+/// named after it: "Windows keeps the name for a device" for CON, PRN, AUX, NUL, COM1 to COM9
+/// and LPT1 to LPT9 in any case, with or without an extension; "no file name may hold \"<\""
+/// for one of < > : " / \ | ? *, "no file name may hold control characters" for a byte below
+/// 32. Returns nothing for a name that every system takes.
+std::optional<std::string> FindFileNameFault(std::string_view fileName);
+
+/// Throws FileError when no check log may be put at path: "Invalid filename" for a file name
+/// that FindFileNameFault refuses, with its reason as the cause, on every system; the file
+/// error when a file there can't be written, so a read-only check log is never replaced.
 void CheckCheckLogPath(const std::string& path);
 
 /// Writes the check log that belongs at path (the header for callSign, order and date, the

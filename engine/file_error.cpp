@@ -9,10 +9,9 @@
 #else
 #include <cerrno>
 #include <system_error>
-
-#include "engine/system_files.h"
 #endif
 
+#include "engine/system_files.h"
 #include "engine/text.h"
 
 namespace talmiro {
@@ -25,33 +24,42 @@ namespace {
 const char* const kNoRoomForAFile = "no room for another file on that disk";
 #endif
 
-const char* VerbOf(FileOperation operation) {
+// What could not be done, as the command line says it and as the error box says it.
+struct Verb {
+    const char* Terse;
+    const char* Plain;
+};
+
+Verb VerbOf(FileOperation operation) {
     switch (operation) {
         case FileOperation::Unknown:
             break;
         case FileOperation::Open:
-            return "cannot open";
+            return {"cannot open", "cannot open it"};
         case FileOperation::Create:
-            return "cannot create";
+            return {"cannot create", "cannot create it"};
         case FileOperation::Read:
-            return "cannot read";
+            return {"cannot read", "cannot read it"};
         case FileOperation::Write:
-            return "cannot write";
+            return {"cannot write", "cannot write it"};
         case FileOperation::Close:
-            return "cannot close";
+            return {"cannot close", "cannot close it"};
         case FileOperation::Replace:
-            return "cannot replace";
+            return {"cannot replace", "cannot replace it"};
         case FileOperation::List:
-            return "cannot read the directory";
+            return {"cannot read the directory", "cannot read the folder"};
         case FileOperation::MakeDirectory:
-            return "cannot create the directory";
+            return {"cannot create the directory", "cannot create the folder"};
         case FileOperation::Sync:
-            return "cannot write to the disk";
+            return {"cannot write to the disk", "cannot write it to the disk"};
         case FileOperation::Lock:
-            return "cannot lock";
+            return {"cannot lock", "cannot lock it"};
     }
-    return nullptr;
+    return {nullptr, nullptr};
 }
+
+// Returns the common causes of a failure in plain words; nothing for the others.
+const char* PlainCauseOf(FileErrorKind kind, int systemError);
 
 }  // namespace
 
@@ -88,12 +96,28 @@ FileError FileError::At(std::string path) const {
     return moved;
 }
 
+FileError FileError::WithNote(std::string note) const {
+    FileError noted(*this);
+    noted.note_ = std::move(note);
+    return noted;
+}
+
 std::string FileError::Describe() const {
     std::string text;
     if (!path_.empty()) text += path_ + ": ";
-    if (const char* verb = VerbOf(operation_)) text += std::string(verb) + ": ";
+    if (const char* verb = VerbOf(operation_).Terse) text += std::string(verb) + ": ";
     if (cause_.empty()) return text + what();
     return text + cause_ + " (" + what() + ")";
+}
+
+std::string FileError::Explain() const {
+    if (path_.empty()) return {};
+    std::string text = path_;
+    if (const char* verb = VerbOf(operation_).Plain) text += std::string(": ") + verb;
+    const char* plain = PlainCauseOf(kind_, systemError_);
+    const std::string cause = plain != nullptr ? std::string(plain) : cause_;
+    if (!cause.empty()) text += ": " + cause;
+    return text.back() == '.' ? text : text + '.';
 }
 
 std::string FileErrorText(FileErrorKind kind, int systemError) {
@@ -132,6 +156,42 @@ FileErrorKind FileErrorKindOf(int systemError) {
             return FileErrorKind::Other;
     }
 }
+
+namespace {
+
+const char* PlainCauseOf(FileErrorKind kind, int systemError) {
+    switch (systemError) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return "another program has the file open";
+        case ERROR_FILENAME_EXCED_RANGE:
+            return "the path is too long";
+        case ERROR_ACCESS_DENIED:
+            return "it is read-only, or you have no right to it";
+        case ERROR_WRITE_PROTECT:
+            return "the disk is read-only";
+        case ERROR_PATH_NOT_FOUND:
+            return "it or a folder on its way is missing";
+        case ERROR_FILE_NOT_FOUND:
+            return kind == FileErrorKind::NotFound ? "there is no such file" : nullptr;
+        case ERROR_INVALID_NAME:
+            return "the name is not one that Windows takes";
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return "the disk is full";
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return "the program has too many files open";
+        case ERROR_NOT_READY:
+            return "the drive is not ready";
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+            return "a file of that name is in the way";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
 
 std::string SystemErrorText(int systemError) {
     wchar_t* text = nullptr;
@@ -173,6 +233,42 @@ FileErrorKind FileErrorKindOf(int systemError) {
             return FileErrorKind::Other;
     }
 }
+
+namespace {
+
+const char* PlainCauseOf(FileErrorKind kind, int systemError) {
+    switch (systemError) {
+        case ENAMETOOLONG:
+            return "the path is too long";
+        case EACCES:
+        case EPERM:
+            return "it is read-only, or you have no right to it";
+        case EROFS:
+            return "the disk is read-only";
+        case ENOENT:
+            return kind == FileErrorKind::NotFound ? "there is no such file"
+                                                   : "it or a folder on its way is missing";
+        case ENOTDIR:
+            return "a part of its path is a file, not a folder";
+        case EISDIR:
+            return "it is a folder, not a file";
+        case ENOSPC:
+        case EDQUOT:
+            return "the disk is full";
+        case EMFILE:
+        case ENFILE:
+            return "the program has too many files open";
+        case EEXIST:
+            return "a file of that name is in the way";
+        case ETXTBSY:
+        case EBUSY:
+            return "another program is using it";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
 
 std::string SystemErrorText(int systemError) {
     std::string words = std::generic_category().message(systemError);

@@ -62,14 +62,27 @@ public:
     /// Returns why it failed in the system's words ("Read-only file system"), empty when unknown.
     const std::string& Cause() const noexcept { return cause_; }
 
+    /// Returns what the failure cost, as a sentence of its own ("The list run stopped at
+    /// QX2CD: 3 listed calls got no check log this time."); empty when nothing is said.
+    const std::string& Note() const noexcept { return note_; }
+
     /// Returns the same failure at another path: a file written under a temporary name is
     /// reported under the name it was written for.
     FileError At(std::string path) const;
+
+    /// Returns the same failure with note saying what it cost.
+    FileError WithNote(std::string note) const;
 
     /// Returns the failure as a command line reports it: the path, the operation, the cause
     /// and what(): "/media/cd/TALMIRO/qx1ab.cbr: cannot create: Read-only file system (I/O
     /// error 30)". Parts that are unknown are left out; never fails.
     std::string Describe() const;
+
+    /// Returns the failure in plain words, as the error box shows them below what(): the path,
+    /// what could not be done to it and why, as a sentence ("C:\\Contest\\TALMIRO\\lz0at.cbr:
+    /// cannot replace it: another program has the file open."); common causes in words of its
+    /// own, others in the system's. Empty when the path is unknown; never fails.
+    std::string Explain() const;
 
 private:
     FileErrorKind kind_ = FileErrorKind::Other;
@@ -77,6 +90,7 @@ private:
     std::string path_;
     int systemError_ = 0;
     std::string cause_;
+    std::string note_;
 };
 
 /// Returns the kind of failure for a system error number (errno; GetLastError's number on

@@ -1,5 +1,6 @@
 #include "engine/generator.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "engine/file_error.h"
 #include "engine/qso_field.h"
 #include "engine/source_files.h"
+#include "engine/system_files.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
 
@@ -19,12 +21,32 @@ Generator::Generator(ProgressSink& sink, const Clock& clock) : sink_(sink), cloc
 
 Generator::~Generator() = default;
 
-Generator::RunScope::RunScope(Generator& generator) : generator_(generator) {
-    ++generator_.runDepth_;
+namespace {
+
+// Returns why a listed call can name no check log, or nothing when it can. A "/" or "\" in it
+// stands for the "_" that the QSO lines' calls are compared with, not for a folder.
+std::optional<std::string> FindListedCallFault(std::string_view call) {
+    std::string asCompared(call.size(), ' ');
+    std::transform(call.begin(), call.end(), asCompared.begin(), CallChar);
+    return FindFileNameFault(asCompared);
+}
+
+}  // namespace
+
+Generator::RunScope::RunScope(Generator& generator, const RunSettings* settings)
+    : generator_(generator) {
+    if (generator_.runDepth_++ > 0 || settings == nullptr) return;
+    // A check-log directory that this run comes to make is taken away again at its end when it
+    // is still empty: a run that wrote nothing leaves nothing behind.
+    const std::string outputDir = CheckLogDirectory(*settings);
+    if (!DirectoryExists(outputDir)) generator_.outputDirToTidy_ = outputDir;
 }
 
 Generator::RunScope::~RunScope() {
-    if (--generator_.runDepth_ == 0) generator_.outputLock_.reset();
+    if (--generator_.runDepth_ > 0) return;
+    generator_.outputLock_.reset();  // its lock file goes first
+    if (!generator_.outputDirToTidy_.empty())
+        RemoveEmptyDirectoryQuietly(std::exchange(generator_.outputDirToTidy_, std::string()));
 }
 
 void Generator::HoldOutputDirectory(const std::string& directory) {
@@ -99,7 +121,7 @@ void Generator::WriteCheckLog(const std::string& path, const std::string& callSi
 std::optional<WrittenLog> Generator::GenerateLog(const std::string& callSign,
                                                  const RunSettings& settings) {
     CheckOrderable(settings.Order, settings.Exchange);
-    const RunScope run(*this);
+    const RunScope run(*this, &settings);
     sink_.CallStarted(callSign);
     std::vector<std::string> records =
         ScanSources(callSign, settings.Sources, settings.WholeRecord, settings.Exchange);
@@ -129,12 +151,15 @@ std::optional<WrittenLog> Generator::GenerateLog(const std::string& callSign,
 
 void Generator::RunCallList(const std::string& listPath, const RunSettings& settings) {
     CheckOrderable(settings.Order, settings.Exchange);
-    const RunScope run(*this);  // the output directory stays held from one call to the next
+    // The output directory stays held from one call to the next.
+    const RunScope run(*this, &settings);
     int lineCount = 0;
+    std::size_t listed = 0;  // the calls that are run
     {
         TextReader list(listPath);
         do {
-            list.ReadLine();
+            const std::string callSign = UpperCase(list.ReadLine());
+            if (!callSign.empty() && !FindListedCallFault(callSign)) ++listed;
             ++lineCount;
         } while (!list.AtEnd());
         list.Close();
@@ -143,10 +168,20 @@ void Generator::RunCallList(const std::string& listPath, const RunSettings& sett
 
     TextReader list(listPath);
     int index = 0;
+    std::size_t written = 0;
     do {
         const std::string callSign = UpperCase(list.ReadLine());
         sink_.ListEntryStarted(index++);
-        if (!callSign.empty()) GenerateLog(callSign, settings);
+        if (callSign.empty()) continue;
+        if (auto fault = FindListedCallFault(callSign)) {
+            sink_.ListEntrySkipped(callSign, *fault);
+            continue;
+        }
+        try {
+            if (GenerateLog(callSign, settings)) ++written;
+        } catch (const FileError& e) {
+            throw e.WithNote(ListStopNote(callSign, listed - written));
+        }
     } while (!list.AtEnd());
     list.Close();
     sink_.ListFinished();
@@ -190,11 +225,19 @@ void Generator::RunCallListSingleScan(const std::string& listPath, const RunSett
 void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
                                    const RunSettings& settings) {
     CheckOrderable(settings.Order, settings.Exchange);
-    const RunScope run(*this);
+    const RunScope run(*this, &settings);
+    std::vector<std::string> named;
+    named.reserve(calls.size());
+    for (const auto& call : calls) {
+        if (auto fault = FindListedCallFault(call))
+            sink_.ListEntrySkipped(call, *fault);
+        else
+            named.push_back(call);
+    }
     SingleScanBatch batch(sink_, clock_,
                           [this](const std::string& directory) { HoldOutputDirectory(directory); });
     try {
-        batch.Run(calls, settings);
+        batch.Run(named, settings);
     } catch (const std::bad_alloc&) {
         // Met while the check logs were made (the scan says which log it was reading itself).
         throw FileError(

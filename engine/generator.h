@@ -57,8 +57,11 @@ public:
     std::optional<WrittenLog> GenerateLog(const std::string& callSign, const RunSettings& settings);
 
     /// Runs GenerateLog for every non-empty line of the call-sign list at listPath, in upper
-    /// case, reporting the list's lines as its entries. Throws FileError, which ends the batch,
-    /// and std::invalid_argument as GenerateLog does, before anything is done.
+    /// case, reporting the list's lines as its entries; a line that can name no check log
+    /// (FindFileNameFault, with "/" and "\\" read as "_") is skipped (ListEntrySkipped).
+    /// Throws FileError, which ends the batch, noted with ListStopNote, and
+    /// std::invalid_argument as GenerateLog does, before anything is done. A check-log
+    /// directory that a run made and left empty is removed at its end, by every run.
     void RunCallList(const std::string& listPath, const RunSettings& settings);
 
     /// Runs the check logs of every non-empty line of the call-sign list from one scan of the
@@ -67,16 +70,18 @@ public:
     void RunCallListSingleScan(const std::string& listPath, const RunSettings& settings);
 
     /// Runs the check logs of calls (upper case, non-empty) as RunCallListSingleScan runs those
-    /// of a list's lines. Throws FileError, and std::invalid_argument as GenerateLog does,
-    /// before anything is done.
+    /// of a list's lines: a call that can name no check log is skipped as RunCallList skips
+    /// it. Throws FileError, and std::invalid_argument as GenerateLog does, before anything is
+    /// done.
     void RunCallsSingleScan(const std::vector<std::string>& calls, const RunSettings& settings);
 
 private:
     // Marks a run in progress for as long as it lives; the outermost run lets go of the
-    // output directory when it ends, however it ends.
+    // output directory when it ends, however it ends, and removes the check-log directory of
+    // settings when it made it and left it empty.
     class RunScope {
     public:
-        explicit RunScope(Generator& generator);
+        explicit RunScope(Generator& generator, const RunSettings* settings = nullptr);
         ~RunScope();
         RunScope(const RunScope&) = delete;
         RunScope& operator=(const RunScope&) = delete;
@@ -102,6 +107,7 @@ private:
     OrderScratch orderScratch_;                  // the ordering's memory, kept between runs
     std::string recordScratch_;                  // room a record is built in, kept likewise
     std::unique_ptr<DirectoryLock> outputLock_;  // the output directory, while a run holds it
+    std::string outputDirToTidy_;  // the check-log directory that was missing when the run began
 };
 
 }  // namespace talmiro

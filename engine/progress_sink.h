@@ -21,6 +21,11 @@ public:
     virtual void ListEntryStarted(int index) { (void)index; }
     /// The list run has worked through every entry.
     virtual void ListFinished() {}
+    /// The list's entry names no call that a check log can be named after on every system
+    /// (CON, a name with "<"), for the reason given: it is passed over, and the run goes on.
+    virtual void ListEntrySkipped(const std::string& entry, const std::string& reason) {
+        (void)entry, (void)reason;
+    }
 
     // The check log of one call.
 

@@ -186,6 +186,9 @@ void SyncDirectory(const std::string& directory);
 /// Removes a file, ignoring failure (used to clean up after a failed write).
 void RemoveFileQuietly(const std::string& path) noexcept;
 
+/// Removes directory when it is empty, ignoring failure: a directory that holds anything stays.
+void RemoveEmptyDirectoryQuietly(const std::string& directory) noexcept;
+
 /// What a directory listing gives: regular files or sub-directories.
 enum class EntryKind { File, Directory };
 

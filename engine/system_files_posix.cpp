@@ -443,6 +443,11 @@ void RemoveFileQuietly(const std::string& path) noexcept {
     ReportFileCall(FileCall::Remove, path);
 }
 
+void RemoveEmptyDirectoryQuietly(const std::string& directory) noexcept {
+    // rmdir takes only an empty directory.
+    ::rmdir(directory.c_str());
+}
+
 std::vector<std::string> ListVisibleEntries(const std::string& directory, EntryKind kind) {
     const bool directories = kind == EntryKind::Directory;
     namespace fs = std::filesystem;

@@ -238,6 +238,11 @@ void RemoveFileQuietly(const std::string& path) noexcept {
     ReportFileCall(FileCall::Remove, path);
 }
 
+void RemoveEmptyDirectoryQuietly(const std::string& directory) noexcept {
+    // RemoveDirectory takes only an empty directory.
+    ::RemoveDirectoryA(directory.c_str());
+}
+
 namespace {
 
 // Calls visit(entry) for every entry that the search pattern (a directory and a file name

@@ -4,6 +4,7 @@
 // the layout has no serial to order by), leave the source as it was and no other file behind;
 // and the single-scan batch over a list of that call must write the same file.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/check_log_file.h"
 #include "engine/file_error.h"
 #include "engine/generator.h"
 #include "engine/record_order.h"
@@ -24,14 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using talmiro::fuzz::Check;
-
-// The names Windows keeps for devices; a check log of such a call is refused everywhere.
-bool IsDeviceName(const std::string& call) {
-    const std::string base = call.substr(0, call.find('.'));
-    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
-    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
-           base[3] >= '1' && base[3] <= '9';
-}
 
 std::string ExpectedCheckLog(const std::string& call, talmiro::RecordOrder order,
                              const talmiro::ExchangeLayout& layout,
@@ -100,21 +94,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ? std::vector<std::string>()
             : talmiro::test::ModelRecords(source, call, settings.WholeRecord, settings.Exchange);
     const std::string expected = ExpectedCheckLog(call, settings.Order, settings.Exchange, records);
-    const bool refused = IsDeviceName(call) && !records.empty();
+    // A call that no file may be named after: typed, it is refused once it found records;
+    // listed, it is skipped. A "\\" in a listed call stands for "_".
+    std::string listed = call;
+    std::replace(listed.begin(), listed.end(), '\\', '_');
+    const bool unnamable = talmiro::FindFileNameFault(call).has_value();
+    const bool refused = unnamable && !records.empty();
+    const bool skipped = talmiro::FindFileNameFault(listed).has_value();
     const std::vector<std::string> leftNames = {talmiro::LowerCase(call) + ".cbr"};
-    const auto checkOutcome = [&](const std::string& error, const char* run) {
+    const auto checkOutcome = [&](const std::string& error, const char* run, bool passedOver) {
         const std::string where = std::string(" (") + run + ")";
         Check(talmiro::test::ReadBytes(logs + "/source.log") == source,
               "the source log was changed" + where);
         if (unorderable) {
             Check(error == "refused: " + talmiro::NoSerialMessage(settings.Exchange),
                   "a layout without a serial was ordered by serial" + where);
+        } else if (passedOver) {
+            Check(error.empty(), "a skipped list line failed the run: " + error + where);
         } else if (refused) {
             Check(error == "Invalid filename", "a device name was not refused" + where);
         } else {
             Check(error.empty(), "the run failed: " + error + where);
         }
-        if (records.empty() || refused) {
+        if (records.empty() || refused || passedOver) {
             if (earlier) {
                 Check(talmiro::test::ReadBytes(checkLog) == "an earlier check log\r\n",
                       "the earlier check log was changed" + where);
@@ -150,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!written || (written->Path == checkLog &&
                            written->Records == static_cast<int>(records.size())),
               "GenerateLog tells wrongly what it wrote");
-        checkOutcome(error, "GenerateLog");
+        checkOutcome(error, "GenerateLog", false);
     }
 
     prepareOutput();
@@ -165,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const std::invalid_argument& e) {
             error = std::string("refused: ") + e.what();
         }
-        checkOutcome(error, "RunCallListSingleScan");
+        checkOutcome(error, "RunCallListSingleScan", skipped && !unorderable);
     }
     return 0;
 }

@@ -147,6 +147,44 @@ TEST_F(CliTest, AListLineWithANulByteIsToldByItsNumber) {
                          "No QSO line names QX9ZZ: no check log written.\n");
 }
 
+TEST_F(CliTest, AListLineThatCanNameNoCheckLogIsSkippedAndTheRestIsBuilt) {
+    WriteLogs();
+    WriteBytes(logs + "/c.log", "QSO: 7000 CW 2006-03-12 0900 QX3EF 599 001 CON 599 008\r\n");
+    // "a/b" is the call A_B, which is a name; "con" and "qx<1" are none on Windows.
+    WriteBytes(dir / "calls.txt", "con\r\nQX1AB\r\nqx<1\r\n a/b \r\n");
+    const Result r = Run({"--dir", logs, "--list", dir / "calls.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, logs + "/TALMIRO/qx1ab.cbr\n");
+    EXPECT_EQ(r.err,
+              "List line CON skipped: Windows keeps the name for a device, so no check log can "
+              "bear it.\n"
+              "List line QX<1 skipped: no file name may hold \"<\", so no check log can bear it.\n"
+              "No QSO line names A_B: no check log written.\n");
+    EXPECT_EQ(talmiro::test::EntryNames(logs + "/TALMIRO"), std::vector<std::string>{"qx1ab.cbr"});
+
+    // Typed, such a call is refused with the reason.
+    const Result typed = Run({"--dir", logs, "--call", "con"});
+    EXPECT_EQ(typed.status, 1);
+    EXPECT_EQ(typed.err, "talmiro-cli: " + logs +
+                             "/TALMIRO/con.cbr: cannot create: Windows keeps the name for a "
+                             "device (Invalid filename)\n");
+}
+
+TEST_F(CliTest, AFailureThatEndsAListSaysWhereAndHowManyCallsGotNoCheckLog) {
+    WriteLogs();
+    WriteBytes(dir / "calls.txt", "QX2CD\r\nQX1AB\r\nQX3EF\r\n");
+    fs::create_directories(logs + "/TALMIRO/qx1ab.cbr");  // a directory in the check log's way
+    const Result r = Run({"--dir", logs, "--list", dir / "calls.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "No QSO line names QX2CD: no check log written.\n"
+              "talmiro-cli: " +
+                  logs +
+                  "/TALMIRO/qx1ab.cbr: cannot replace: Is a directory "
+                  "(File access denied)\n"
+                  "The list run stopped at QX1AB: 3 listed calls got no check log this time.\n");
+}
+
 TEST_F(CliTest, ExitStatusTellsFileFailuresFromWrongUsage) {
     WriteLogs();
     fs::create_directory(dir / "empty");

@@ -210,6 +210,9 @@ TEST(ConcurrentRunsTest, TwoListRunsIntoOneDirectoryNeverInterleave) {
 
     const std::string refused =
         "talmiro-cli: Another run is writing check logs into " + contest.out + "\n";
+    // A list run refused at its first check log says that none of its calls got one.
+    const std::string refusedList =
+        refused + "The list run stopped at QX0AB: 100 listed calls got no check log this time.\n";
     int refusals = 0;
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
@@ -222,7 +225,7 @@ TEST(ConcurrentRunsTest, TwoListRunsIntoOneDirectoryNeverInterleave) {
             if (status == 0) continue;
             // Refused at its first check log: it wrote nothing and says why.
             EXPECT_EQ(status, 1);
-            EXPECT_EQ(ReadBytes(child->err), refused);
+            EXPECT_EQ(ReadBytes(child->err), refusedList);
             EXPECT_EQ(ReadBytes(child->out), "");
             ++refusals;
         }
@@ -243,7 +246,7 @@ TEST(ConcurrentRunsTest, TwoListRunsIntoOneDirectoryNeverInterleave) {
     const Contest other(otherDir, 5, 20);
     const talmiro::DirectoryLock held(contest.out);
     EXPECT_EQ(RunToTheEnd(ListRun(contest, "date"), dir / "held"), 1);
-    EXPECT_EQ(ReadBytes(dir / "held.err"), refused);
+    EXPECT_EQ(ReadBytes(dir / "held.err"), refusedList);
     // The list of the missing stations is written under the same hold of its directory.
     EXPECT_EQ(RunToTheEnd({"--dir", contest.logs, "--missing", "--min", "1", "--write-list",
                            contest.out + "/missing.txt"},

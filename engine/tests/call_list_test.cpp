@@ -193,7 +193,6 @@ TEST_F(CallListTest, BothBatchesStopAtTheSameFailingCall) {
     };
     const Case cases[] = {
         {"QX3EF_P", true, "File access denied", {"qx1ab.cbr", "qx3ef_p.cbr"}},
-        {"CON", false, "Invalid filename", {"qx1ab.cbr"}},  // a device on Windows
     };
     using Run = void (Generator::*)(const std::string&, const RunSettings&);
     for (const auto& c : cases) {
@@ -208,11 +207,103 @@ TEST_F(CallListTest, BothBatchesStopAtTheSameFailingCall) {
                 FAIL() << "the batch went past a check log it could not write";
             } catch (const FileError& e) {
                 EXPECT_EQ(std::string(e.what()), c.message);
+                // QX1AB got its check log; the failing call and QX5ZZ after it got none.
+                EXPECT_EQ(e.Note(), std::string("The list run stopped at ") + c.call +
+                                        ": 2 listed calls got no check log this time.");
             }
             // The first check log stays, the third was never written, and no temporary file is
             // left.
             EXPECT_EQ(test::EntryNames(out), c.left);
             EXPECT_EQ(sink.OutputPath, failing);
+        }
+    }
+}
+
+TEST_F(CallListTest, BothBatchesSkipLinesThatCanNameNoCheckLogAndBuildTheRest) {
+    struct Case {
+        const char* line;
+        const char* reason;  // why it is skipped; nullptr for a call that is run
+    };
+    const char* const device = "Windows keeps the name for a device";
+    const Case cases[] = {
+        {"CON", device},
+        {"prn", device},  // in any case
+        {"Aux", device},
+        {"NUL", device},
+        {"COM1", device},
+        {"com9", device},
+        {"LPT1", device},
+        {"LPT9", device},
+        {"CON.TXT", device},  // with an extension
+        {"nul.cbr", device},
+        {"QX<1", "no file name may hold \"<\""},
+        {"QX>1", "no file name may hold \">\""},
+        {"QX:1", "no file name may hold \":\""},
+        {"QX\"1", "no file name may hold \"\"\""},
+        {"QX|1", "no file name may hold \"|\""},
+        {"QX?1", "no file name may hold \"?\""},
+        {"QX*1", "no file name may hold \"*\""},
+        {"QX\x01"
+         "1",
+         "no file name may hold control characters"},
+        {"QX\t1", "no file name may hold control characters"},
+        // Names that only look like devices, and a "/" call, which is compared as "_": run.
+        {"COM0", nullptr},
+        {"LPT10", nullptr},
+        {"CONX", nullptr},
+        {"QX3EF/P", nullptr},
+    };
+    std::string list = "QX1AB\r\n";
+    for (const auto& c : cases) list += std::string(c.line) + "\r\n";
+    list += "QX3EF_P\r\n";
+    test::WriteBytes(listPath, list);
+    Lines skipped;
+    for (const auto& c : cases)
+        if (c.reason != nullptr)
+            skipped.push_back("ListEntrySkipped(" + UpperCase(c.line) + ": " + c.reason + ")");
+    using Run = void (Generator::*)(const std::string&, const RunSettings&);
+    for (Run run : {&Generator::RunCallList, &Generator::RunCallListSingleScan}) {
+        sink.Calls.clear();
+        fs::remove_all(logs + kPathSeparator + "TALMIRO");
+        (generator.*run)(listPath, settings);
+        EXPECT_EQ(sink.Only("ListEntrySkipped"), skipped);
+        // Nothing is run for a skipped line; the calls around them get their check logs.
+        for (const auto& c : cases) {
+            const bool started = !sink.Only("CallStarted(" + UpperCase(c.line) + ")").empty();
+            EXPECT_EQ(started, c.reason == nullptr) << c.line;
+        }
+        EXPECT_EQ(Written(), (Lines{"qx1ab.cbr", "qx3ef_p.cbr"}));
+        EXPECT_EQ(sink.Only("ListFinished").size(), 1u);
+    }
+}
+
+TEST_F(CallListTest, AFailureNotesTheCallItStoppedAtAndTheCallsLeftWithoutCheckLog) {
+    // QX1AB is written, QX9ZZ finds nothing, QX3EF_P can't be written: of the four calls
+    // listed (the skipped CON is none), only QX1AB got a check log this time.
+    fs::create_directories(logs + kPathSeparator + "TALMIRO" + kPathSeparator + "qx3ef_p.cbr");
+    test::WriteBytes(listPath, "QX1AB\r\nQX9ZZ\r\nCON\r\nQX3EF_P\r\nQX1AB\r\n");
+    using Run = void (Generator::*)(const std::string&, const RunSettings&);
+    for (Run run : {&Generator::RunCallList, &Generator::RunCallListSingleScan}) {
+        try {
+            (generator.*run)(listPath, settings);
+            FAIL() << "the batch went past a check log it could not write";
+        } catch (const FileError& e) {
+            EXPECT_EQ(
+                e.Note(),
+                "The list run stopped at QX3EF_P: 3 listed calls got no check log this time.");
+        }
+    }
+    // A read failure in the scan stops the batch at its first call, before any check log.
+    fs::remove_all(logs + kPathSeparator + "TALMIRO");
+    test::WriteBytes(listPath, "QX1AB\r\n");
+    settings.Sources.FileNames.push_back("gone.log");
+    for (Run run : {&Generator::RunCallList, &Generator::RunCallListSingleScan}) {
+        try {
+            (generator.*run)(listPath, settings);
+            FAIL() << "the batch went past a log it could not read";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.Note(),
+                      "The list run stopped at QX1AB: 1 listed call got no check log this time.");
         }
     }
 }

@@ -166,6 +166,86 @@ TEST(FileError, SaysWhatCouldNotBeDone) {
             c.described);
 }
 
+TEST(FileError, ExplainsThePathWhatCouldNotBeDoneAndWhyInPlainWords) {
+    // The line the error box shows below the windows' text.
+    TempDir dir;
+    const std::string gone = dir / "gone" + kPathSeparator + "a.log";
+    const std::string missing = dir / "a.log";
+    const std::string device = dir / "con.cbr";
+    const struct Case {
+        const char* what;
+        std::function<void()> action;
+        std::string explained;
+    } cases[] = {
+        {"a missing folder", [&] { TextReader r(gone); },
+         gone + ": cannot open it: it or a folder on its way is missing."},
+        {"a missing file", [&] { TextReader r(missing); },
+         missing + ": cannot open it: there is no such file."},
+        {"a device name", [&] { CheckCheckLogPath(device); },
+         device + ": cannot create it: Windows keeps the name for a device."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto failure = FailureOf(c.action);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->Explain(), c.explained);
+    }
+    // A failure without a path says nothing more than its text.
+    EXPECT_EQ(FileError("Another run is writing check logs into x").Explain(), "");
+
+    // The common causes of the system in words of their own, the others in the system's.
+    const struct Number {
+        FileErrorKind kind;
+        FileOperation operation;
+        int systemError;
+        std::string explained;
+    } numbers[] = {
+#ifdef _WIN32
+        {FileErrorKind::Other, FileOperation::Replace, ERROR_SHARING_VIOLATION,
+         "C:\\TALMIRO\\a.cbr: cannot replace it: another program has the file open."},
+        {FileErrorKind::Other, FileOperation::Open, ERROR_LOCK_VIOLATION,
+         "C:\\TALMIRO\\a.cbr: cannot open it: another program has the file open."},
+        {FileErrorKind::Other, FileOperation::Create, ERROR_FILENAME_EXCED_RANGE,
+         "C:\\TALMIRO\\a.cbr: cannot create it: the path is too long."},
+        {FileErrorKind::AccessDenied, FileOperation::Replace, ERROR_ACCESS_DENIED,
+         "C:\\TALMIRO\\a.cbr: cannot replace it: it is read-only, or you have no right to it."},
+        {FileErrorKind::Other, FileOperation::MakeDirectory, ERROR_WRITE_PROTECT,
+         "C:\\TALMIRO\\a.cbr: cannot create the folder: the disk is read-only."},
+        {FileErrorKind::InvalidName, FileOperation::List, ERROR_PATH_NOT_FOUND,
+         "C:\\TALMIRO\\a.cbr: cannot read the folder: it or a folder on its way is missing."},
+        {FileErrorKind::Other, FileOperation::Create, ERROR_INVALID_NAME,
+         "C:\\TALMIRO\\a.cbr: cannot create it: the name is not one that Windows takes."},
+        {FileErrorKind::Other, FileOperation::Write, ERROR_DISK_FULL,
+         "C:\\TALMIRO\\a.cbr: cannot write it: the disk is full."},
+        {FileErrorKind::Other, FileOperation::Sync, ERROR_NOT_SAME_DEVICE,
+         "C:\\TALMIRO\\a.cbr: cannot write it to the disk: " +
+             SystemErrorText(ERROR_NOT_SAME_DEVICE) + "."},
+#else
+        {FileErrorKind::AccessDenied, FileOperation::Replace, EACCES,
+         "/c/TALMIRO/a.cbr: cannot replace it: it is read-only, or you have no right to it."},
+        {FileErrorKind::Other, FileOperation::MakeDirectory, EROFS,
+         "/c/TALMIRO/a.cbr: cannot create the folder: the disk is read-only."},
+        {FileErrorKind::Other, FileOperation::Create, ENAMETOOLONG,
+         "/c/TALMIRO/a.cbr: cannot create it: the path is too long."},
+        {FileErrorKind::Other, FileOperation::Write, ENOSPC,
+         "/c/TALMIRO/a.cbr: cannot write it: the disk is full."},
+        {FileErrorKind::TooManyOpenFiles, FileOperation::Open, EMFILE,
+         "/c/TALMIRO/a.cbr: cannot open it: the program has too many files open."},
+        {FileErrorKind::Other, FileOperation::Read, EIO,
+         "/c/TALMIRO/a.cbr: cannot read it: Input/output error."},
+#endif
+    };
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.systemError);
+#ifdef _WIN32
+        const std::string path = "C:\\TALMIRO\\a.cbr";
+#else
+        const std::string path = "/c/TALMIRO/a.cbr";
+#endif
+        EXPECT_EQ(FileError(n.kind, n.operation, path, n.systemError).Explain(), n.explained);
+    }
+}
+
 #ifndef _WIN32
 TEST(FileError, TheSystemsWordsForItsNumbers) {
     EXPECT_EQ(SystemErrorText(EROFS), "Read-only file system");

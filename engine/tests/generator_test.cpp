@@ -322,6 +322,65 @@ TEST_F(GeneratorTest, ACallSignThatNamesAWindowsDeviceWritesNothing) {
     EXPECT_EQ(test::EntryNames(dir / "TALMIRO").size(), 7u);  // no temporary file left
 }
 
+TEST_F(GeneratorTest, ACallSignWithCharactersNoFileNameMayHoldIsRefusedWithTheReason) {
+    // Found in a log as the station was logged, but no file on Windows may bear the name.
+    test::WriteBytes(dir / "a.log", "QSO: 1 CW 2006-03-12 0815 QX2CD 599 012 QX<1 599 007\r\n");
+    try {
+        generator.GenerateLog("QX<1", test::SettingsFor(dir.Path()));
+        FAIL() << "a check log named after QX<1 was written";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Invalid filename");
+        EXPECT_EQ(e.Cause(), "no file name may hold \"<\"");
+        EXPECT_EQ(e.Path(), dir / "TALMIRO" + kPathSeparator + "qx<1.cbr");
+    }
+}
+
+TEST_F(GeneratorTest, ARunThatWroteNothingLeavesNoCheckLogDirectoryItMade) {
+    // A call too long for a file name fails once the run has made TALMIRO, at its check log.
+    const std::string tooLong(300, 'Q');
+    test::WriteBytes(dir / "b.log",
+                     "QSO: 1 CW 2006-03-12 0815 QX2CD 599 012 CON 599 007\r\n"
+                     "QSO: 1 CW 2006-03-12 0815 QX2CD 599 012 " +
+                         tooLong + " 599 007\r\n");
+    test::WriteBytes(dir / "calls.txt", tooLong + "\r\nQX3EF\r\n");
+    const std::string out = dir / "TALMIRO";
+    struct Case {
+        const char* what;
+        bool existed;  // TALMIRO was there, empty, before the run
+        std::function<void()> run;
+        bool kept;  // TALMIRO is there after the run
+    };
+    const RunSettings settings = test::SettingsFor(dir.Path());
+    const auto typed = [&](const std::string& call) {
+        return [&, call] { generator.GenerateLog(call, settings); };
+    };
+    const Case cases[] = {
+        {"a typed call that can name no check log", false, typed("CON"), false},
+        {"the same into a directory that was there", true, typed("CON"), true},
+        {"a typed call too long for a file name", false, typed(tooLong), false},
+        {"a list run that could write nothing", false,
+         [&] { generator.RunCallList(dir / "calls.txt", settings); }, false},
+        {"a single-scan list run that could write nothing", false,
+         [&] { generator.RunCallListSingleScan(dir / "calls.txt", settings); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        if (c.existed) fs::create_directory(out);
+        EXPECT_THROW(c.run(), FileError);
+        EXPECT_EQ(fs::exists(out), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(test::EntryNames(out), Lines{});
+        }
+    }
+
+    // A list run that wrote a check log before it failed keeps its directory and that log.
+    fs::remove_all(out);
+    test::WriteBytes(dir / "calls.txt", "QX3EF\r\n" + tooLong + "\r\n");
+    EXPECT_THROW(generator.RunCallList(dir / "calls.txt", settings), FileError);
+    EXPECT_EQ(test::EntryNames(out), Lines{"qx3ef.cbr"});
+}
+
 TEST_F(GeneratorTest, ALongCallSignThatFitsAsAFileNameIsWritten) {
     const std::string call(240, 'Q');  // 244 characters with ".cbr", near the usual limit of 255
     test::WriteBytes(dir / "a.log",

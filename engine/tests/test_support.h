@@ -92,6 +92,9 @@ public:
     void ListStarted(int entries) override { Add("ListStarted", entries); }
     void ListEntryStarted(int index) override { Add("ListEntryStarted", index); }
     void ListFinished() override { Add("ListFinished()"); }
+    void ListEntrySkipped(const std::string& entry, const std::string& reason) override {
+        Add("ListEntrySkipped(" + entry + ": " + reason + ")");
+    }
     void CallStarted(const std::string& callSign) override { Add("CallStarted(" + callSign + ")"); }
     void ScanStarted(int files) override { Add("ScanStarted", files); }
     void FileReached(int index) override { Add("FileReached", index); }
