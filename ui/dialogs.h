@@ -55,8 +55,10 @@ public:
 };
 
 /// Runs a window handler; a file failure inside it abandons the handler and is shown in the
-/// program's error box ("Talmiro", error icon, the message with its full stop) over owner,
-/// and then the program goes on. The only place where a FileError becomes a message box.
+/// program's error box ("Talmiro", error icon) over owner: the message with its full stop, then
+/// a line with the path, what could not be done and why (FileError::Explain) and a line with
+/// what it cost (FileError::Note) where they are known; and then the program goes on. The only
+/// place where a FileError becomes a message box.
 void RunHandler(Dialogs& dialogs, DialogOwner owner, const std::function<void()>& handler);
 
 }  // namespace talmiro

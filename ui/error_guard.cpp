@@ -7,7 +7,12 @@ void RunHandler(Dialogs& dialogs, DialogOwner owner, const std::function<void()>
     try {
         handler();
     } catch (const FileError& error) {
-        dialogs.ShowMessage(owner, WithFullStop(error.what()), "Talmiro", MessageIcon::Error);
+        // The program's own text first, as it always stood; below it where and why, and what
+        // the failure cost a list run.
+        std::string text = WithFullStop(error.what());
+        for (const std::string& more : {error.Explain(), error.Note()})
+            if (!more.empty()) text += "\n" + more;
+        dialogs.ShowMessage(owner, text, "Talmiro", MessageIcon::Error);
     }
 }
 

@@ -168,11 +168,13 @@ void MainWindow::Start() {
     });
     written_ = 0;
     nothingFound_.clear();
+    skipped_.clear();
     if (batch) {
         RunList(listPath, settings);
         ShowWaiting();
-        dialogs_.ShowMessage(DialogOwner::MainWindow, ListRunText(written_, nothingFound_),
-                             "Information", MessageIcon::Information);
+        dialogs_.ShowMessage(DialogOwner::MainWindow,
+                             ListRunText(written_, nothingFound_, skipped_), "Information",
+                             MessageIcon::Information);
         return;
     }
     const std::optional<WrittenLog> written = generator_.GenerateLog(callSign, settings);
@@ -410,6 +412,10 @@ void MainWindow::ListEntryStarted(int index) { SetPosition(MainControl::ListProg
 
 void MainWindow::ListFinished() { SetVisible(MainControl::ListProgress, false); }
 
+void MainWindow::ListEntrySkipped(const std::string& entry, const std::string&) {
+    skipped_.push_back(entry);
+}
+
 void MainWindow::CallStarted(const std::string& callSign) {
     // Another call than the field shows is a change like one typed: OnCallSignChanged follows
     // once it is shown, and the count and status of the call before it are not shown at all.
@@ -479,20 +485,37 @@ void MainWindow::YieldPoint() {
     view_.PumpEvents();
 }
 
-std::string MainWindow::ListRunText(int written, const std::vector<std::string>& empty) {
+namespace {
+
+// Returns the calls separated by commas, the first ten of them and how many more.
+std::string NamedCalls(const std::vector<std::string>& calls) {
+    constexpr std::size_t kNamed = 10;
+    std::string text;
+    for (std::size_t i = 0; i < calls.size() && i < kNamed; ++i) {
+        if (i > 0) text += ", ";
+        text += calls[i];
+    }
+    if (calls.size() > kNamed) text += " and " + std::to_string(calls.size() - kNamed) + " more";
+    return text;
+}
+
+}  // namespace
+
+std::string MainWindow::ListRunText(int written, const std::vector<std::string>& empty,
+                                    const std::vector<std::string>& skipped) {
     // Data were saved only when some were: a list none of whose calls was found says so,
     // as a single run does, and the calls that found nothing are named.
-    if (written == 0) return "No records for any callsign of the list.";
-    std::string text = "End of logs generation!\nData were saved in TALMIRO directory.";
-    if (empty.empty()) return text;
-    constexpr std::size_t kNamed = 10;
-    text += empty.size() == 1 ? "\nNo records for callsign " : "\nNo records for callsigns ";
-    for (std::size_t i = 0; i < empty.size() && i < kNamed; ++i) {
-        if (i > 0) text += ", ";
-        text += empty[i];
-    }
-    if (empty.size() > kNamed) text += " and " + std::to_string(empty.size() - kNamed) + " more";
-    return text + ".";
+    std::string text = written == 0
+                           ? "No records for any callsign of the list."
+                           : "End of logs generation!\nData were saved in TALMIRO directory.";
+    if (written > 0 && !empty.empty())
+        text += (empty.size() == 1 ? "\nNo records for callsign " : "\nNo records for callsigns ") +
+                NamedCalls(empty) + ".";
+    // A line that is no call sign is named too, so that nobody waits for its check log.
+    if (!skipped.empty())
+        text += (skipped.size() == 1 ? "\nSkipped the list line " : "\nSkipped the list lines ") +
+                NamedCalls(skipped) + ": no check log can be named so.";
+    return text;
 }
 
 void MainWindow::ShowText(MainControl control, std::string text) {

@@ -236,6 +236,7 @@ public:
     void ListStarted(int entries) override;
     void ListEntryStarted(int index) override;
     void ListFinished() override;
+    void ListEntrySkipped(const std::string& entry, const std::string& reason) override;
     void CallStarted(const std::string& callSign) override;
     void ScanStarted(int files) override;
     void FileReached(int index) override;
@@ -261,9 +262,10 @@ public:
     static std::string MisreadLayoutQuestion(const ExchangeLayout& layout,
                                              const ExchangeDetection& detection);
 
-    /// Returns the closing message of a list run that wrote written check logs and found
-    /// nothing for the calls in empty.
-    static std::string ListRunText(int written, const std::vector<std::string>& empty);
+    /// Returns the closing message of a list run that wrote written check logs, found nothing
+    /// for the calls in empty and skipped the lines in skipped, which can name no check log.
+    static std::string ListRunText(int written, const std::vector<std::string>& empty,
+                                   const std::vector<std::string>& skipped = {});
 
 private:
     // What a run changed and the view does not show yet.
@@ -302,6 +304,7 @@ private:
     std::string listPath_;                   // the call-sign list as the file dialog returned it
     int written_ = 0;                        // check logs the run wrote
     std::vector<std::string> nothingFound_;  // calls of the run that no QSO line names
+    std::vector<std::string> skipped_;       // list lines of the run that name no check log
     ProgressState fileBar_;                  // what FileProgress shows
     ProgressState listBar_;                  // what ListProgress shows
     bool running_ = false;                   // a run is in progress; no second one may begin

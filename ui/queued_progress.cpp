@@ -52,6 +52,8 @@ void QueuedProgress::Replay(const Event& event, ProgressSink& sink) {
             return sink.ScanFinished(event.number);
         case Kind::NothingFound:
             return sink.NothingFound(event.callSign);
+        case Kind::ListEntrySkipped:
+            return sink.ListEntrySkipped(event.callSign, event.path);
         case Kind::SortStarted:
             return sink.SortStarted(event.number);
         case Kind::SaveStarted:
@@ -75,6 +77,9 @@ void QueuedProgress::FilesScanned(int done) { Add(Kind::FilesScanned, done); }
 void QueuedProgress::FileOpened(int index) { Add(Kind::FileOpened, index); }
 void QueuedProgress::RecordsFound(int count) { Add(Kind::RecordsFound, count); }
 void QueuedProgress::ScanFinished(int records) { Add(Kind::ScanFinished, records); }
+void QueuedProgress::ListEntrySkipped(const std::string& entry, const std::string& reason) {
+    Add(Kind::ListEntrySkipped, 0, entry, reason);  // the reason where a path goes
+}
 void QueuedProgress::NothingFound(const std::string& callSign) {
     Add(Kind::NothingFound, 0, callSign);
 }

@@ -22,6 +22,7 @@ public:
     void ListStarted(int entries) override;
     void ListEntryStarted(int index) override;
     void ListFinished() override;
+    void ListEntrySkipped(const std::string& entry, const std::string& reason) override;
     void CallStarted(const std::string& callSign) override;
     void ScanStarted(int files) override;
     void FileReached(int index) override;
@@ -41,6 +42,7 @@ private:
         ListStarted,
         ListEntryStarted,
         ListFinished,
+        ListEntrySkipped,
         CallStarted,
         ScanStarted,
         FileReached,

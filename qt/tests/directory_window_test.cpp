@@ -220,7 +220,9 @@ void DirectoryWindowTest::directoryThatCannotBeEntered() {
 
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     const talmiro::test::Message& box = program.Dialogs.Messages.front();
-    QCOMPARE(box.Text, QStringLiteral("Invalid filename."));
+    QCOMPARE(box.Text, QStringLiteral("Invalid filename.\n") + root_ +
+                           QStringLiteral("/logs/gamma: cannot read the folder: it or a folder "
+                                          "on its way is missing."));
     QCOMPARE(box.Caption, QStringLiteral("Talmiro"));
     QCOMPARE(box.Icon, MessageIcon::Error);
     QCOMPARE(Lines(list), before);

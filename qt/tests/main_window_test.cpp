@@ -452,31 +452,39 @@ void MainWindowTest::exitWithoutRunEndsAtOnce() {
 void MainWindowTest::fileFailureInRun_data() {
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");  // the line below it, after the test directory's path
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("count");
     QTest::addColumn<bool>("fileBarShown");
     QTest::addColumn<int>("fileBarPosition");
     // b.CBR is removed while a.log is scanned: the scan stops with the bars where they were
     QTest::newRow("source file vanishes") << Fault::SourceVanishes << "File not found."
+                                          << "/logs/b.CBR: cannot open it: there is no such file."
                                           << "Searching in files.. "
                                           << "1" << true << 1;
-    QTest::newRow("TALMIRO is a file") << Fault::OutputDirectoryIsAFile << "Invalid filename."
-                                       << "Saving log of callsign QX1AB"
-                                       << "2" << false << 0;
+    QTest::newRow("TALMIRO is a file")
+        << Fault::OutputDirectoryIsAFile << "Invalid filename."
+        << "/logs/TALMIRO: cannot create the folder: a file of that name is in the way."
+        << "Saving log of callsign QX1AB"
+        << "2" << false << 0;
     // the file list is read before the count is reset: nothing of the run happens
     QTest::newRow("source directory removed")
         << Fault::SourceDirectoryRemoved << "Invalid filename."
+        << "/logs: cannot read the folder: it or a folder on its way is missing."
         << ""
         << "5" << false << 0;
     // a list name the dialog accepted though no such file exists
-    QTest::newRow("call-sign list missing") << Fault::ListMissing << "File not found."
-                                            << ""
-                                            << "0" << false << 0;
+    QTest::newRow("call-sign list missing")
+        << Fault::ListMissing << "File not found."
+        << "/no-such-list.txt: cannot open it: there is no such file."
+        << ""
+        << "0" << false << 0;
 }
 
 void MainWindowTest::fileFailureInRun() {
     QFETCH(Fault, fault);
     QFETCH(QString, text);
+    QFETCH(QString, detail);
     QFETCH(QString, status);
     QFETCH(QString, count);
     QFETCH(bool, fileBarShown);
@@ -505,7 +513,7 @@ void MainWindowTest::fileFailureInRun() {
 
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     const Message& box = program.Dialogs.Messages.front();
-    QCOMPARE(box.Text, text);
+    QCOMPARE(box.Text, text + QLatin1Char('\n') + dir_->path() + detail);
     QCOMPARE(box.Caption, QStringLiteral("Talmiro"));
     QCOMPARE(box.Icon, MessageIcon::Error);
     QCOMPARE(program.Main.status->text(), status);
@@ -530,19 +538,27 @@ void MainWindowTest::fileFailureInRun() {
 void MainWindowTest::fileFailureInBatch_data() {
     QTest::addColumn<BatchFault>("fault");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");  // after the test directory's path
     QTest::addColumn<QString>("failingCall");
     QTest::addColumn<bool>("firstWritten");
     // a log whose reading fails: one run per call fails in the first call's scan
-    QTest::newRow("log unreadable") << BatchFault::LogUnreadable << "I/O error 5."
-                                    << "QX1AB" << false;
+    QTest::newRow("log unreadable")
+        << BatchFault::LogUnreadable << "I/O error 5."
+        << "/logs/c.log: cannot read it: Input/output error.\n"
+           "The list run stopped at QX1AB: 2 listed calls got no check log this time."
+        << "QX1AB" << false;
     // a directory stands where the second call's check log goes
-    QTest::newRow("check log blocked") << BatchFault::CheckLogBlocked << "File access denied."
-                                       << "QX3EF" << true;
+    QTest::newRow("check log blocked")
+        << BatchFault::CheckLogBlocked << "File access denied."
+        << "/logs/TALMIRO/qx3ef.cbr: cannot replace it: it is a folder, not a file.\n"
+           "The list run stopped at QX3EF: 1 listed call got no check log this time."
+        << "QX3EF" << true;
 }
 
 void MainWindowTest::fileFailureInBatch() {
     QFETCH(BatchFault, fault);
     QFETCH(QString, text);
+    QFETCH(QString, detail);
     QFETCH(QString, failingCall);
     QFETCH(bool, firstWritten);
     const QString listPath = dir_->path() + QStringLiteral("/calls.txt");
@@ -563,7 +579,7 @@ void MainWindowTest::fileFailureInBatch() {
     // One box, the error's: the batch's closing message is not shown.
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     const Message& box = program.Dialogs.Messages.front();
-    QCOMPARE(box.Text, text);
+    QCOMPARE(box.Text, text + QLatin1Char('\n') + dir_->path() + detail);
     QCOMPARE(box.Caption, QStringLiteral("Talmiro"));
     QCOMPARE(box.Icon, MessageIcon::Error);
     QVERIFY(!program.Main.Running());

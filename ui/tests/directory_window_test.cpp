@@ -151,7 +151,8 @@ TEST_F(DirectoryWindowTest, DirectoryThatCannotBeEnteredChangesNothing) {
 
     ASSERT_EQ(program_.Dialogs.Messages.size(), 1u);
     const Message& box = program_.Dialogs.Messages.front();
-    EXPECT_EQ(box.Text, "Invalid filename.");
+    EXPECT_EQ(box.Text, "Invalid filename.\n" + Join(Logs(), "gamma") +
+                            ": cannot read the folder: it or a folder on its way is missing.");
     EXPECT_EQ(box.Caption, "Talmiro");
     EXPECT_EQ(box.Icon, MessageIcon::Error);
     EXPECT_EQ(box.Owner, DialogOwner::DirectoryWindow);
@@ -169,7 +170,9 @@ TEST_F(DirectoryWindowTest, AStartDirectoryThatIsGoneStillShowsTheWindow) {
     FakeProgram program(Join(Logs(), "no-such-directory"));
     program.Main.OnBrowseDirectory();
     ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
-    EXPECT_EQ(program.Dialogs.Messages.front().Text, "Invalid filename.");
+    EXPECT_EQ(program.Dialogs.Messages.front().Text,
+              "Invalid filename.\n" + Join(Logs(), "no-such-directory") +
+                  ": cannot read the folder: it or a folder on its way is missing.");
     EXPECT_TRUE(program.DirectoryView.Visible);
     EXPECT_FALSE(program.DirectoryView.DriveTexts.empty());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/system_files.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
 
@@ -139,5 +140,10 @@ void FakeProgram::Browse() {
 }
 
 std::string Join(const std::string& path, const std::string& name) { return PathIn(path, name); }
+
+std::string NativePath(std::string path) {
+    std::replace(path.begin(), path.end(), '/', kPathSeparator);
+    return path;
+}
 
 }  // namespace talmiro::test

@@ -172,4 +172,7 @@ struct FakeProgram {
 /// Returns path with the platform's separators joined to name.
 std::string Join(const std::string& path, const std::string& name);
 
+/// Returns path, written with "/", with the platform's separators.
+std::string NativePath(std::string path);
+
 }  // namespace talmiro::test

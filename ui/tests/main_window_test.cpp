@@ -434,7 +434,8 @@ TEST_F(MainWindowTest, AListRunWritesAndFailsAsOneRunPerCall) {
         try {
             oneByOne.RunCallList(dir / "calls.txt", SettingsFor(logs));
         } catch (const FileError& e) {
-            referenceMessage = WithFullStop(e.what());
+            // The error box's text: the message, where and why, and where the list stopped.
+            referenceMessage = WithFullStop(e.what()) + "\n" + e.Explain() + "\n" + e.Note();
         }
         const std::map<std::string, std::string> written = CheckLogsIn(output);
 
@@ -517,6 +518,53 @@ TEST_F(MainWindowTest, ProgressIsShownAtABoundedRateAndEndsOnTheTrueValues) {
                   "QY7AB, QY8AB, QY9AB.");
 }
 
+TEST_F(MainWindowTest, AListRunSkipsLinesThatCanNameNoCheckLogAndBuildsTheRest) {
+    WriteBytes(Join(Logs(), "c.log"), "QSO: 7000 CW 2006-03-12 0710 QX3EF 599 004 CON 599 002\r\n");
+    const std::string listPath = dir_ / "calls.txt";
+    WriteBytes(listPath, "con\r\nQX1AB\r\nLPT1.txt\r\nQX9ZZ\r\nQX<3\r\nQX3EF\r\n");
+    Prepare("");
+    ChooseList(listPath);
+    program_.Main.OnStart();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().front().Text,
+              std::string(kBatchText) +
+                  "\nNo records for callsign QX9ZZ."
+                  "\nSkipped the list lines CON, LPT1.TXT, QX<3: no check log can be named so.");
+    EXPECT_EQ(Messages().front().Caption, "Information");
+    EXPECT_EQ(EntryNames(Join(Logs(), "TALMIRO")),
+              (std::vector<std::string>{"qx1ab.cbr", "qx3ef.cbr"}));
+
+    // Typed, such a call keeps its refusal, now with the reason.
+    FakeProgram typed(Logs());
+    test::Prepare(typed, "CON");
+    typed.Main.OnStart();
+    ASSERT_EQ(typed.Dialogs.Messages.size(), 1u);
+    EXPECT_EQ(typed.Dialogs.Messages.back().Text,
+              "Invalid filename.\n" + CheckLog("con.cbr") +
+                  ": cannot create it: Windows keeps the name for a device.");
+    EXPECT_EQ(typed.Dialogs.Messages.back().Caption, "Talmiro");
+}
+
+TEST_F(MainWindowTest, AFileFailureThatEndsAListRunSaysWhereAndWhatItCost) {
+    const std::string listPath = dir_ / "calls.txt";
+    WriteBytes(listPath, "QX1AB\r\nQX9ZZ\r\nQX3EF\r\nQX1AB\r\n");
+    std::filesystem::create_directories(CheckLog("qx3ef.cbr"));  // in the check log's way
+    Prepare("");
+    ChooseList(listPath);
+    program_.Main.OnStart();
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::string& text = Messages().front().Text;
+    // The cause is the system's: a folder where a file goes is refused in its own words.
+    const std::string first =
+        "File access denied.\n" + CheckLog("qx3ef.cbr") + ": cannot replace it: ";
+    EXPECT_EQ(text.substr(0, first.size()), first);
+    const std::string last =
+        "\nThe list run stopped at QX3EF: 3 listed calls got no check log this time.";
+    ASSERT_GT(text.size(), first.size() + last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
 TEST(ListRunTextTest, SaysWhatTheListRunWroteAndWhatFoundNothing) {
     const std::vector<std::string> twelve = {"A1", "A2", "A3", "A4",  "A5",  "A6",
                                              "A7", "A8", "A9", "A10", "A11", "A12"};
@@ -547,6 +595,37 @@ TEST(ListRunTextTest, SaysWhatTheListRunWroteAndWhatFoundNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MainWindow::ListRunText(c.written, c.empty), c.text);
+    }
+    // The lines skipped come last, named as the calls that found nothing are.
+    struct Skipped {
+        const char* name;
+        int written;
+        std::vector<std::string> skipped;
+        std::string text;
+    };
+    const Skipped skippedCases[] = {
+        {"one skipped",
+         1,
+         {"CON"},
+         std::string(kBatchText) + "\nSkipped the list line CON: no check log can be named so."},
+        {"ten named, then how many more", 1, twelve,
+         std::string(kBatchText) +
+             "\nSkipped the list lines A1, A2, A3, A4, A5, A6, A7, A8, A9, A10 and 2 more: no "
+             "check log can be named so."},
+        // a list of nothing else says both
+        {"nothing written",
+         0,
+         {"NUL", "AUX"},
+         "No records for any callsign of the list.\nSkipped the list lines NUL, AUX: no check "
+         "log "
+         "can be named so."},
+    };
+    for (const Skipped& c : skippedCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MainWindow::ListRunText(c.written, {"QX9ZZ"}, c.skipped),
+                  c.written == 0 ? c.text
+                                 : std::string(kBatchText) + "\nNo records for callsign QX9ZZ." +
+                                       c.text.substr(std::string(kBatchText).size()));
     }
 }
 
@@ -685,6 +764,7 @@ TEST_F(MainWindowTest, FileFailureInRun) {
         const char* name;
         Fault fault;
         const char* text;
+        const char* detail;  // the line below it, after the path of the test's directory
         const char* status;
         const char* count;
         bool fileBarShown;
@@ -692,15 +772,18 @@ TEST_F(MainWindowTest, FileFailureInRun) {
     };
     const Case cases[] = {
         // b.CBR is removed while a.log is scanned: the scan stops with the bars where they were
-        {"source file vanishes", Fault::SourceVanishes, "File not found.", "Searching in files.. ",
-         "1", true, 1},
+        {"source file vanishes", Fault::SourceVanishes, "File not found.",
+         "/logs/b.CBR: cannot open it: there is no such file.", "Searching in files.. ", "1", true,
+         1},
         {"TALMIRO is a file", Fault::OutputDirectoryIsAFile, "Invalid filename.",
+         "/logs/TALMIRO: cannot create the folder: a file of that name is in the way.",
          "Saving log of callsign QX1AB", "2", false, 0},
         // the file list is read before the count is reset: nothing of the run happens
-        {"source directory removed", Fault::SourceDirectoryRemoved, "Invalid filename.", "", "5",
-         false, 0},
+        {"source directory removed", Fault::SourceDirectoryRemoved, "Invalid filename.",
+         "/logs: cannot read the folder: it or a folder on its way is missing.", "", "5", false, 0},
         // a list name the dialog accepted though no such file exists
-        {"call-sign list missing", Fault::ListMissing, "File not found.", "", "0", false, 0},
+        {"call-sign list missing", Fault::ListMissing, "File not found.",
+         "/no-such-list.txt: cannot open it: there is no such file.", "", "0", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -729,7 +812,7 @@ TEST_F(MainWindowTest, FileFailureInRun) {
 
         ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
         const Message& box = program.Dialogs.Messages.front();
-        EXPECT_EQ(box.Text, c.text);
+        EXPECT_EQ(box.Text, std::string(c.text) + "\n" + dir.Path() + NativePath(c.detail));
         EXPECT_EQ(box.Caption, "Talmiro");
         EXPECT_EQ(box.Icon, MessageIcon::Error);
         EXPECT_EQ(program.MainView.Text(MainControl::Status), c.status);
@@ -739,7 +822,8 @@ TEST_F(MainWindowTest, FileFailureInRun) {
         EXPECT_EQ(fileBar.Position, c.fileBarPosition);
         EXPECT_FALSE(program.ViewerView.Visible);
         EXPECT_FALSE(program.Main.Running());
-        EXPECT_EQ(program.DirectoryView.FileNames.size(), 2u);  // a failed reading keeps the names
+        EXPECT_EQ(program.DirectoryView.FileNames.size(),
+                  2u);  // a failed reading keeps the names
 
         // The program goes on: once the cause is gone the next run works.
         if (c.fault == Fault::SourceDirectoryRemoved || c.fault == Fault::ListMissing) continue;

@@ -549,8 +549,10 @@ cp -p "$logs/TALMIRO/qx1ab.cbr" "$scratch/kept.cbr"
 click "$main" 84 38
 n=$(boxes)
 xdotool key Return
-# Wine marks a file without write permission read-only, so the program may not replace it.
-answer Talmiro "$n" 'File access denied.'
+# Wine marks a file without write permission read-only, so the program may not replace it;
+# below the program's text the box names the file and the cause.
+answer Talmiro "$n" "File access denied.
+$winlogs\\TALMIRO\\qx1ab.cbr: cannot replace it: it is read-only, or you have no right to it."
 cmp -s "$logs/TALMIRO/qx1ab.cbr" "$scratch/kept.cbr" || fail "the check log was changed"
 sleep 0.5
 viewer=$(xdotool search --onlyvisible --name '\\TALMIRO\\QX1AB\.CBR$' 2>/dev/null | head -n1)
