@@ -240,7 +240,7 @@ void RemoveFileQuietly(const std::string& path) noexcept {
 
 void RemoveEmptyDirectoryQuietly(const std::string& directory) noexcept {
     // RemoveDirectory takes only an empty directory.
-    ::RemoveDirectoryA(directory.c_str());
+    ::RemoveDirectoryW(SystemPath(directory).c_str());
 }
 
 namespace {
