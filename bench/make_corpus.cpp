@@ -42,11 +42,14 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
+    // The directory comes first: a first word that looks like an option (--help) is no place to
+    // write two thousand logs into.
+    if (argc < 2 || argv[1][0] == '-') return Usage();
     const std::filesystem::path dir = argv[1];
     int logs = 2000;
     int qsosPerLog = 1500;
     unsigned seed = 20170819;
+    if (argc % 2 != 0) return Usage();  // every option takes a value
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const long value = std::strtol(argv[i + 1], nullptr, 10);
