@@ -8,6 +8,7 @@
 
 #include "cli/help_text.h"
 #include "cli/paths.h"
+#include "engine/missing_logs.h"
 #include "engine/qso_field.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
@@ -236,13 +237,9 @@ std::optional<UsageError> CheckOutputDirectory(const std::string& outputDir,
 
 std::optional<UsageError> CheckListFile(const std::string& listFile,
                                         const SourceSelection& sources) {
-    for (const auto& name : sources.FileNames) {
-        const std::string log = PathIn(sources.Directory, name);
-        if (SameFile(listFile, log))
-            return UsageError{"--write-list must not be one of the logs: the list would replace " +
-                              log};
-    }
-    return std::nullopt;
+    const std::optional<std::string> log = SourceLogAt(listFile, sources);
+    if (!log) return std::nullopt;
+    return UsageError{"--write-list must not be one of the logs: the list would replace " + *log};
 }
 
 }  // namespace talmiro

@@ -32,31 +32,6 @@ std::string FullPath(const std::string& given) {
 bool SameDirectory(const std::string& a, const std::string& b) {
     return UpperCase(a) == UpperCase(b);
 }
-
-namespace {
-
-// The volume and the number of the file at path, as the system tells one file from another;
-// false when it can't be opened.
-bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-    const HANDLE handle = ::CreateFileW(
-        SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
-    ::CloseHandle(handle);
-    return known;
-}
-
-}  // namespace
-
-bool SameFile(const std::string& a, const std::string& b) {
-    BY_HANDLE_FILE_INFORMATION first{};
-    BY_HANDLE_FILE_INFORMATION second{};
-    return FileIdentity(a, first) && FileIdentity(b, second) &&
-           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh &&
-           first.nFileIndexLow == second.nFileIndexLow;
-}
 #else
 std::string FullPath(const std::string& given) {
     namespace fs = std::filesystem;
@@ -74,11 +49,6 @@ std::string FullPath(const std::string& given) {
 bool SameDirectory(const std::string& a, const std::string& b) {
     std::error_code error;
     return a == b || std::filesystem::equivalent(a, b, error);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
 }
 #endif
 

@@ -13,8 +13,4 @@ std::string FullPath(const std::string& given);
 /// case, elsewhere the same name or the same directory of the file system.
 bool SameDirectory(const std::string& a, const std::string& b);
 
-/// Returns true when two paths name one existing file of the file system, under any names (a
-/// link, another case, a hard link); false when either is missing.
-bool SameFile(const std::string& a, const std::string& b);
-
 }  // namespace talmiro

@@ -8,6 +8,7 @@
 
 #include "engine/qso_field.h"
 #include "engine/source_files.h"
+#include "engine/system_files.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
 
@@ -39,14 +40,24 @@ struct Naming {
 
 std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minLogs,
                                         const ExchangeLayout& layout) {
+    ProgressSink silent;
+    return FindMissingLogs(sources, minLogs, layout, silent);
+}
+
+std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minLogs,
+                                        const ExchangeLayout& layout, ProgressSink& progress) {
     const int callField = layout.ReceivedCallField();
     const MissingField lacking = layout.MissingFields();
     std::unordered_map<std::string, Naming> named;
     std::unordered_set<std::string> stations;
+    progress.ScanStarted(static_cast<int>(sources.FileNames.size()));
     for (std::size_t i = 0; i < sources.FileNames.size(); ++i) {
+        progress.FileReached(static_cast<int>(i));
         const std::string& name = sources.FileNames[i];
         if (!IsReadAsSourceLog(name)) continue;
         TextReader file(sources.Directory + kPathSeparator + name);
+        progress.FileOpened(static_cast<int>(i));
+        progress.YieldPoint();
         bool hasHeader = false;
         for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
             ForEachLine(block, [&](std::string_view line) {
@@ -69,6 +80,7 @@ std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minL
                     hasHeader = true;
                 }
             });
+            progress.YieldPoint();
         }
         file.Close();
         if (!hasHeader)
@@ -83,6 +95,14 @@ std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minL
         return a.Logs != b.Logs ? a.Logs > b.Logs : a.Call < b.Call;
     });
     return missing;
+}
+
+std::optional<std::string> SourceLogAt(const std::string& path, const SourceSelection& sources) {
+    for (const auto& name : sources.FileNames) {
+        std::string log = PathIn(sources.Directory, name);
+        if (SameFile(path, log)) return log;
+    }
+    return std::nullopt;
 }
 
 void WriteCallList(const std::string& path, const std::vector<MissingLog>& missing) {

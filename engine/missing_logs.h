@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/exchange_layout.h"
+#include "engine/progress_sink.h"
 #include "engine/run_settings.h"
 
 namespace talmiro {
@@ -21,6 +23,17 @@ struct MissingLog {
 /// Throws FileError when a log can't be read.
 std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minLogs = 2,
                                         const ExchangeLayout& layout = ExchangeLayout());
+
+/// Does what the one above does and reports the reading as a run's scan does: ScanStarted with
+/// the number of files, FileReached and FileOpened for each, and YieldPoint after each opening
+/// and each block read.
+std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minLogs,
+                                        const ExchangeLayout& layout, ProgressSink& progress);
+
+/// Returns the full path of the source log that path names (under any name: a link, another
+/// case, a hard link), which a list written at path would replace; nothing when it is none of
+/// them. Looks at the file system.
+std::optional<std::string> SourceLogAt(const std::string& path, const SourceSelection& sources);
 
 /// Writes the calls as a call-sign list at path, one per line, for RunCallList. The list is
 /// put in place only once complete and synced to the disk, so a failure leaves an earlier file

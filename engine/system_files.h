@@ -147,6 +147,10 @@ bool PathExists(const std::string& path);
 /// Returns true when path names an existing directory.
 bool DirectoryExists(const std::string& path);
 
+/// Returns true when two paths name one existing file of the file system, under any names (a
+/// link, another case, a hard link); false when either is missing.
+bool SameFile(const std::string& a, const std::string& b);
+
 /// Creates one directory level; returns 0, or the system's error number when it could not be
 /// created (one that exists already gives the system's number for that). Never throws.
 int CreateDirectoryLevel(const std::string& path);

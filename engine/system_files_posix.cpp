@@ -351,6 +351,11 @@ bool DirectoryExists(const std::string& path) {
     return !HasForbiddenByte(path) && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
 int CreateDirectoryLevel(const std::string& path) {
     if (HasForbiddenByte(path)) return EINVAL;
     return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;

@@ -109,6 +109,29 @@ TEST_F(MissingLogsTest, TheThresholdCountsLogsNotLines) {
     }
 }
 
+// The reading reports itself as a run's scan does, so a window's file bar can follow it: every
+// name of the selection is reached, only the logs among them are opened, and the window may
+// handle its events after each opening and each block. What it finds is what it finds silently.
+TEST_F(MissingLogsTest, ReportsTheFilesAsItReadsThem) {
+    SourceSelection sources = test::SettingsFor(logs).Sources;
+    test::WriteBytes(logs + kPathSeparator + "notes.txt", "QSO: not a log\r\n");
+    sources.FileNames.insert(sources.FileNames.begin() + 1, "notes.txt");
+    test::RecordingSink progress;
+    const auto missing = FindMissingLogs(sources, 2, ExchangeLayout(), progress);
+
+    EXPECT_EQ(Rows(missing), Rows(FindMissingLogs(sources)));
+    Lines expected = {"ScanStarted(" + std::to_string(sources.FileNames.size()) + ")"};
+    for (std::size_t i = 0; i < sources.FileNames.size(); ++i) {
+        const std::string index = std::to_string(i);
+        expected.push_back("FileReached(" + index + ")");
+        if (sources.FileNames[i] == "notes.txt") continue;
+        // Each of these small logs is one block.
+        expected.insert(expected.end(),
+                        {"FileOpened(" + index + ")", "YieldPoint()", "YieldPoint()"});
+    }
+    EXPECT_EQ(progress.Calls, expected);
+}
+
 TEST(MissingLogsOwnerTest, ALogBelongsToItsHeaderOrElseToItsFileName) {
     // Two logs name the call as received; the third file decides whether it has a log.
     const struct {
