@@ -226,18 +226,25 @@ void Generator::RunCallsSingleScan(const std::vector<std::string>& calls,
                                    const RunSettings& settings) {
     CheckOrderable(settings.Order, settings.Exchange);
     const RunScope run(*this, &settings);
+    // The calls that can name a check log; a copy of the list is made only when some cannot, so a
+    // long list of good calls is held once.
     std::vector<std::string> named;
-    named.reserve(calls.size());
-    for (const auto& call : calls) {
-        if (auto fault = FindListedCallFault(call))
-            sink_.ListEntrySkipped(call, *fault);
-        else
-            named.push_back(call);
+    bool skipped = false;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        auto fault = FindListedCallFault(calls[i]);
+        if (fault) {
+            if (!skipped)
+                named.assign(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(i));
+            skipped = true;
+            sink_.ListEntrySkipped(calls[i], *fault);
+        } else if (skipped) {
+            named.push_back(calls[i]);
+        }
     }
     SingleScanBatch batch(sink_, clock_,
                           [this](const std::string& directory) { HoldOutputDirectory(directory); });
     try {
-        batch.Run(named, settings);
+        batch.Run(skipped ? named : calls, settings);
     } catch (const std::bad_alloc&) {
         // Met while the check logs were made (the scan says which log it was reading itself).
         throw FileError(
