@@ -341,6 +341,7 @@ struct Shard {
     std::vector<KeptLine> lines;
     std::vector<std::string_view> longLines;             // see KeptLine
     std::vector<std::unique_ptr<FileMapping>> mappings;  // the files whose lines are kept
+    std::vector<std::size_t> mappedFiles;                // the number of each, in the list
     std::vector<std::unique_ptr<char[]>> copies;         // the lines kept where none is mapped
     std::size_t found = 0;                               // lines kept
 
@@ -368,7 +369,7 @@ void Keep(Shard& shard, std::uint32_t call, std::string_view line) {
 // Keeps the pending lines of a file that was read whole in the shard: where they are in the
 // file's mapping, when the system mapped it (it maps none of a file that changed since it was
 // opened, whose mapping might not hold what was read), else their copies.
-void KeepLines(Shard& shard, std::unique_ptr<FileMapping> mapping,
+void KeepLines(Shard& shard, std::size_t file, std::unique_ptr<FileMapping> mapping,
                const std::vector<PendingLine>& lines, const std::string& pending) {
     if (lines.empty()) return;
     if (mapping != nullptr) {
@@ -376,6 +377,7 @@ void KeepLines(Shard& shard, std::unique_ptr<FileMapping> mapping,
             Keep(shard, line.call,
                  std::string_view(mapping->Data() + line.fileOffset, line.length));
         shard.mappings.push_back(std::move(mapping));
+        shard.mappedFiles.push_back(file);
         return;
     }
     auto copy = std::make_unique_for_overwrite<char[]>(pending.size());
@@ -451,7 +453,7 @@ void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& in
                 copying = true;
             }
             file.Close();
-            KeepLines(shard, std::move(mapping), lines, pending);
+            KeepLines(shard, i, std::move(mapping), lines, pending);
             met += lines.size();
             count.FileDone();
             // A big log's copies are not held while the next logs are read.
@@ -592,6 +594,7 @@ public:
         } else {
             for (std::size_t w = 0; w < shards_.size(); ++w) build(w);
         }
+        ThrowForLostLines();
         built_ = group;
         // A single group is never built again: its lines and their files can go.
         if (groups_ == 1)
@@ -600,6 +603,7 @@ public:
                 std::vector<KeptLine>().swap(shard.groupLines);
                 shard.longLines.clear();
                 shard.mappings.clear();
+                shard.mappedFiles.clear();
                 shard.copies.clear();
             }
     }
@@ -616,6 +620,20 @@ private:
     static constexpr std::size_t kGroups = 8;
     static constexpr std::size_t kLeastGroupLines = 1u << 18;
     static constexpr std::size_t kNone = ~std::size_t{0};
+
+    // A log cut by another program while its lines were mapped lost them: the records just
+    // built hold zeros where they were, and the log fails, the earliest in the list first, as
+    // one that changed while it was read.
+    void ThrowForLostLines() const {
+        for (const auto& shard : shards_)
+            for (std::size_t m = 0; m < shard.mappings.size(); ++m)
+                if (shard.mappings[m]->Damaged()) {
+                    const SourceSelection& sources = settings_.Sources;
+                    ThrowFileError(
+                        EIO, PathIn(sources.Directory, sources.FileNames[shard.mappedFiles[m]]),
+                        FileOperation::Read);
+                }
+    }
 
     void BuildInShard(Shard& shard, std::size_t group) const {
         shard.records.Empty();

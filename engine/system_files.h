@@ -103,11 +103,18 @@ public:
     /// The mapped bytes.
     const char* Data() const { return data_; }
 
+    /// Returns true when pages of the mapping were lost since it was made, as when another
+    /// program cut the file: what was read of them since are zeros, not the file's bytes.
+    /// Never throws.
+    bool Damaged() const;
+
 private:
-    FileMapping(const char* data, std::size_t size) : data_(data), size_(size) {}
+    FileMapping(const char* data, std::size_t size, std::size_t watch)
+        : data_(data), size_(size), watch_(watch) {}
 
     const char* data_;
     std::size_t size_;
+    std::size_t watch_;  // where the mapping is watched for lost pages
 };
 
 /// A lock file that one holder at a time takes, in this process or any other, for as long as

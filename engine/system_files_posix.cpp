@@ -3,11 +3,13 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -206,11 +208,120 @@ void SystemFile::Close() {
 // ---------------------------------------------------------------------------------------------
 // FileMapping
 
+namespace {
+
+// A program that cuts a mapped file takes its pages away, and touching one of them then raises
+// SIGBUS, which ends the process. The mappings are watched instead: a handler of SIGBUS puts a
+// page of zeros where one of theirs was lost, marks the mapping as damaged and lets the read
+// go on, so the file fails as one that changed while it was read. A fault anywhere else goes
+// to whoever handled SIGBUS before, or ends the process as it would have.
+//
+// The handler finds the mappings in a table that it reads without a lock, as a signal handler
+// must: a slot is taken, filled, and then shown by its start.
+struct WatchedMapping {
+    std::atomic<bool> taken{false};
+    std::atomic<std::uintptr_t> start{0};  // 0 while the slot is not shown
+    std::atomic<std::size_t> size{0};
+    std::atomic<bool> damaged{false};
+};
+
+// As many mappings as a contest has logs, and more: the single scan keeps each log mapped
+// until the check logs are made. Where the table is full, nothing more is mapped.
+constexpr std::size_t kWatchedMappings = std::size_t{1} << 17;
+WatchedMapping watched[kWatchedMappings];
+std::atomic<std::size_t> nextWatch{0};  // where the search for a free slot starts
+
+std::uintptr_t pageSize = 0;
+struct sigaction earlierBusHandler {};
+
+// Hands the fault on as if this handler had never been set.
+void PassOnBusFault(int signal, siginfo_t* info, void* context) {
+    if ((earlierBusHandler.sa_flags & SA_SIGINFO) != 0) {
+        earlierBusHandler.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (earlierBusHandler.sa_handler != SIG_DFL && earlierBusHandler.sa_handler != SIG_IGN) {
+        earlierBusHandler.sa_handler(signal);
+        return;
+    }
+    // The process ends as it would have: the signal comes again once this handler returns.
+    struct sigaction fatal {};
+    fatal.sa_handler = SIG_DFL;
+    sigemptyset(&fatal.sa_mask);
+    ::sigaction(SIGBUS, &fatal, nullptr);
+    ::raise(SIGBUS);
+}
+
+// Returns the watched mapping that holds address, or nullptr.
+WatchedMapping* WatchedMappingAt(std::uintptr_t address) {
+    for (WatchedMapping& mapping : watched) {
+        const std::uintptr_t start = mapping.start.load(std::memory_order_acquire);
+        if (start != 0 && address >= start &&
+            address - start < mapping.size.load(std::memory_order_relaxed))
+            return &mapping;
+    }
+    return nullptr;
+}
+
+void HandleBusFault(int signal, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    // Only a page lost beyond the end of its file is made good; a signal that a program sent
+    // names no page.
+    WatchedMapping* const mapping =
+        info->si_code == BUS_ADRERR ? WatchedMappingAt(address) : nullptr;
+    void* const page = reinterpret_cast<void*>(address & ~(pageSize - 1));
+    if (mapping != nullptr &&
+        ::mmap(page, static_cast<std::size_t>(pageSize), PROT_READ,
+               MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
+        mapping->damaged.store(true, std::memory_order_release);
+    } else {
+        PassOnBusFault(signal, info, context);
+    }
+    errno = savedErrno;
+}
+
+// Sets the handler of SIGBUS, once for the process; returns false when it could not be set.
+bool WatchForLostPages() {
+    static const bool set = [] {
+        pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        struct sigaction handler {};
+        handler.sa_sigaction = HandleBusFault;
+        handler.sa_flags = SA_SIGINFO;
+        sigemptyset(&handler.sa_mask);
+        return pageSize != 0 && ::sigaction(SIGBUS, &handler, &earlierBusHandler) == 0;
+    }();
+    return set;
+}
+
+// Takes a free slot of the table for the mapping of size bytes at data and shows it there;
+// returns kWatchedMappings when every slot is taken.
+std::size_t Watch(const void* data, std::size_t size) {
+    const std::size_t first = nextWatch.fetch_add(1, std::memory_order_relaxed);
+    for (std::size_t k = 0; k < kWatchedMappings; ++k) {
+        const std::size_t slot = (first + k) % kWatchedMappings;
+        WatchedMapping& mapping = watched[slot];
+        if (mapping.taken.exchange(true, std::memory_order_acquire)) continue;
+        mapping.size.store(size, std::memory_order_relaxed);
+        mapping.damaged.store(false, std::memory_order_relaxed);
+        mapping.start.store(reinterpret_cast<std::uintptr_t>(data), std::memory_order_release);
+        return slot;
+    }
+    return kWatchedMappings;
+}
+
+void StopWatching(std::size_t slot) {
+    watched[slot].start.store(0, std::memory_order_release);
+    watched[slot].taken.store(false, std::memory_order_release);
+}
+
+}  // namespace
+
 std::unique_ptr<FileMapping> FileMapping::TryMap(const SystemFile& file, std::uint64_t size) {
     struct stat info {};
     if (size == 0 || size > SIZE_MAX || ::fstat(file.handle_, &info) != 0 ||
         !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) < size ||
-        ChangeTime(info) != file.changedAtOpen_)
+        ChangeTime(info) != file.changedAtOpen_ || !WatchForLostPages())
         return nullptr;
         // The pages are asked for at once: the file was just read, so they are in the system's
         // cache, and one call maps them all where touching them would fault page by page.
@@ -222,8 +333,13 @@ std::unique_ptr<FileMapping> FileMapping::TryMap(const SystemFile& file, std::ui
     void* const data =
         ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, flags, file.handle_, 0);
     if (data == MAP_FAILED) return nullptr;
+    const std::size_t watch = Watch(data, static_cast<std::size_t>(size));
+    if (watch == kWatchedMappings) {
+        ::munmap(data, static_cast<std::size_t>(size));
+        return nullptr;
+    }
     return std::unique_ptr<FileMapping>(
-        new FileMapping(static_cast<const char*>(data), static_cast<std::size_t>(size)));
+        new FileMapping(static_cast<const char*>(data), static_cast<std::size_t>(size), watch));
 }
 
 bool FileMapping::MayMap(const SystemFile& file) {
@@ -231,7 +347,14 @@ bool FileMapping::MayMap(const SystemFile& file) {
     return ::fstat(file.handle_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
-FileMapping::~FileMapping() { ::munmap(const_cast<char*>(data_), size_); }
+FileMapping::~FileMapping() {
+    StopWatching(watch_);
+    ::munmap(const_cast<char*>(data_), size_);
+}
+
+bool FileMapping::Damaged() const {
+    return watched[watch_].damaged.load(std::memory_order_acquire);
+}
 
 // ---------------------------------------------------------------------------------------------
 // LockFile

@@ -128,6 +128,8 @@ bool FileMapping::MayMap(const SystemFile&) { return false; }
 
 FileMapping::~FileMapping() = default;
 
+bool FileMapping::Damaged() const { return false; }
+
 // ---------------------------------------------------------------------------------------------
 // LockFile
 

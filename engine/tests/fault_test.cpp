@@ -661,6 +661,58 @@ TEST_F(FaultTest, TheLockFileMayBeOpenedByWhoeverMayWriteTheDirectory) {
     }
 }
 
+// Cuts a.log to `keep` bytes once the run has read it whole and let go of it: the moment when
+// the single scan holds its lines mapped and has not yet built their records, as when somebody
+// saves the log again while the list runs.
+class SourceCutter : public detail::FileCallObserver {
+public:
+    SourceCutter(std::string path, off_t keep) : path_(std::move(path)), keep_(keep) {
+        detail::ObserveFileCalls(this);
+    }
+    ~SourceCutter() override { detail::ObserveFileCalls(nullptr); }
+    SourceCutter(const SourceCutter&) = delete;
+    SourceCutter& operator=(const SourceCutter&) = delete;
+
+    void Done(detail::FileCall call, const std::string& path, const std::string&) override {
+        if (call == detail::FileCall::Close && path == path_ && !cut_.exchange(true))
+            cutFailed_ = ::truncate(path.c_str(), keep_) != 0;
+    }
+
+    bool Cut() const { return cut_ && !cutFailed_; }
+
+private:
+    const std::string path_;
+    const off_t keep_;
+    std::atomic<bool> cut_{false};
+    bool cutFailed_ = false;
+};
+
+// The run ends as for a log that changed while it was read, naming the log, whatever pages of
+// it were lost: the whole log, or all of it after its first page. Nothing is put in place.
+TEST_F(FaultTest, ASourceLogCutWhileTheSingleScanHoldsItEndsTheRun) {
+    const auto page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
+    // Enough QSO lines of QX1AB for a.log to take several pages.
+    Scene big(dir.Path() + kPathSeparator + "big", 400);
+    const std::string cutLog = big.logs + kPathSeparator + "a.log";
+    ASSERT_GT(static_cast<off_t>(big.sources["a.log"].size()), 3 * page);
+    for (const off_t keep : {off_t{0}, page}) {
+        SCOPED_TRACE(testing::Message() << "cut to " << keep << " bytes");
+        test::WriteBytes(cutLog, big.sources["a.log"]);
+        const auto outcome = test::RunInChild([&] {
+            SourceCutter cutter(cutLog, keep);
+            const std::string error = big.DescribedErrorOf(Way::SingleScan);
+            return cutter.Cut() ? error : "not cut";
+        });
+        ASSERT_TRUE(outcome.Finished) << "the run was killed";
+        EXPECT_EQ(outcome.Text, cutLog + ": cannot read: Input/output error (I/O error " +
+                                    std::to_string(EIO) + ")");
+        EXPECT_EQ(test::ReadBytes(big.checkLog), kEarlier);
+        EXPECT_EQ(test::EntryNames(big.out), Lines{"qx1ab.cbr"})
+            << "a temporary file was left behind";
+        EXPECT_EQ(test::ReadBytes(big.logs + kPathSeparator + "b.cbr"), big.sources["b.cbr"]);
+    }
+}
+
 // On a file system of its own, so the disk can be filled.
 class FullDiskTest : public testing::Test {
 public:
