@@ -12,23 +12,25 @@ namespace talmiro {
 QtViewerWindow::QtViewerWindow(QWidget* parent) : QWidget(parent, Qt::Window), behaviour_(*this) {
     move(ViewerWindow::kFrame.Left, ViewerWindow::kFrame.Top);
     resize(ViewerWindow::kFrame.Width, ViewerWindow::kFrame.Height);
-    // A check log is read by its columns: where the window font is missing, a monospaced one
-    // keeps them lined up as they are in the file.
-    if (HasFontFamily(ToQString(kWindowFont.Face))) {
-        setFont(WindowFont(kWindowFont));
-    } else {
-        QFont fixed = HasFontFamily(QStringLiteral("Liberation Mono"))
-                          ? QFont(QStringLiteral("Liberation Mono"))
-                          : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        fixed.setStyleHint(QFont::Monospace);
-        fixed.setPixelSize(12);
-        setFont(fixed);
+    // A check log is read by its columns: a fixed-pitch font keeps them lined up as they are in
+    // the file; fontconfig's monospace one where none of the viewer's faces is installed.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (const std::string_view face : ViewerWindow::kFixedPitchFaces) {
+        if (!HasFontFamily(ToQString(face))) continue;
+        fixed = QFont(ToQString(face));
+        break;
     }
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setFixedPitch(true);
+    fixed.setPixelSize(ViewerWindow::kFontPixelHeight);
+    setFont(fixed);
 
     logText = new QPlainTextEdit(this);
     logText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     logText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    logText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A log of hundreds of records is read with a scroll bar, shown when the text is longer
+    // than the window.
+    logText->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     logText->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

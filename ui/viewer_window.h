@@ -25,12 +25,21 @@ public:
     virtual void CloseWindow() = 0;
 };
 
-/// What the log viewer does: shows the check log just written. Its text can be edited but
-/// is never saved; Esc closes it.
+/// What the log viewer does: shows the check log just written, in a fixed-pitch font, with a
+/// vertical scroll bar when the text is longer than the window. Its text can be edited but is
+/// never saved; Esc closes it.
 class ViewerWindow {
 public:
     /// Where the viewer's frame (title bar and border included) is first put on the screen.
     static constexpr Bounds kFrame{228, 158, 870, 640};
+
+    /// The faces the viewer shows a check log in, the first that the system has: a check log
+    /// is read by its columns, which line up only in a fixed-pitch font. Where none of them is
+    /// there, the system's own fixed-pitch font.
+    static constexpr std::string_view kFixedPitchFaces[] = {
+        "Consolas", "Lucida Console", "Courier New", "Liberation Mono", "DejaVu Sans Mono"};
+    /// The height of the viewer's characters, in pixels.
+    static constexpr int kFontPixelHeight = 12;
 
     /// The most text the viewer takes: 64 MiB, far above any contest's check log.
     static constexpr std::size_t kTextCapacity = std::size_t(64) << 20;

@@ -31,6 +31,9 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Shows the vertical scroll bar while the text is longer than the text area, hides it else.
+    void ShowScrollBarWhenNeeded();
+
     ViewerWindow behaviour_;
 };
 

@@ -1,5 +1,7 @@
 #include <QFile>
+#include <QFontMetrics>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +27,8 @@ private slots:
     void failedLoadLeavesEmptyText_data();
     void failedLoadLeavesEmptyText();
     void editsAreNeverSaved();
+    void scrollBarOnlyForALongLog_data();
+    void scrollBarOnlyForALongLog();
 
 private:
     QTemporaryDir dir_;
@@ -68,9 +72,33 @@ void ViewerTest::showsUpperCasePathInFront() {
     QCOMPARE(viewer.frameGeometry(), QRect(frame.Left, frame.Top, frame.Width, frame.Height));
     viewer.resize(400, 300);
     QCOMPARE(viewer.logText->geometry(), viewer.rect());
-    // Without the window font the columns of a check log line up in a monospaced one.
-    if (!talmiro::HasFontFamily(QStringLiteral("MS Sans Serif")))
-        QVERIFY(QFontInfo(viewer.logText->font()).fixedPitch());
+    // The columns of a check log line up in a fixed-pitch font.
+    QVERIFY(QFontInfo(viewer.logText->font()).fixedPitch());
+    QCOMPARE(QFontMetrics(viewer.logText->font()).horizontalAdvance(QStringLiteral("iiiii")),
+             QFontMetrics(viewer.logText->font()).horizontalAdvance(QStringLiteral("MMMMM")));
+}
+
+void ViewerTest::scrollBarOnlyForALongLog_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("scrollBar");
+    QTest::newRow("a short log") << 5 << false;
+    QTest::newRow("a log longer than the window") << 300 << true;
+}
+
+void ViewerTest::scrollBarOnlyForALongLog() {
+    QFETCH(int, lines);
+    QFETCH(bool, scrollBar);
+    QByteArray bytes;
+    for (int i = 0; i < lines; ++i)
+        bytes +=
+            "QSO: 14000 CW 2006-03-12 0815 QX1AB         599      7 QX2CD         599    012\r\n";
+    const QString path = dir_.filePath(QStringLiteral("long.cbr"));
+    WriteFile(path, bytes);
+    QtViewerWindow viewer;
+    viewer.ShowLog(ToBytes(path));
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QCOMPARE(viewer.logText->verticalScrollBar()->isVisible(), scrollBar);
+    QVERIFY(!viewer.logText->horizontalScrollBar()->isVisible());
 }
 
 void ViewerTest::closesOnEscRelease() {
