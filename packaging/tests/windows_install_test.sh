@@ -6,7 +6,11 @@
 #   - the installer installs silently into a folder with a blank in its name, where exactly
 #     the same files and the uninstaller are; the installed talmiro-cli tells the project's
 #     version; the Start menu has its entries and Windows lists the program;
-#   - installing again over it keeps all that;
+#   - the Start-menu entry starts the desktop program in the user's Documents folder, and the
+#     installation folder is remembered in the registry;
+#   - installing again over it keeps all that; installing again with no folder given goes
+#     into the remembered one; installing into another folder leaves nothing of the older
+#     installation behind, its uninstaller included;
 #   - the uninstaller, run silently, removes every installed file, the folder, the Start-menu
 #     entries and the listing.
 # The desktop program talmiro.exe is expected when the build made it. The packages are left in
@@ -124,9 +128,12 @@ menu=$prefix/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Talmiro
 listing='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Talmiro'
 
 # The installer takes its folder from /D= only when nothing quotes it, and Wine quotes every
-# argument with a blank: a batch file hands over the command line as written.
+# argument with a blank: a batch file hands over the command line as written. Installs into
+# $folder, or with "proposed" where the installer proposes.
 install() {
-  printf '@"%s" /S /D=%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$(winepath -w "$setup")" "$folder" \
+  local into=" /D=$folder"
+  [ "${1-}" != proposed ] || into=""
+  printf '@"%s" /S%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$(winepath -w "$setup")" "$into" \
     >"$scratch/install.bat"
   local status=0
   wine cmd /c "$(winepath -w "$scratch/install.bat")" >"$scratch/install.log" 2>&1 </dev/null ||
@@ -157,10 +164,17 @@ $found"
     if [ -f "$menu/Talmiro.lnk" ]; then
       strings -a -el "$menu/Talmiro.lnk" | cat - <(strings -a "$menu/Talmiro.lnk") |
         grep -iF "$folder\\talmiro.exe" >/dev/null || fail "$run: the Start-menu entry Talmiro does not start $folder\\talmiro.exe"
+      # Its folder to start in: the Documents of whoever starts it, not the program's folder.
+      strings -a -el "$menu/Talmiro.lnk" | cat - <(strings -a "$menu/Talmiro.lnk") |
+        grep -ixF '%USERPROFILE%\Documents' >/dev/null ||
+        fail "$run: the Start-menu entry Talmiro does not start in the user's Documents: $(strings -a -el "$menu/Talmiro.lnk" | tr '\n' ' ')"
     else
       fail "$run: no Start-menu entry Talmiro in $menu"
     fi
   fi
+  got=$({ wine reg query 'HKLM\Software\Talmiro\Talmiro' /ve 2>/dev/null </dev/null || true; } |
+    tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
+  [ "$got" = "$folder" ] || fail "$run: the registry remembers the folder '$got', not '$folder'"
   got=$(listed DisplayVersion)
   [ "$got" = "$version" ] || fail "$run: Windows lists Talmiro with the version '$got'"
   got=$(listed UninstallString)
@@ -173,6 +187,19 @@ check_installed "installing"
 # Again over it: the installer first runs the old uninstaller, silently, then installs anew.
 install
 check_installed "installing again"
+# With no folder given, into the one it was installed in.
+install proposed
+check_installed "installing again where it was"
+[ ! -e "$prefix/drive_c/Program Files/Talmiro" ] ||
+  fail "installing again where it was: the installer went into Program Files\\Talmiro"
+# Into another folder: nothing of the older installation stays, its uninstaller included.
+older=$installed
+folder='C:\Talmiro Moved'
+installed=$prefix/drive_c/Talmiro\ Moved
+install
+check_installed "installing into another folder"
+[ ! -e "$older" ] || fail "installing into another folder left the older one's folder holding
+$(cd "$older" && find . ! -type d)"
 
 # The uninstaller copies itself away, starts the copy and returns; the copy does the work.
 wine "$folder\\Uninstall.exe" /S </dev/null >"$scratch/uninstall.log" 2>&1 ||

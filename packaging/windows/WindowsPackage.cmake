@@ -48,6 +48,9 @@ else()
 endif()
 
 set(CPACK_GENERATOR ZIP NSIS)
+# The values below reach the installer's script as they are written here, backslashes, quotes
+# and dollars included.
+set(CPACK_VERBATIM_VARIABLES ON)
 # Names per generator: talmiro-<version>-win64.zip, talmiro-<version>-setup.exe.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackFileNames.cmake)
 
@@ -62,10 +65,29 @@ set(CPACK_NSIS_EXECUTABLE makensis)
 # A 64-bit installer like the programs it installs: makensis makes 32-bit ones unless told, and
 # a Wine without its 32-bit half (Debian's wine64 alone) cannot run those.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# Installing again proposes the folder the program was installed in, which the installer keeps
+# in the registry under the vendor's key (for every user, where an administrator installs).
+string(APPEND CPACK_NSIS_DEFINES "
+  InstallDirRegKey HKLM \"Software\\Talmiro\\Talmiro\" \"\"")
 set(CPACK_NSIS_MUI_ICON ${TALMIRO_WINDOWS_ICON})
 set(CPACK_NSIS_MUI_UNIICON ${TALMIRO_WINDOWS_ICON})
-# A new version replaces an older one: its uninstaller runs first (silently with /S).
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# A new version replaces an older one: its uninstaller runs first, silently, where it is, and is
+# removed after it, so that no uninstaller of the older version is left in its folder when the
+# new one goes into another. (CPack's own way runs it before the folder is chosen and leaves it.)
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS [=[
+  ReadRegStr $R0 SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall\Talmiro" "UninstallString"
+  StrCmp $R0 "" talmiroNoOlderVersion
+  StrCpy $R1 $R0 1
+  StrCmp $R1 '"' 0 +2
+    StrCpy $R0 $R0 -1 1
+  StrCpy $R1 $R0 -14
+  ExecWait '"$R0" /S _?=$R1'
+  Delete "$R0"
+  StrCmp $R1 $INSTDIR +2
+    RMDir "$R1"
+  SetOutPath "$INSTDIR"
+  talmiroNoOlderVersion:
+]=])
 # The programs are at the top of the installation folder, not in bin\.
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 # The Start menu gets the desktop program; a command-line program started from there would
@@ -73,7 +95,17 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 # uninstaller's. Windows' list of installed programs shows the desktop program's icon, or the
 # uninstaller's, which is the same.
 if(TARGET talmiro)
-  set(CPACK_PACKAGE_EXECUTABLES talmiro Talmiro)
+  # The entry starts the program in the user's Documents folder, near where logs are kept, so
+  # that the first Browse and the list's Open dialog open there: CreateShortCut takes the
+  # output folder as the folder to start in, here written for whichever user starts it.
+  set(CPACK_NSIS_CREATE_ICONS_EXTRA [=[
+  StrCpy $OUTDIR "%USERPROFILE%\Documents"
+  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Talmiro.lnk" "$INSTDIR\talmiro.exe"
+  SetOutPath "$INSTDIR"
+]=])
+  set(CPACK_NSIS_DELETE_ICONS_EXTRA [=[
+  Delete "$SMPROGRAMS\$MUI_TEMP\Talmiro.lnk"
+]=])
   set(CPACK_NSIS_MUI_FINISHPAGE_RUN talmiro.exe)
   set(CPACK_NSIS_INSTALLED_ICON_NAME talmiro.exe)
 else()
