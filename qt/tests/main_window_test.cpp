@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <memory>
 
 #include "qt/qt_text.h"
 #include "test_support.h"
@@ -306,7 +307,11 @@ void MainWindowTest::batchRunsTheWholeList() {
     auto next = expected.begin();
     for (const CallShown& call : shown) {
         next = std::find(next, expected.end(), call);
-        QVERIFY2(next != expected.end(), toString(call));
+        if (next == expected.end()) {
+            // The text is made only for the failure: QTest hands it over to be freed.
+            const std::unique_ptr<char[]> text(toString(call));
+            QFAIL(text.get());
+        }
         ++next;
     }
     QCOMPARE(shown.back(), expected.back());
