@@ -28,6 +28,7 @@ fi
 build=$(realpath "$1")
 exe=$build/bin/talmiro.exe
 cli=$build/bin/talmiro-cli.exe
+holder=$build/bin/hold_file.exe
 
 missing=()
 for tool in wine wineserver Xvfb xdotool xwininfo xprop xclip openbox; do
@@ -37,7 +38,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "desktop test skipped: missing ${missing[*]} (Debian: wine wine64 xvfb xdotool x11-utils xclip openbox)"
     exit 77
 fi
-for program in "$exe" "$cli"; do
+for program in "$exe" "$cli" "$holder"; do
     if [ ! -f "$program" ]; then
         echo "desktop test: no $program; build it first" >&2
         exit 1
@@ -90,8 +91,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     timeout 120 wineboot --init >/dev/null 2>&1
 fi
 
-# The logs the program works on, two copies for talmiro-cli's check logs, the call-sign list;
-# its second line, a call in lower case with a blank after it, is read as talmiro-cli reads it.
+# The logs the program works on, copies for talmiro-cli's check logs, the call-sign lists: the
+# program's has lines that can name no check log on Windows (device names, in any case), which
+# it skips, so that it writes what talmiro-cli writes for the list without them; the second
+# line, a call in lower case with a blank after it, is read as talmiro-cli reads it.
 logs=$scratch/logs
 cp -r "$(dirname "$0")/../../examples/logs" "$logs"
 cp -r "$logs" "$scratch/single"
@@ -99,7 +102,8 @@ cp -r "$logs" "$scratch/batch"
 cp -r "$logs" "$scratch/options"
 cp -r "$logs" "$scratch/detected"
 chmod -R u+w "$scratch"
-printf 'QX1AB\r\nqx2cd \r\nQX9ZZ\r\n' >"$scratch/calls.txt"
+printf 'QX1AB\r\nCON\r\nqx2cd \r\nlpt1\r\nNul\r\nQX9ZZ\r\n' >"$scratch/calls.txt"
+printf 'QX1AB\r\nqx2cd \r\nQX9ZZ\r\n' >"$scratch/calls-plain.txt"
 # Wine's drive Z: is the Unix root.
 windows_path() {
     local path=${1//\//\\}
@@ -107,18 +111,19 @@ windows_path() {
 }
 winlogs=$(windows_path "$logs")
 winlist=$(windows_path "$scratch/calls.txt")
+plainlist=$(windows_path "$scratch/calls-plain.txt")
 
 timeout 60 wine "$cli" --dir "$(windows_path "$scratch/single")" --call QX1AB \
     >/dev/null 2>"$scratch/cli.err" </dev/null
-timeout 60 wine "$cli" --dir "$(windows_path "$scratch/batch")" --list "$winlist" \
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/batch")" --list "$plainlist" \
     >/dev/null 2>>"$scratch/cli.err" </dev/null
-timeout 60 wine "$cli" --dir "$(windows_path "$scratch/options")" --list "$winlist" \
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/options")" --list "$plainlist" \
     --order serial --no-annotation >/dev/null 2>>"$scratch/cli.err" </dev/null
 # The layout that talmiro-cli detects in the logs, and the list run with it.
 timeout 60 wine "$cli" --dir "$(windows_path "$scratch/detected")" --detect-exchange \
     >"$scratch/detected.out" 2>"$scratch/detected.err" </dev/null
 detected=$(tr -d '\r' <"$scratch/detected.out")
-timeout 60 wine "$cli" --dir "$(windows_path "$scratch/detected")" --list "$winlist" \
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/detected")" --list "$plainlist" \
     --order serial --no-annotation --exchange "$detected" >/dev/null 2>>"$scratch/cli.err" </dev/null
 for log in {single,batch,options,detected}/TALMIRO/qx1ab.cbr {batch,options,detected}/TALMIRO/qx2cd.cbr; do
     if [ ! -f "$scratch/$log" ]; then
@@ -377,10 +382,12 @@ list_run() {
     rm -f "$logs"/TALMIRO/*
     n=$(boxes)
     click "$main" 428 124
-    # QX9ZZ, listed last, sent no log and nobody logged it, so it found nothing.
+    # QX9ZZ, listed last, sent no log and nobody logged it, so it found nothing; the device
+    # names were skipped.
     answer Information "$n" 'End of logs generation!
 Data were saved in TALMIRO directory.
-No records for callsign QX9ZZ.'
+No records for callsign QX9ZZ.
+Skipped the list lines CON, LPT1, NUL: no check log can be named so.'
     written=$(ls "$logs/TALMIRO" 2>/dev/null | tr '\n' ' ')
     [ "$written" = "qx1ab.cbr qx2cd.cbr " ] || fail "TALMIRO holds '$written', not qx1ab.cbr qx2cd.cbr"
     for call in qx1ab qx2cd; do
@@ -558,6 +565,38 @@ sleep 0.5
 viewer=$(xdotool search --onlyvisible --name '\\TALMIRO\\QX1AB\.CBR$' 2>/dev/null | head -n1)
 [ -z "$viewer" ] || fail "the viewer was shown after the failed run"
 chmod u+w "$logs/TALMIRO/qx1ab.cbr"
+end
+
+begin 9c 'a check log that another program holds open gives the error box with its path and the cause'
+release=$scratch/release
+rm -f "$release"
+cp -p "$logs/TALMIRO/qx1ab.cbr" "$scratch/kept.cbr"
+# Started once more when Wine did not start it.
+for _ in 1 2; do
+    wine "$holder" "$winlogs\\TALMIRO\\qx1ab.cbr" "$(windows_path "$release")" >"$scratch/hold.out" 2>&1 </dev/null &
+    holding=$!
+    for _ in $(seq 300); do
+        grep -q held "$scratch/hold.out" && break
+        kill -0 "$holding" 2>/dev/null || break
+        sleep 0.1
+    done
+    grep -q held "$scratch/hold.out" && break
+    wait "$holding"
+done
+if grep -q held "$scratch/hold.out"; then
+    click "$main" 84 38
+    n=$(boxes)
+    xdotool key Return
+    answer Talmiro "$n" "I/O error 32.
+$winlogs\\TALMIRO\\qx1ab.cbr: cannot replace it: another program has the file open."
+    cmp -s "$logs/TALMIRO/qx1ab.cbr" "$scratch/kept.cbr" || fail "the check log was changed"
+    written=$(ls -A "$logs/TALMIRO" 2>/dev/null | tr '\n' ' ')
+    [ "$written" = "qx1ab.cbr " ] || fail "TALMIRO holds '$written', not qx1ab.cbr alone"
+else
+    fail "hold_file did not hold the check log: $(tr -d '\r' <"$scratch/hold.out")"
+fi
+: >"$release"
+wait "$holding" || fail "hold_file ended with status $?"
 end
 
 begin 10 'a call-sign list chosen in the "Open" dialog yields one check log per listed station'
