@@ -69,6 +69,12 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # in the registry under the vendor's key (for every user, where an administrator installs).
 string(APPEND CPACK_NSIS_DEFINES "
   InstallDirRegKey HKLM \"Software\\Talmiro\\Talmiro\" \"\"")
+# The folder page's text in two short lines of its own: the system's dialog font is not the
+# same everywhere, and the installer's one long text, wrapped to the width of its box, ran past
+# the page's right edge under Wine.
+string(APPEND CPACK_NSIS_DEFINES "\n" [=[
+  !define MUI_DIRECTORYPAGE_TEXT_TOP "Setup will install Talmiro in the folder below.$\r$\n\
+To choose another folder, click Browse. Click Next to continue."]=])
 set(CPACK_NSIS_MUI_ICON ${TALMIRO_WINDOWS_ICON})
 set(CPACK_NSIS_MUI_UNIICON ${TALMIRO_WINDOWS_ICON})
 # A new version replaces an older one: its uninstaller runs first, silently, where it is, and is
