@@ -4,9 +4,10 @@
 # each window by its caption, the files the program writes and the text its fields hold.
 #
 # Usage: win32/tests/desktop_test.sh BUILD_DIR
-# BUILD_DIR is a mingw-w64 build holding bin/talmiro.exe and bin/talmiro-cli.exe. Wine keeps
-# its Windows installation for this test in BUILD_DIR/wine-desktop. Prints one line per step;
-# exits 0 when every step passed, 1 when one failed, 77 when the tools it needs are missing.
+# BUILD_DIR is a mingw-w64 build holding bin/talmiro.exe, bin/talmiro-cli.exe and the test
+# program bin/hold_file.exe. Wine keeps its Windows installation for this test in
+# BUILD_DIR/wine-desktop. Prints one line per step; exits 0 when every step passed, 1 when one
+# failed, 77 when the tools it needs are missing.
 #
 # How the program is read without looking at pixels:
 # - windows by their captions (xdotool search --name), the client size by xwininfo: Wine's
