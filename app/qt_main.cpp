@@ -7,6 +7,7 @@
 #include "qt/dialogs.h"
 #include "qt/directory_window_view.h"
 #include "qt/main_window_view.h"
+#include "qt/missing_window_view.h"
 #include "qt/qt_text.h"
 #include "qt/viewer_window_view.h"
 #include "qt/window_look.h"
@@ -38,9 +39,12 @@ int main(int argc, char* argv[]) {
     talmiro::QtDirectoryWindow directoryWindow(
         dialogs, talmiro::ToBytes(mainWindow.sourceDirectory->text()));
     talmiro::QtViewerWindow viewer;
+    talmiro::QtMissingWindow missingWindow(dialogs);
     dialogs.SetOwners(&mainWindow, &directoryWindow, &viewer);
+    dialogs.SetMissingWindow(&missingWindow);
     mainWindow.Behaviour().SetExchangeLayout(options.Exchange);
     mainWindow.AttachWindows(directoryWindow, viewer);
+    mainWindow.AttachMissingWindow(missingWindow);
     QObject::connect(&mainWindow, &talmiro::QtMainWindow::ProgramEnds, &application,
                      &QApplication::quit);
 

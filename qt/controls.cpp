@@ -4,10 +4,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
 
 #include "qt/file_system_lists.h"
 #include "qt/progress_bar.h"
@@ -37,6 +40,29 @@ QWidget* CreateRadioGroup(QWidget* window, const QString& caption,
     return group;
 }
 
+// The most a number field takes: more logs than any contest has.
+constexpr int kNumberFieldMax = 99999;
+
+// Rows under column titles, selected whole, without the tree's indent; the first column
+// takes what the others leave.
+QWidget* CreateTable(QWidget* window, std::span<const std::string_view> columns) {
+    auto* table = new QTreeWidget(window);
+    QStringList titles;
+    for (std::string_view column : columns) titles << ToQString(column);
+    table->setHeaderLabels(titles);
+    table->setRootIsDecorated(false);
+    table->setUniformRowHeights(true);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setAllColumnsShowFocus(true);
+    table->header()->setStretchLastSection(false);
+    table->header()->setSectionsMovable(false);
+    for (int column = 1; column < table->columnCount(); ++column)
+        table->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    if (table->columnCount() > 0) table->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    return table;
+}
+
 QWidget* CreateWidget(QWidget* window, ControlKind kind, const QString& caption,
                       std::span<const std::string_view> items) {
     switch (kind) {
@@ -63,6 +89,13 @@ QWidget* CreateWidget(QWidget* window, ControlKind kind, const QString& caption,
             return new FileListWidget(window);
         case ControlKind::DriveSelector:
             return new QComboBox(window);
+        case ControlKind::NumberField: {
+            auto* field = new QSpinBox(window);
+            field->setRange(1, kNumberFieldMax);
+            return field;
+        }
+        case ControlKind::Table:
+            return CreateTable(window, items);
     }
     return nullptr;
 }

@@ -22,6 +22,8 @@ QWidget* QtDialogs::Owner(DialogOwner owner) const {
             return directoryWindow_;
         case DialogOwner::Viewer:
             return viewer_;
+        case DialogOwner::MissingWindow:
+            return missingWindow_;
     }
     return nullptr;
 }
@@ -33,20 +35,40 @@ void QtDialogs::ShowMessage(DialogOwner owner, std::string_view text, std::strin
     box.exec();
 }
 
-std::optional<std::string> QtDialogs::OpenFileName(DialogOwner owner,
-                                                   const std::vector<FileFilter>& filters) {
-    // No title, start directory or default extension of its own; a name that does not exist
-    // is accepted, its failure comes when the file is opened.
-    // Qt's own dialog, which takes such names on every desktop where a platform's may not.
-    QFileDialog dialog(Owner(owner));
+namespace {
+
+// Runs Qt's own file dialog in mode over owner with the filters, the first one selected, and
+// suggestedName in its name field; returns the full path chosen, or nothing when the user
+// cancelled. Qt's own, which takes any name on every desktop where a platform's may not; for
+// saving it asks before an existing file is replaced.
+std::optional<std::string> RunFileDialog(QWidget* owner, QFileDialog::AcceptMode mode,
+                                         const std::vector<FileFilter>& filters,
+                                         std::string_view suggestedName) {
+    QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     const QStringList names = QtFilters(filters);
     dialog.setNameFilters(names);
     dialog.selectNameFilter(names.value(0));
+    if (!suggestedName.empty()) dialog.selectFile(ToQString(suggestedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return ToBytes(dialog.selectedFiles().constFirst());
+}
+
+}  // namespace
+
+std::optional<std::string> QtDialogs::OpenFileName(DialogOwner owner,
+                                                   const std::vector<FileFilter>& filters) {
+    // No title, start directory or default extension of its own; a name that does not exist
+    // is accepted, its failure comes when the file is opened.
+    return RunFileDialog(Owner(owner), QFileDialog::AcceptOpen, filters, {});
+}
+
+std::optional<std::string> QtDialogs::SaveFileName(DialogOwner owner,
+                                                   const std::vector<FileFilter>& filters,
+                                                   std::string_view suggestedName) {
+    return RunFileDialog(Owner(owner), QFileDialog::AcceptSave, filters, suggestedName);
 }
 
 Answer QtDialogs::Ask(DialogOwner owner, std::string_view text, std::string_view caption,

@@ -14,6 +14,8 @@ class QtDialogs : public Dialogs {
 public:
     /// Sets the windows that the dialogs belong to.
     void SetOwners(QWidget* mainWindow, QWidget* directoryWindow, QWidget* viewer);
+    /// Sets the missing-log window, which its dialogs belong to.
+    void SetMissingWindow(QWidget* missingWindow) { missingWindow_ = missingWindow; }
 
     void ShowMessage(DialogOwner owner, std::string_view text, std::string_view caption,
                      MessageIcon icon) override;
@@ -24,6 +26,9 @@ public:
     std::optional<std::string> EditText(DialogOwner owner, std::string_view caption,
                                         std::string_view prompt, std::string_view text,
                                         const std::vector<std::string>& choices) override;
+    std::optional<std::string> SaveFileName(DialogOwner owner,
+                                            const std::vector<FileFilter>& filters,
+                                            std::string_view suggestedName) override;
 
 private:
     QWidget* Owner(DialogOwner owner) const;
@@ -31,6 +36,7 @@ private:
     QWidget* mainWindow_ = nullptr;
     QWidget* directoryWindow_ = nullptr;
     QWidget* viewer_ = nullptr;
+    QWidget* missingWindow_ = nullptr;
 };
 
 /// Returns the filters in Qt's spelling: "Text files (*.txt)".

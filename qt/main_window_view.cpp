@@ -10,6 +10,7 @@
 
 #include "qt/controls.h"
 #include "qt/directory_window_view.h"
+#include "qt/missing_window_view.h"
 #include "qt/qt_text.h"
 #include "qt/viewer_window_view.h"
 #include "qt/window_look.h"
@@ -108,6 +109,10 @@ void QtMainWindow::CreateMenuBar() {
         const auto handler = command.Handler;
         connect(action, &QAction::triggered, this, [this, handler] { (behaviour_.*handler)(); });
     }
+}
+
+void QtMainWindow::AttachMissingWindow(QtMissingWindow& missingWindow) {
+    behaviour_.AttachMissingWindow(missingWindow.Behaviour());
 }
 
 QWidget* QtMainWindow::Widget(MainControl control) const {

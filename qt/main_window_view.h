@@ -19,6 +19,7 @@
 namespace talmiro {
 
 class QtDirectoryWindow;
+class QtMissingWindow;
 class QtViewerWindow;
 
 /// The main window on Qt Widgets: the controls of the main window, over its behaviour.
@@ -31,6 +32,9 @@ public:
 
     /// Hands over the directory window and the viewer, which are created after this window.
     void AttachWindows(QtDirectoryWindow& directoryWindow, QtViewerWindow& viewer);
+
+    /// Hands over the missing-log window, which is created after this window.
+    void AttachMissingWindow(QtMissingWindow& missingWindow);
 
     /// Returns what the window does.
     MainWindow& Behaviour() { return behaviour_; }

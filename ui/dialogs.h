@@ -15,13 +15,17 @@ enum class MessageIcon { Information, Error };
 enum class Answer { Yes, No, Cancel };
 
 /// The window a dialog belongs to: it stays modal over that window.
-enum class DialogOwner { MainWindow, DirectoryWindow, Viewer };
+enum class DialogOwner { MainWindow, DirectoryWindow, Viewer, MissingWindow };
 
 /// One entry of a file dialog's filter list: "Text files" for "*.txt".
 struct FileFilter {
     std::string Description;
     std::string Pattern;
 };
+
+/// Returns the filters of a call-sign list's file dialogs: "Text files" (*.txt), then "All files"
+/// (every name, with a dot or without).
+std::vector<FileFilter> CallListFilters();
 
 /// The modal dialogs that the windows open. Each front end shows its toolkit's own; tests
 /// answer them without blocking. Texts are bytes as the program keeps names: UTF-8 on Windows
@@ -52,6 +56,13 @@ public:
     virtual std::optional<std::string> EditText(DialogOwner owner, std::string_view caption,
                                                 std::string_view prompt, std::string_view text,
                                                 const std::vector<std::string>& choices) = 0;
+
+    /// Runs the file-save dialog over owner with the filters, the first one selected, and
+    /// suggestedName in its name field; asks before an existing file is chosen. Returns the full
+    /// path chosen, or nothing when the user cancelled.
+    virtual std::optional<std::string> SaveFileName(DialogOwner owner,
+                                                    const std::vector<FileFilter>& filters,
+                                                    std::string_view suggestedName) = 0;
 };
 
 /// Runs a window handler; a file failure inside it abandons the handler and is shown in the

@@ -13,6 +13,7 @@
 #include "engine/record_order.h"
 #include "engine/text.h"
 #include "ui/directory_window.h"
+#include "ui/missing_window.h"
 #include "ui/queued_progress.h"
 #include "ui/shorten_path.h"
 #include "ui/viewer_window.h"
@@ -65,6 +66,20 @@ void MainWindow::AttachWindows(DirectoryWindow& directoryWindow, ViewerWindow& v
     // from the moment it is entered, and again when "Select" hands it over.
     directoryWindow_->Selected = [this](std::string_view path) { DirectorySelected(path); };
     directoryWindow_->DirectoryChanged = directoryWindow_->Selected;
+}
+
+void MainWindow::AttachMissingWindow(MissingWindow& missingWindow) {
+    missingWindow_ = &missingWindow;
+    // The list found there is the next run's, and Start is where the user goes next.
+    missingWindow_->ListChosen = [this](const std::string& path) {
+        UseCallList(path);
+        view_.Focus(MainControl::Start);
+    };
+    missingWindow_->ReadingFinished = [this] { EndIfExitRequested(); };
+}
+
+bool MainWindow::Busy() const {
+    return running_ || (missingWindow_ != nullptr && missingWindow_->Reading());
 }
 
 const ProgressState& MainWindow::Progress(MainControl bar) const {
@@ -125,7 +140,7 @@ void MainWindow::OnStart() {
 }
 
 void MainWindow::Start() {
-    if (running_) return;
+    if (Busy()) return;
     // The call is read as the command line reads it: a blank typed after it, "/" for "_" or a
     // power suffix still find the station the logs name.
     const std::string callSign = CallAsReceived(view_.Text(MainControl::CallSign));
@@ -321,7 +336,7 @@ void MainWindow::OnChooseExchange() {
 
 void MainWindow::OnDetectExchange() {
     RunHandler(dialogs_, DialogOwner::MainWindow, [this] {
-        if (running_ || !SourcesChosen()) return;
+        if (Busy() || !SourcesChosen()) return;
         directoryWindow_->RefreshFileList();
         const ExchangeDetection detection = DetectExchangeLayout(
             {directoryWindow_->SourceDirectory(), directoryWindow_->SourceFileNames()});
@@ -360,20 +375,16 @@ void MainWindow::OnBrowseDirectory() {
 
 void MainWindow::OnBrowseList() {
     RunHandler(dialogs_, DialogOwner::MainWindow, [this] {
-    // "All files" are all names, with a dot or without: "*.*" on Windows, "*" elsewhere.
-#ifdef _WIN32
-        const char* const allFiles = "*.*";
-#else
-        const char* const allFiles = "*";
-#endif
-        const std::vector<FileFilter> filters = {{"Text files", "*.txt"}, {"All files", allFiles}};
-        if (std::optional<std::string> chosen =
-                dialogs_.OpenFileName(DialogOwner::MainWindow, filters))
-            listPath_ = *chosen;
-        const std::string shown = LowerCase(listPath_);
-        view_.SetText(MainControl::CallList, ShortenPath(shown, kPathFieldLength));
-        view_.SetHint(MainControl::CallList, shown);
+        UseCallList(
+            dialogs_.OpenFileName(DialogOwner::MainWindow, CallListFilters()).value_or(listPath_));
     });
+}
+
+void MainWindow::UseCallList(const std::string& path) {
+    listPath_ = path;
+    const std::string shown = LowerCase(listPath_);
+    view_.SetText(MainControl::CallList, ShortenPath(shown, kPathFieldLength));
+    view_.SetHint(MainControl::CallList, shown);
 }
 
 void MainWindow::OnInfo() {
@@ -381,8 +392,26 @@ void MainWindow::OnInfo() {
                          MessageIcon::Information);
 }
 
+void MainWindow::OnMissingLogs() {
+    RunHandler(dialogs_, DialogOwner::MainWindow, [this] {
+        // During a reading of its own the missing-log window only comes to the front.
+        if (running_) return;
+        if (view_.Text(MainControl::SourceDirectory).empty()) {
+            dialogs_.ShowMessage(DialogOwner::MainWindow, "Directory are not set!", "Error",
+                                 MessageIcon::Error);
+            return;
+        }
+        // The logs a run would read now, with the layout it would read them with.
+        directoryWindow_->RefreshFileList();
+        SourceSelection sources;
+        sources.Directory = directoryWindow_->SourceDirectory();
+        sources.FileNames = directoryWindow_->SourceFileNames();
+        missingWindow_->ShowAndRead(sources, exchange_);
+    });
+}
+
 void MainWindow::OnExit() {
-    if (running_) {
+    if (Busy()) {
         exitRequested_ = true;
         return;
     }
@@ -395,7 +424,7 @@ void MainWindow::DirectorySelected(std::string_view path) {
 }
 
 void MainWindow::EndIfExitRequested() {
-    if (exitRequested_ && !running_) view_.EndProgram();
+    if (exitRequested_ && !Busy()) view_.EndProgram();
 }
 
 // The list bar runs one line ahead of the list, as the program has always shown it: it starts

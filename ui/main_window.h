@@ -21,6 +21,7 @@
 namespace talmiro {
 
 class DirectoryWindow;
+class MissingWindow;
 class ViewerWindow;
 
 /// The controls of the main window, in the order of its layout.
@@ -183,6 +184,9 @@ public:
     /// Hands over the directory window and the viewer, which are created after this window.
     void AttachWindows(DirectoryWindow& directoryWindow, ViewerWindow& viewer);
 
+    /// Hands over the missing-log window, which is created after this window.
+    void AttachMissingWindow(MissingWindow& missingWindow);
+
     /// Sets the contest's exchange layout for every run ("rst serial" unless set), and shows it.
     void SetExchangeLayout(const ExchangeLayout& layout);
 
@@ -193,8 +197,16 @@ public:
     /// folder that its check logs go to.
     std::string SettingsText() const;
 
+    /// Makes the call-sign list at path the list of the next run, as "Browse" for the list
+    /// does when a file is chosen.
+    void UseCallList(const std::string& path);
+
     /// Returns true while a run (single or batch) is in progress.
     bool Running() const { return running_; }
+
+    /// Returns true while a run is in progress or the missing-log window reads the logs: no
+    /// run, reading or end of the program may begin meanwhile.
+    bool Busy() const;
 
     /// Returns what a progress bar shows now.
     const ProgressState& Progress(MainControl bar) const;
@@ -227,6 +239,9 @@ public:
     /// "Detect exchange layout" chosen: reads the logs of the chosen directory, says what their
     /// QSO lines show and offers the layout that fits them for the next runs.
     void OnDetectExchange();
+    /// "Missing logs..." chosen: opens the missing-log window on the source directory's logs,
+    /// unless a run or a reading is in progress.
+    void OnMissingLogs();
     /// "Exit" pressed, or the close box: ends the program, once a run in progress is over.
     void OnExit();
     /// The directory window's "Select" handed over its path field.
@@ -300,6 +315,7 @@ private:
     Generator generator_;
     DirectoryWindow* directoryWindow_ = nullptr;
     ViewerWindow* viewer_ = nullptr;
+    MissingWindow* missingWindow_ = nullptr;
     ExchangeLayout exchange_;                // the fields of the contest's exchange
     std::string listPath_;                   // the call-sign list as the file dialog returned it
     int written_ = 0;                        // check logs the run wrote

@@ -27,6 +27,8 @@ enum class ControlKind {
     DirectoryList,  ///< the lines of the directory chain and the sub-directories, indented
     FileList,       ///< names, display only
     DriveSelector,  ///< a drop-down list to pick one entry from
+    NumberField,    ///< a one-line field for a whole number from 1 up, with arrows to step it
+    Table,          ///< rows of texts under column titles (the row's items), one row selected
 };
 
 /// A font: its face, the height of its characters in pixels (without the leading), its weight.
@@ -63,7 +65,8 @@ struct ControlLayout {
     int TabPosition = kNoTabStop;  ///< from 0; a radio group's items take their group's
     FontLook Font = kWindowFont;   ///< of its caption or its text
     std::optional<Colour> TextColour = std::nullopt;  ///< nothing: the system's
-    std::span<const std::string_view> Items = {};     ///< a radio group's items, from the top
+    /// a radio group's items, from the top; a table's column titles, from the left
+    std::span<const std::string_view> Items = {};
 };
 
 /// Returns true when row i of layout is the control numbered i and the tab positions are 0,

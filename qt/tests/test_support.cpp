@@ -36,9 +36,18 @@ std::optional<std::string> TestDialogs::EditText(DialogOwner, std::string_view, 
     return ToBytes(*NextText);
 }
 
+std::optional<std::string> TestDialogs::SaveFileName(DialogOwner owner,
+                                                     const std::vector<FileFilter>& filters,
+                                                     std::string_view) {
+    return OpenFileName(owner, filters);
+}
+
 Program::Program()
-    : Main(Dialogs, Clock), Directory(Dialogs, ToBytes(Main.sourceDirectory->text())) {
+    : Main(Dialogs, Clock),
+      Directory(Dialogs, ToBytes(Main.sourceDirectory->text())),
+      Missing(Dialogs) {
     Main.AttachWindows(Directory, Viewer);
+    Main.AttachMissingWindow(Missing);
     Main.show();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/clock.h"
 #include "qt/directory_window_view.h"
 #include "qt/main_window_view.h"
+#include "qt/missing_window_view.h"
 #include "qt/viewer_window_view.h"
 #include "ui/dialogs.h"
 
@@ -24,7 +25,7 @@ struct Message {
 };
 
 /// Dialogs answered by the test: message boxes are recorded (OnMessage runs while one would
-/// be open), the file dialog returns NextFileName.
+/// be open), the file dialogs return NextFileName.
 class TestDialogs : public Dialogs {
 public:
     void ShowMessage(DialogOwner owner, std::string_view text, std::string_view caption,
@@ -36,6 +37,9 @@ public:
     std::optional<std::string> EditText(DialogOwner owner, std::string_view caption,
                                         std::string_view prompt, std::string_view text,
                                         const std::vector<std::string>& choices) override;
+    std::optional<std::string> SaveFileName(DialogOwner owner,
+                                            const std::vector<FileFilter>& filters,
+                                            std::string_view suggestedName) override;
 
     std::vector<Message> Messages;
     std::function<void(const Message&)> OnMessage;
@@ -52,7 +56,7 @@ public:
     std::string ShortDate() const override { return "12.03.2006"; }
 };
 
-/// The three windows as the program creates them, on the test's dialogs; the directory
+/// The program's windows as the program creates them, on the test's dialogs; the directory
 /// window starts in the working directory current at construction.
 struct Program {
     Program();
@@ -65,6 +69,7 @@ struct Program {
     QtMainWindow Main;
     QtDirectoryWindow Directory;
     QtViewerWindow Viewer;
+    QtMissingWindow Missing;
 };
 
 /// Writes bytes into the file at path, creating or replacing it; fails the test when it

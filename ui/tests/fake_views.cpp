@@ -42,6 +42,15 @@ std::optional<std::string> FakeDialogs::EditText(DialogOwner, std::string_view,
     return typed;
 }
 
+std::optional<std::string> FakeDialogs::SaveFileName(DialogOwner,
+                                                     const std::vector<FileFilter>& filters,
+                                                     std::string_view suggestedName) {
+    LastFilters = filters;
+    LastSuggestedName = suggestedName;
+    ++SaveDialogs;
+    return NextFileName;
+}
+
 std::string FakeMainView::Text(MainControl control) const {
     const auto text = Texts.find(control);
     return text != Texts.end() ? text->second : std::string();
@@ -119,6 +128,41 @@ int FakeDirectoryView::Row(const std::string& text) const {
     return -1;
 }
 
+void FakeMissingView::SetText(MissingControl control, std::string_view text) {
+    if (control == MissingControl::Status) Display.push_back("Status " + std::string(text));
+    Texts[control] = text;
+}
+
+void FakeMissingView::ShowProgress(const ProgressState& state) {
+    Display.push_back("FileProgress " + std::to_string(state.Min) + "-" +
+                      std::to_string(state.Max) + " at " + std::to_string(state.Position) +
+                      (state.Visible ? " shown" : " hidden"));
+    Bar = state;
+}
+
+void FakeMissingView::ShowWindow() {
+    Visible = true;
+    ++Showings;
+}
+
+void FakeMissingView::PumpEvents() {
+    Display.push_back("Pump");
+    std::vector<std::function<void()>> actions;
+    actions.swap(pending_);
+    for (const auto& action : actions) action();
+}
+
+void FakeMissingView::ChooseMinLogs(int logs) {
+    MinLogsField = logs;
+    Behaviour->OnMinLogsChanged();
+}
+
+std::vector<std::string> FakeMissingView::RowTexts() const {
+    std::vector<std::string> texts;
+    for (const StationRow& row : Rows) texts.push_back(row[0] + " " + row[1] + " " + row[2]);
+    return texts;
+}
+
 void FakeViewerView::ShowInFront() {
     Visible = true;
     ++Showings;
@@ -127,11 +171,15 @@ void FakeViewerView::ShowInFront() {
 FakeProgram::FakeProgram(const std::string& startDirectory, DriveSystem drives)
     : Main(MainView, Dialogs, Clock),
       Directory(DirectoryView, Dialogs, startDirectory, std::move(drives)),
-      Viewer(ViewerView) {
+      Viewer(ViewerView),
+      Missing(MissingView, Dialogs) {
     MainView.Behaviour = &Main;
+    MissingView.Behaviour = &Missing;
     Main.OnCreate();
     Directory.OnCreate(MainView.Text(MainControl::SourceDirectory));
+    Missing.OnCreate();
     Main.AttachWindows(Directory, Viewer);
+    Main.AttachMissingWindow(Missing);
 }
 
 void FakeProgram::Browse() {

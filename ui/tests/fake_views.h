@@ -13,6 +13,7 @@
 #include "engine/tests/test_support.h"
 #include "ui/directory_window.h"
 #include "ui/main_window.h"
+#include "ui/missing_window.h"
 #include "ui/viewer_window.h"
 
 namespace talmiro::test {
@@ -26,7 +27,7 @@ struct Message {
 };
 
 /// Dialogs answered by the test: message boxes are recorded (OnMessage runs while one would
-/// be open), the file dialog returns NextFileName.
+/// be open), the file dialogs return NextFileName.
 class FakeDialogs : public Dialogs {
 public:
     void ShowMessage(DialogOwner owner, std::string_view text, std::string_view caption,
@@ -38,6 +39,9 @@ public:
     std::optional<std::string> EditText(DialogOwner owner, std::string_view caption,
                                         std::string_view prompt, std::string_view text,
                                         const std::vector<std::string>& choices) override;
+    std::optional<std::string> SaveFileName(DialogOwner owner,
+                                            const std::vector<FileFilter>& filters,
+                                            std::string_view suggestedName) override;
 
     std::vector<Message> Messages;
     /// The question boxes asked (their icon is Information), and the answers to give them, the
@@ -53,6 +57,8 @@ public:
     std::function<void(const Message&)> OnMessage;
     std::optional<std::string> NextFileName;  ///< nothing: the user cancels
     std::vector<FileFilter> LastFilters;
+    std::string LastSuggestedName;  ///< what the save dialog last offered
+    int SaveDialogs = 0;            ///< how often the save dialog was opened
 };
 
 /// The main window's controls as plain values. Setting the call sign to another text reports the
@@ -137,6 +143,46 @@ public:
     int CentredShowings = 0;
 };
 
+/// The missing-log window's controls as plain values; pumping events runs what the test queued.
+class FakeMissingView : public MissingWindowView {
+public:
+    void SetText(MissingControl control, std::string_view text) override;
+    int MinLogs() const override { return MinLogsField; }
+    void SetMinLogs(int logs) override { MinLogsField = logs; }
+    void SetRows(const std::vector<StationRow>& rows) override { Rows = rows; }
+    void Enable(MissingControl control, bool on) override { Enabled[control] = on; }
+    void ShowProgress(const ProgressState& state) override;
+    void Focus(MissingControl control) override { Focused = control; }
+    void ShowWindow() override;
+    void HideWindow() override { Visible = false; }
+    void PumpEvents() override;
+
+    /// Types logs into the minimum field as a user would: the field reports the change.
+    void ChooseMinLogs(int logs);
+
+    /// Queues action for the next pumping of events, which in a reading comes at once.
+    void DuringReading(std::function<void()> action) { pending_.push_back(std::move(action)); }
+
+    /// Returns the rows as "CALL logs lines", so a failure shows them whole.
+    std::vector<std::string> RowTexts() const;
+
+    MissingWindow* Behaviour = nullptr;
+    std::map<MissingControl, std::string> Texts;
+    int MinLogsField = 0;
+    std::vector<StationRow> Rows;
+    std::map<MissingControl, bool> Enabled;
+    ProgressState Bar;
+    std::optional<MissingControl> Focused;
+    bool Visible = false;
+    int Showings = 0;
+    /// What a reading shows, in order: every state of the bar ("FileProgress 0-3 at 1 shown"),
+    /// every status text ("Status Reading the logs...") and every pumping of events ("Pump").
+    std::vector<std::string> Display;
+
+private:
+    std::vector<std::function<void()>> pending_;
+};
+
 /// The viewer's text area and caption as plain values.
 class FakeViewerView : public ViewerWindowView {
 public:
@@ -151,7 +197,7 @@ public:
     int Showings = 0;
 };
 
-/// The three windows as the program creates them, on fake views and dialogs; the directory
+/// The program's windows as the program creates them, on fake views and dialogs; the directory
 /// window starts in startDirectory.
 struct FakeProgram {
     explicit FakeProgram(const std::string& startDirectory, DriveSystem drives = {});
@@ -164,9 +210,11 @@ struct FakeProgram {
     FakeMainView MainView;
     FakeDirectoryView DirectoryView;
     FakeViewerView ViewerView;
+    FakeMissingView MissingView;
     MainWindow Main;
     DirectoryWindow Directory;
     ViewerWindow Viewer;
+    MissingWindow Missing;
 };
 
 /// Returns path with the platform's separators joined to name.

@@ -9,6 +9,7 @@
 
 #include "ui/directory_window.h"
 #include "ui/main_window.h"
+#include "ui/missing_window.h"
 
 namespace talmiro {
 namespace {
@@ -60,6 +61,8 @@ TEST(WindowLayoutTest, EachControlLiesInItsClientArea) {
          Places<MainControl>(MainWindow::kLayout)},
         {"directory window", DirectoryWindow::kClientWidth, DirectoryWindow::kClientHeight,
          Places<DirectoryControl>(DirectoryWindow::kLayout)},
+        {"missing-log window", MissingWindow::kClientWidth, MissingWindow::kClientHeight,
+         Places<MissingControl>(MissingWindow::kLayout)},
     };
     for (const Window& window : windows) {
         SCOPED_TRACE(window.name);
