@@ -12,6 +12,7 @@
 #include "win32/directory_window_view.h"
 #include "win32/main_window_view.h"
 #include "win32/message_loop.h"
+#include "win32/missing_window_view.h"
 #include "win32/viewer_window_view.h"
 
 namespace {
@@ -51,8 +52,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         talmiro::Win32DirectoryWindow directoryWindow(
             dialogs, mainWindow.Text(talmiro::MainControl::SourceDirectory), mainWindow.Handle());
         talmiro::Win32ViewerWindow viewer;
+        talmiro::Win32MissingWindow missingWindow(dialogs, mainWindow.Handle());
         dialogs.SetOwners(mainWindow.Handle(), directoryWindow.Handle(), viewer.Handle());
+        dialogs.SetMissingWindow(missingWindow.Handle());
         mainWindow.AttachWindows(directoryWindow, viewer);
+        mainWindow.AttachMissingWindow(missingWindow);
         mainWindow.Behaviour().SetExchangeLayout(options.Exchange);
 
         mainWindow.Show();

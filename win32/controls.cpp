@@ -104,6 +104,48 @@ HWND CreateDropDownList(HWND parent, const Bounds& place, DWORD style, int id, H
     return list;
 }
 
+// The most a number field takes: more logs than any contest has.
+constexpr int kNumberFieldMax = 99999;
+
+// An edit field for digits with the arrows beside it inside its place; the arrows step the
+// number from 1 up, and so do the Up and Down keys in the field.
+LayoutControl CreateNumberField(HWND parent, const Bounds& place, DWORD style, int id, HFONT font) {
+    LayoutControl field;
+    field.Handle = CreateControl(parent, "EDIT", "", style | ES_NUMBER | ES_AUTOHSCROLL,
+                                 WS_EX_CLIENTEDGE, place, id, font);
+    HWND arrows = CreateControl(parent, UPDOWN_CLASSA, "",
+                                UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
+                                0, {0, 0, 0, 0}, id + 1, font);
+    SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(field.Handle), 0);
+    SendMessageW(arrows, UDM_SETRANGE32, 1, kNumberFieldMax);
+    field.Items.push_back(arrows);
+    return field;
+}
+
+// A report view: rows selected whole under column titles that sort nothing. The first column
+// takes the room the others leave; the others, for counts, stand right.
+HWND CreateTable(HWND parent, const Bounds& place, std::span<const std::string_view> columns,
+                 DWORD style, int id, HFONT font) {
+    HWND table =
+        CreateControl(parent, WC_LISTVIEWA, "",
+                      style | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                      WS_EX_CLIENTEDGE, place, id, font);
+    SendMessageW(table, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    constexpr int kCountWidth = 72;
+    const int rest = place.Width - GetSystemMetrics(SM_CXVSCROLL) - 4;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int others = static_cast<int>(columns.size() - 1) * kCountWidth;
+        std::wstring title = WideText(columns[i]);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.fmt = i == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT;
+        column.cx = i == 0 ? rest - others : kCountWidth;
+        column.pszText = title.data();
+        SendMessageW(table, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+    return table;
+}
+
 }  // namespace
 
 Font::Font(const FontLook& look)
@@ -166,6 +208,10 @@ LayoutControl CreateLayoutControl(HWND parent, ControlKind kind, const Bounds& p
                           WS_EX_CLIENTEDGE);
         case ControlKind::DriveSelector:
             return {CreateDropDownList(parent, place, tab | extraStyle, id, font), {}};
+        case ControlKind::NumberField:
+            return CreateNumberField(parent, place, tab | extraStyle, id, font);
+        case ControlKind::Table:
+            return {CreateTable(parent, place, items, tab | extraStyle, id, font), {}};
     }
     throw std::runtime_error("Cannot create a control of an unknown kind");
 }

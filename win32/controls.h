@@ -45,15 +45,16 @@ private:
 HWND CreateControl(HWND parent, const char* className, std::string_view text, DWORD style,
                    DWORD exStyle, const Bounds& bounds, int id, HFONT font);
 
-/// The system's controls made for one row of a window's layout: the control, and a radio
-/// group's buttons, from the top.
+/// The system's controls made for one row of a window's layout: the control, and those that
+/// go with it: a radio group's buttons, from the top, or a number field's arrows.
 struct LayoutControl {
     HWND Handle = nullptr;
     std::vector<HWND> Items;
 };
 
 /// Creates the control of kind at place with caption (a radio group with a button for each of
-/// items), in font, with the identifier id (a radio group's buttons take the ones after it),
+/// items, a table with a column titled by each), in font, with the identifier id (a radio
+/// group's buttons or a number field's arrows take the ones after it),
 /// as a tab stop when tabStop is set and with extraStyle added to the kind's styles; returns
 /// it. Throws std::runtime_error when the system refuses.
 LayoutControl CreateLayoutControl(HWND parent, ControlKind kind, const Bounds& place,

@@ -106,6 +106,7 @@ void Win32Dialogs::SetOwners(HWND mainWindow, HWND directoryWindow, HWND viewer)
 HWND Win32Dialogs::Owner(DialogOwner owner) const {
     HWND window = owner == DialogOwner::DirectoryWindow ? directoryWindow_
                   : owner == DialogOwner::Viewer        ? viewer_
+                  : owner == DialogOwner::MissingWindow ? missingWindow_
                                                         : mainWindow_;
     // A window that is gone (the program is ending) leaves the dialog without owner.
     return window != nullptr && IsWindow(window) ? window : nullptr;
@@ -117,22 +118,46 @@ void Win32Dialogs::ShowMessage(DialogOwner owner, std::string_view text, std::st
                 MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
-std::optional<std::string> Win32Dialogs::OpenFileName(DialogOwner owner,
-                                                      const std::vector<FileFilter>& filters) {
+namespace {
+
+// Runs the system's file dialog (run opens or saves) over owner with the filters, the first
+// one selected, and suggestedName in its name field; returns the full path chosen, or nothing
+// when the user cancelled.
+template <typename Run>
+std::optional<std::string> RunFileDialog(Run run, HWND owner,
+                                         const std::vector<FileFilter>& filters,
+                                         std::string_view suggestedName, DWORD flags) {
     const std::wstring filterList = WideText(FilterList(filters));
     std::wstring fileName(32768, L'\0');
+    const std::wstring suggested = WideText(suggestedName);
+    fileName.replace(0, suggested.size(), suggested);
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = Owner(owner);
+    dialog.hwndOwner = owner;
     dialog.lpstrFilter = filterList.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = fileName.data();
     dialog.nMaxFile = static_cast<DWORD>(fileName.size());
-    // No check that the file exists: a list that isn't there is reported when Start reads it.
-    dialog.Flags = OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_EXPLORER;
-    if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+    dialog.Flags = OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_EXPLORER | flags;
+    if (!run(&dialog)) return std::nullopt;
     fileName.resize(fileName.find(L'\0'));
     return Utf8Text(fileName);
+}
+
+}  // namespace
+
+std::optional<std::string> Win32Dialogs::OpenFileName(DialogOwner owner,
+                                                      const std::vector<FileFilter>& filters) {
+    // No check that the file exists: a list that isn't there is reported when Start reads it.
+    return RunFileDialog(GetOpenFileNameW, Owner(owner), filters, {}, 0);
+}
+
+std::optional<std::string> Win32Dialogs::SaveFileName(DialogOwner owner,
+                                                      const std::vector<FileFilter>& filters,
+                                                      std::string_view suggestedName) {
+    // The working directory stays the logs' directory, whatever folder the list goes to.
+    return RunFileDialog(GetSaveFileNameW, Owner(owner), filters, suggestedName,
+                         OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
 }
 
 Answer Win32Dialogs::Ask(DialogOwner owner, std::string_view text, std::string_view caption,

@@ -16,6 +16,8 @@ class Win32Dialogs : public Dialogs {
 public:
     /// Sets the windows that the dialogs belong to.
     void SetOwners(HWND mainWindow, HWND directoryWindow, HWND viewer);
+    /// Sets the missing-log window, which its dialogs belong to.
+    void SetMissingWindow(HWND missingWindow) { missingWindow_ = missingWindow; }
 
     void ShowMessage(DialogOwner owner, std::string_view text, std::string_view caption,
                      MessageIcon icon) override;
@@ -26,6 +28,9 @@ public:
     std::optional<std::string> EditText(DialogOwner owner, std::string_view caption,
                                         std::string_view prompt, std::string_view text,
                                         const std::vector<std::string>& choices) override;
+    std::optional<std::string> SaveFileName(DialogOwner owner,
+                                            const std::vector<FileFilter>& filters,
+                                            std::string_view suggestedName) override;
 
 private:
     HWND Owner(DialogOwner owner) const;
@@ -33,6 +38,7 @@ private:
     HWND mainWindow_ = nullptr;
     HWND directoryWindow_ = nullptr;
     HWND viewer_ = nullptr;
+    HWND missingWindow_ = nullptr;
 };
 
 /// Returns the filters as the file dialog takes them: each description and pattern ended by

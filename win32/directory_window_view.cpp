@@ -165,21 +165,7 @@ void Win32DirectoryWindow::SetFileNames(const std::vector<std::string>& names) {
 }
 
 void Win32DirectoryWindow::ShowWindow(bool centred) {
-    if (centred) {
-        // By its frame, on the screen its owner is on.
-        RECT frame;
-        GetWindowRect(Handle(), &frame);
-        const int width = frame.right - frame.left;
-        const int height = frame.bottom - frame.top;
-        RECT owner = frame;
-        if (HWND mainWindow = GetWindow(Handle(), GW_OWNER)) GetWindowRect(mainWindow, &owner);
-        const Bounds place =
-            CentreOnScreen(width, height,
-                           ScreenArea({owner.left, owner.top, owner.right - owner.left,
-                                       owner.bottom - owner.top}));
-        SetWindowPos(Handle(), nullptr, place.Left, place.Top, place.Width, place.Height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (centred) CentreOnOwnersScreen();
     ::ShowWindow(Handle(), SW_SHOW);
     SetForegroundWindow(Handle());
 }

@@ -34,12 +34,13 @@ void RegisterFormClass(const FormLook& look, WNDPROC windowProc) {
         throw std::runtime_error(std::string("Cannot register window class ") + look.ClassName);
 }
 
-// The progress bars and the hover hints are common controls; their classes are registered
-// once, before the first window.
+// The progress bars, the hover hints, a number field's arrows and the tables are common
+// controls; their classes are registered once, before the first window.
 void InitialiseCommonControls() {
     static const bool done = [] {
-        INITCOMMONCONTROLSEX controls{sizeof controls,
-                                      ICC_PROGRESS_CLASS | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_BAR_CLASSES |
+                                                           ICC_TAB_CLASSES | ICC_UPDOWN_CLASS |
+                                                           ICC_LISTVIEW_CLASSES};
         return InitCommonControlsEx(&controls) != FALSE;
     }();
     (void)done;
@@ -69,6 +70,20 @@ Bounds ScreenArea(const Bounds& frame) {
 }
 
 Form::~Form() { Destroy(); }
+
+void Form::CentreOnOwnersScreen() {
+    RECT frame;
+    GetWindowRect(window_, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    RECT owner = frame;
+    if (HWND ownerWindow = GetWindow(window_, GW_OWNER)) GetWindowRect(ownerWindow, &owner);
+    const Bounds place = CentreOnScreen(
+        width, height,
+        ScreenArea({owner.left, owner.top, owner.right - owner.left, owner.bottom - owner.top}));
+    SetWindowPos(window_, nullptr, place.Left, place.Top, place.Width, place.Height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void Form::Destroy() {
     if (window_ != nullptr) DestroyWindow(window_);

@@ -49,6 +49,10 @@ public:
     /// Destroys the window and its controls; nothing when it is gone already.
     void Destroy();
 
+    /// Centres the window's frame on the free area of the screen that its owner is on (its
+    /// own, without an owner).
+    void CentreOnOwnersScreen();
+
 protected:
     Form() = default;
     virtual ~Form();

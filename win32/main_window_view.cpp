@@ -11,6 +11,7 @@
 #include "engine/wide_text.h"
 #include "win32/directory_window_view.h"
 #include "win32/message_loop.h"
+#include "win32/missing_window_view.h"
 #include "win32/viewer_window_view.h"
 
 namespace talmiro {
@@ -170,6 +171,11 @@ void Win32MainWindow::AttachWindows(Win32DirectoryWindow& directoryWindow,
     behaviour_.AttachWindows(directoryWindow.Behaviour(), viewer.Behaviour());
 }
 
+void Win32MainWindow::AttachMissingWindow(Win32MissingWindow& missingWindow) {
+    missingWindow_ = &missingWindow;
+    behaviour_.AttachMissingWindow(missingWindow.Behaviour());
+}
+
 void Win32MainWindow::Show() {
     ShowWindow(Handle(), SW_SHOW);
     UpdateWindow(Handle());
@@ -270,6 +276,7 @@ void Win32MainWindow::WaitForEvents(int milliseconds) {
 
 void Win32MainWindow::EndProgram() {
     if (viewer_ != nullptr) viewer_->Destroy();
+    if (missingWindow_ != nullptr) missingWindow_->Destroy();
     if (directoryWindow_ != nullptr) directoryWindow_->Destroy();
     Destroy();
     PostQuitMessage(0);

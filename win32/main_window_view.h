@@ -13,6 +13,7 @@
 namespace talmiro {
 
 class Win32DirectoryWindow;
+class Win32MissingWindow;
 class Win32ViewerWindow;
 
 /// The main window on the system's own controls, over its behaviour.
@@ -24,6 +25,9 @@ public:
 
     /// Hands over the directory window and the viewer, which are created after this window.
     void AttachWindows(Win32DirectoryWindow& directoryWindow, Win32ViewerWindow& viewer);
+
+    /// Hands over the missing-log window, which is created after this window.
+    void AttachMissingWindow(Win32MissingWindow& missingWindow);
 
     /// Shows the window, with the input focus in the control that has it (at first the call-sign
     /// field).
@@ -84,6 +88,7 @@ private:
     std::vector<LayoutControl> controls_;  // in the order of the window's layout
     Win32DirectoryWindow* directoryWindow_ = nullptr;
     Win32ViewerWindow* viewer_ = nullptr;
+    Win32MissingWindow* missingWindow_ = nullptr;
     HWND hints_ = nullptr;       // the hover hints of the directory and list fields
     HACCEL menuKeys_ = nullptr;  // the shortcuts of the menu commands
 };
