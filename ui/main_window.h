@@ -362,6 +362,7 @@ inline constexpr MainMenuCommand kMainMenu[] = {
     {MainMenu::Contest, "&Start", "F5", &MainWindow::OnStart},
     {MainMenu::Contest, "&Exchange layout...", "Ctrl+E", &MainWindow::OnChooseExchange, true},
     {MainMenu::Contest, "&Detect exchange layout", "Ctrl+T", &MainWindow::OnDetectExchange},
+    {MainMenu::Contest, "&Missing logs...", "Ctrl+M", &MainWindow::OnMissingLogs, true},
     {MainMenu::Help, "&Info", "F1", &MainWindow::OnInfo},
 };
 // clang-format on
