@@ -635,6 +635,64 @@ Use the exchange layout \"$detected\" for the next runs?"
 list_run detected "talmiro-cli --list --order serial --no-annotation --exchange \"$detected\""
 end
 
+begin 10d '"Missing logs..." lists who sent no log; "Use as list" saves it in the "Save As" dialog and Start rebuilds them all'
+# Two more stations' logs, so that besides the stations the example logs name, QX7GH and QX8JK
+# sent no log; talmiro-cli lists and rebuilds them from a copy, with the options and the layout
+# that the steps before chose.
+for call in QX6AA QX6BB; do
+    printf '%s\r\n' "START-OF-LOG: 3.0" "CALLSIGN: $call" \
+        "QSO: 14000 CW 2006-03-12 0900 $call 599 001 QX7GH 599 010" \
+        "QSO: 14000 CW 2006-03-12 0901 $call 599 002 QX8JK 599 011" \
+        "QSO: 7000 CW 2006-03-12 0902 $call 599 003 QX8JK 599 012" \
+        "END-OF-LOG:" >"$logs/$call.log"
+done
+rm -rf "$logs/TALMIRO"
+cp -r "$logs" "$scratch/missing"
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/missing")" --missing --exchange "$detected" \
+    --write-list "$(windows_path "$scratch/cli-missing.txt")" >/dev/null 2>"$scratch/cli.err" </dev/null
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/missing")" \
+    --list "$(windows_path "$scratch/cli-missing.txt")" --order serial --no-annotation \
+    --exchange "$detected" >/dev/null 2>>"$scratch/cli.err" </dev/null
+[ -s "$scratch/cli-missing.txt" ] || fail "talmiro-cli wrote no missing list: $(tr -d '\r' <"$scratch/cli.err")"
+grep -q '^QX8JK' "$scratch/cli-missing.txt" || fail "talmiro-cli's missing list lacks QX8JK"
+takes_keys "$main" || fail "the main window does not take the keys"
+xdotool key ctrl+m
+if missing=$(window '^Missing logs$'); then
+    takes_keys "$missing" || fail "the missing-log window does not take the keys"
+    # Not saved yet: "Use as list" (Alt+U) asks for the file first.
+    xdotool key alt+u
+    if dialog=$(window '^Save As$' 20); then
+        takes_keys "$dialog" || fail "the Save As dialog does not take the keys"
+        xdotool type --delay 10 "$(windows_path "$scratch/missing.txt")"
+        xdotool key Return
+        vanishes "$dialog" || fail "Enter does not close the Save As dialog"
+        vanishes "$missing" || fail "\"Use as list\" does not close the missing-log window"
+        cmp -s "$scratch/missing.txt" "$scratch/cli-missing.txt" ||
+            fail "the saved list differs from talmiro-cli's: $(od -c "$scratch/missing.txt" 2>&1 | head -n 2 | tr '\n' ' ')"
+        # Start has the focus: Enter presses it.
+        takes_keys "$main" || fail "the main window does not take the keys again"
+        n=$(boxes)
+        xdotool key Return
+        answer Information "$n" 'End of logs generation!
+Data were saved in TALMIRO directory.'
+        written=$(ls "$logs/TALMIRO" 2>/dev/null | tr '\n' ' ')
+        expected=$(ls "$scratch/missing/TALMIRO" | tr '\n' ' ')
+        [ "$written" = "$expected" ] || fail "TALMIRO holds '$written', not '$expected' as talmiro-cli's"
+        for log in $expected; do
+            cmp -s "$logs/TALMIRO/$log" "$scratch/missing/TALMIRO/$log" ||
+                fail "$log differs from the one talmiro-cli writes"
+        done
+        shown=$(field "$main" 320 74)
+        [ "$shown" = "$(windows_path "$scratch/missing.txt" | tr 'A-Z' 'a-z')" ] ||
+            fail "the list field holds '$shown', not the saved list"
+    else
+        fail "no window captioned \"Save As\""
+    fi
+else
+    fail "Ctrl+M opened no window captioned \"Missing logs\""
+fi
+end
+
 # Clicks Exit and checks that the program ends with status 0 within 5 s; ends it otherwise.
 exits() {
     click "$main" 524 140
