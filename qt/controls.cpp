@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "qt/file_system_lists.h"
@@ -135,6 +137,12 @@ void ChainTabOrder(const std::vector<QWidget*>& controls) {
         }
     }
     for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+void WaitForWindowEvents(int milliseconds) {
+    // A timer that does nothing ends the wait when no other event comes before it.
+    QTimer::singleShot(milliseconds, QCoreApplication::instance(), [] {});
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace talmiro

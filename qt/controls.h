@@ -42,6 +42,10 @@ std::vector<QWidget*> CreateControls(QWidget* window,
     return controls;
 }
 
+/// Lets the event loop handle the windows' events, waiting up to milliseconds for one when none
+/// is pending, then returns.
+void WaitForWindowEvents(int milliseconds);
+
 /// Returns the control made for id among controls (as CreateControls returns them), as the
 /// widget type its kind is made as.
 template <typename Type, typename Control>

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -160,11 +159,7 @@ void QtMainWindow::Place(MainControl control, const Bounds& bounds) {
 
 void QtMainWindow::PumpEvents() { QCoreApplication::processEvents(); }
 
-void QtMainWindow::WaitForEvents(int milliseconds) {
-    // A timer that does nothing ends the wait when no other event comes before it.
-    QTimer::singleShot(milliseconds, this, [] {});
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
+void QtMainWindow::WaitForEvents(int milliseconds) { WaitForWindowEvents(milliseconds); }
 
 void QtMainWindow::EndProgram() { emit ProgramEnds(); }
 

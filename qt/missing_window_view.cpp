@@ -1,7 +1,6 @@
 #include "qt/missing_window_view.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QShortcut>
 #include <QSignalBlocker>
 
@@ -93,7 +92,7 @@ void QtMissingWindow::ShowWindow() {
 
 void QtMissingWindow::HideWindow() { hide(); }
 
-void QtMissingWindow::PumpEvents() { QCoreApplication::processEvents(); }
+void QtMissingWindow::WaitForEvents(int milliseconds) { WaitForWindowEvents(milliseconds); }
 
 void QtMissingWindow::closeEvent(QCloseEvent* event) {
     behaviour_.OnClose();

@@ -33,7 +33,7 @@ public:
     void Focus(MissingControl control) override;
     void ShowWindow() override;
     void HideWindow() override;
-    void PumpEvents() override;
+    void WaitForEvents(int milliseconds) override;
 
     QLabel* minLogsLabel;
     QSpinBox* minLogs;

@@ -1,11 +1,9 @@
 #include "ui/main_window.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "engine/file_error.h"
@@ -214,29 +212,17 @@ void MainWindow::RunList(const std::string& listPath, const RunSettings& setting
         ListFinished();
         return;
     }
-    // The batch runs on threads of its own; its events wait in progress until this thread,
-    // between the window's events, shows them.
-    QueuedProgress progress;
-    Generator batch(progress, clock_);
-    std::exception_ptr failure;
-    std::atomic<bool> over{false};
-    {
-        const std::jthread worker([&] {
-            try {
-                batch.RunCallsSingleScan(calls, settings);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            over.store(true, std::memory_order_release);
-        });
-        // The window answers at least once in every list run, however soon the batch is done.
-        do {
-            progress.ReplayOnto(*this);
+    // The batch runs on threads of its own; its events wait until this thread, between the
+    // window's events, shows them. The window answers at least once in every list run.
+    const std::exception_ptr failure = RunBesideWindow(
+        [&](ProgressSink& progress) {
+            Generator(progress, clock_).RunCallsSingleScan(calls, settings);
+        },
+        *this,
+        [this] {
             ShowWhenDue();
             view_.WaitForEvents(static_cast<int>(kProgressInterval.count()));
-        } while (!over.load(std::memory_order_acquire));
-    }
-    progress.ReplayOnto(*this);
+        });
     if (written_ > 0) {
         // The directory window lists what the source directory holds now, once for the list.
         try {

@@ -1,9 +1,12 @@
 #include "ui/missing_window.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
+#include <utility>
 
 #include "engine/file_error.h"
+#include "ui/queued_progress.h"
 
 namespace talmiro {
 
@@ -68,14 +71,29 @@ void MissingWindow::Read() {
     try {
         // Every station that one log names or more: a change of the minimum then takes the
         // rows from these, in the same order, without reading the logs again.
-        named_ = FindMissingLogs(sources_, 1, layout_, *this);
+        named_ = FindWhileAnswering();
     } catch (const FileError&) {
-        SetBar(fileBar_.Max, 0, false);
+        HideBar();
         view_.SetText(MissingControl::Status, "");
         throw;
     }
-    SetBar(fileBar_.Max, 0, false);
+    HideBar();
     ShowListed();
+}
+
+std::vector<MissingLog> MissingWindow::FindWhileAnswering() {
+    // The finder reads on a thread of its own; its events wait until this thread, between the
+    // window's events, takes them into the file bar, shown at most once a wait.
+    std::vector<MissingLog> found;
+    const std::exception_ptr failure = RunBesideWindow(
+        [&](ProgressSink& progress) { found = FindMissingLogs(sources_, 1, layout_, progress); },
+        *this,
+        [this] {
+            ShowBar();
+            view_.WaitForEvents(static_cast<int>(MainWindow::kProgressInterval.count()));
+        });
+    if (failure) std::rethrow_exception(failure);
+    return found;
 }
 
 void MissingWindow::ShowListed() {
@@ -138,13 +156,21 @@ void MissingWindow::ScanStarted(int files) { SetBar(files, 0, true); }
 
 void MissingWindow::FileReached(int index) { SetBar(fileBar_.Max, index, true); }
 
-void MissingWindow::YieldPoint() { view_.PumpEvents(); }
-
 void MissingWindow::SetBar(int max, int position, bool visible) {
     fileBar_.Min = 0;
     fileBar_.Max = std::max(0, max);
     fileBar_.Position = std::clamp(position, 0, fileBar_.Max);
     fileBar_.Visible = visible;
+    barWaiting_ = true;
+}
+
+void MissingWindow::HideBar() {
+    SetBar(fileBar_.Max, 0, false);
+    ShowBar();
+}
+
+void MissingWindow::ShowBar() {
+    if (!std::exchange(barWaiting_, false)) return;
     view_.ShowProgress(fileBar_);
 }
 

@@ -57,14 +57,17 @@ public:
     virtual void ShowWindow() = 0;
     /// Hides the window.
     virtual void HideWindow() = 0;
-    /// Lets the event loop handle every pending event, then returns.
-    virtual void PumpEvents() = 0;
+    /// Lets the event loop handle the user's events, waiting up to milliseconds for one when
+    /// none is pending, then returns.
+    virtual void WaitForEvents(int milliseconds) = 0;
 };
 
 /// What the missing-log window does: reads the source logs once and lists the stations that
 /// other logs name as received call but that sent no log, as talmiro-cli --missing lists them,
 /// for a minimum number of logs the user chooses; saves them as a call-sign list and hands the
-/// list to the main window for its next run. Every handler runs under the program's error guard.
+/// list to the main window for its next run. The logs are read on a thread of their own while
+/// the window answers and shows the file bar, at the main window's rate. Every handler runs
+/// under the program's error guard.
 class MissingWindow : public ProgressSink {
 public:
     /// The window's client area and caption.
@@ -140,16 +143,19 @@ public:
     /// "Close", Esc or the close box: hides the window.
     void OnClose();
 
-    // ProgressSink: the reading, shown on the file bar.
+    // ProgressSink: the reading's events, handed over from its thread; the file bar follows
+    // them when it is next shown.
     void ScanStarted(int files) override;
     void FileReached(int index) override;
-    void YieldPoint() override;
 
 private:
     void Read();
+    std::vector<MissingLog> FindWhileAnswering();
     bool SaveList();
     void ShowListed();
     void SetBar(int max, int position, bool visible);
+    void ShowBar();
+    void HideBar();
 
     MissingWindowView& view_;
     Dialogs& dialogs_;
@@ -159,6 +165,7 @@ private:
     std::vector<MissingLog> listed_;  // those named by at least the minimum of logs
     std::string savedPath_;           // where the list as it stands was last saved; empty: not
     ProgressState fileBar_{0, 100, 0, false};
+    bool barWaiting_ = false;  // the file bar changed since the view last showed it
     bool reading_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "ui/queued_progress.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
 
 namespace talmiro {
@@ -91,6 +93,30 @@ void QueuedProgress::RecordWritten(int index) { Add(Kind::RecordWritten, index);
 void QueuedProgress::CheckLogWritten(const std::string& callSign, const std::string& path,
                                      int records) {
     Add(Kind::CheckLogWritten, records, callSign, path);
+}
+
+std::exception_ptr RunBesideWindow(const std::function<void(ProgressSink&)>& work,
+                                   ProgressSink& sink, const std::function<void()>& answer) {
+    QueuedProgress progress;
+    std::exception_ptr failure;
+    std::atomic<bool> over{false};
+    {
+        const std::jthread worker([&] {
+            try {
+                work(progress);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            over.store(true, std::memory_order_release);
+        });
+        // The window answers at least once, however soon the work is done.
+        do {
+            progress.ReplayOnto(sink);
+            answer();
+        } while (!over.load(std::memory_order_acquire));
+    }
+    progress.ReplayOnto(sink);
+    return failure;
 }
 
 }  // namespace talmiro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -69,5 +71,12 @@ private:
     std::mutex mutex_;
     std::vector<Event> events_;  // under mutex_, in the order they came
 };
+
+/// Runs work on a thread of its own with a QueuedProgress as its sink, while this thread, at
+/// least once and until work is over, replays what came onto sink and then calls answer (which
+/// shows what is due and lets the window handle its events); then replays the last events.
+/// Returns what work threw, or nothing.
+std::exception_ptr RunBesideWindow(const std::function<void(ProgressSink&)>& work,
+                                   ProgressSink& sink, const std::function<void()>& answer);
 
 }  // namespace talmiro

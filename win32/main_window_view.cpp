@@ -269,10 +269,7 @@ void Win32MainWindow::Place(MainControl control, const Bounds& bounds) {
 
 void Win32MainWindow::PumpEvents() { PumpMessages(); }
 
-void Win32MainWindow::WaitForEvents(int milliseconds) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(milliseconds), QS_ALLINPUT);
-    PumpMessages();
-}
+void Win32MainWindow::WaitForEvents(int milliseconds) { WaitForMessages(milliseconds); }
 
 void Win32MainWindow::EndProgram() {
     if (viewer_ != nullptr) viewer_->Destroy();

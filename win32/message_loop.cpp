@@ -77,6 +77,11 @@ void PumpMessages() {
     }
 }
 
+void WaitForMessages(int milliseconds) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(milliseconds), QS_ALLINPUT);
+    PumpMessages();
+}
+
 int RunMessageLoop() {
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -28,6 +28,10 @@ void DispatchWindowMessage(MSG& message);
 /// message loop; an exception that escaped a window procedure meanwhile is thrown here.
 void PumpMessages();
 
+/// Waits up to milliseconds for a message when none is pending, then handles every pending
+/// message as PumpMessages does.
+void WaitForMessages(int milliseconds);
+
 /// Runs the message loop until the program is asked to quit; returns the exit code. Throws
 /// an exception that escaped a window procedure.
 int RunMessageLoop();

@@ -110,7 +110,7 @@ void Win32MissingWindow::ShowWindow() {
 
 void Win32MissingWindow::HideWindow() { ::ShowWindow(Handle(), SW_HIDE); }
 
-void Win32MissingWindow::PumpEvents() { PumpMessages(); }
+void Win32MissingWindow::WaitForEvents(int milliseconds) { WaitForMessages(milliseconds); }
 
 LRESULT Win32MissingWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

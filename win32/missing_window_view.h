@@ -29,7 +29,7 @@ public:
     void Focus(MissingControl control) override;
     void ShowWindow() override;
     void HideWindow() override;
-    void PumpEvents() override;
+    void WaitForEvents(int milliseconds) override;
 
     HWND minLogsLabel = nullptr;
     HWND minLogs = nullptr;        ///< the field for the number

@@ -8,6 +8,16 @@
 #include "engine/text_file.h"
 
 namespace talmiro::test {
+namespace {
+
+// Runs the queued actions, first first; those that they queue wait for the next time.
+void RunActions(std::vector<std::function<void()>>& queued) {
+    std::vector<std::function<void()>> actions;
+    actions.swap(queued);
+    for (const auto& action : actions) action();
+}
+
+}  // namespace
 
 void FakeDialogs::ShowMessage(DialogOwner owner, std::string_view text, std::string_view caption,
                               MessageIcon icon) {
@@ -92,11 +102,7 @@ void FakeMainView::WaitForEvents(int milliseconds) {
 
 std::chrono::steady_clock::time_point FakeMainView::Now() const { return time_ += ClockStep; }
 
-void FakeMainView::RunPending() {
-    std::vector<std::function<void()>> actions;
-    actions.swap(pending_);
-    for (const auto& action : actions) action();
-}
+void FakeMainView::RunPending() { RunActions(pending_); }
 
 void FakeMainView::Type(const std::string& text) {
     for (const char c : text) {
@@ -143,13 +149,14 @@ void FakeMissingView::ShowProgress(const ProgressState& state) {
 void FakeMissingView::ShowWindow() {
     Visible = true;
     ++Showings;
+    RunActions(shown_);
 }
 
-void FakeMissingView::PumpEvents() {
-    Display.push_back("Pump");
-    std::vector<std::function<void()>> actions;
-    actions.swap(pending_);
-    for (const auto& action : actions) action();
+void FakeMissingView::WaitForEvents(int milliseconds) {
+    Display.push_back("Wait");
+    RunActions(pending_);
+    // The reading's thread goes on meanwhile; the wait itself is as short as can be.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, 1)));
 }
 
 void FakeMissingView::ChooseMinLogs(int logs) {

@@ -155,13 +155,15 @@ public:
     void Focus(MissingControl control) override { Focused = control; }
     void ShowWindow() override;
     void HideWindow() override { Visible = false; }
-    void PumpEvents() override;
+    void WaitForEvents(int milliseconds) override;
 
     /// Types logs into the minimum field as a user would: the field reports the change.
     void ChooseMinLogs(int logs);
 
-    /// Queues action for the next pumping of events, which in a reading comes at once.
+    /// Queues action for the next wait for events, which in a reading comes at once.
     void DuringReading(std::function<void()> action) { pending_.push_back(std::move(action)); }
+    /// Queues action for the next time the window is shown in front, before its reading.
+    void WhenShown(std::function<void()> action) { shown_.push_back(std::move(action)); }
 
     /// Returns the rows as "CALL logs lines", so a failure shows them whole.
     std::vector<std::string> RowTexts() const;
@@ -176,11 +178,12 @@ public:
     bool Visible = false;
     int Showings = 0;
     /// What a reading shows, in order: every state of the bar ("FileProgress 0-3 at 1 shown"),
-    /// every status text ("Status Reading the logs...") and every pumping of events ("Pump").
+    /// every status text ("Status Reading the logs...") and every wait for events ("Wait").
     std::vector<std::string> Display;
 
 private:
     std::vector<std::function<void()>> pending_;
+    std::vector<std::function<void()>> shown_;
 };
 
 /// The viewer's text area and caption as plain values.

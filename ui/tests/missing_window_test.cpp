@@ -130,7 +130,7 @@ TEST_F(MissingWindowTest, AnotherMinimumListsWhatTheCommandLineListsForIt) {
         EXPECT_EQ(View().Enabled[MissingControl::SaveList], !c.rows.empty());
         EXPECT_EQ(View().Enabled[MissingControl::UseList], !c.rows.empty());
     }
-    EXPECT_EQ(std::count(View().Display.begin(), View().Display.end(), "Pump"), 0)
+    EXPECT_EQ(std::count(View().Display.begin(), View().Display.end(), "Wait"), 0)
         << "the logs were read again";
 }
 
@@ -248,27 +248,38 @@ TEST_F(MissingWindowTest, UseAsListAsksForAFileAndDoesNothingWhenCancelled) {
     EXPECT_TRUE(View().Visible);
 }
 
-// The file bar follows the files as a run's does; the window handles its events after each
-// opening and each block, and the bar is hidden again at the end.
+// The file bar follows the files as a run's does, shown at most once between two waits for
+// the window's events, however many files the reading's thread reached meanwhile, and hidden
+// again at the end; the window answers at least once.
 TEST_F(MissingWindowTest, TheFileBarFollowsTheReading) {
     program_.Browse();
     View().Display.clear();
     program_.Main.OnMissingLogs();
-    EXPECT_EQ(View().Display, (Lines{
-                                  "Status Reading the logs...",
-                                  "FileProgress 0-3 at 0 shown",
-                                  "FileProgress 0-3 at 0 shown",
-                                  "Pump",
-                                  "Pump",
-                                  "FileProgress 0-3 at 1 shown",
-                                  "Pump",
-                                  "Pump",
-                                  "FileProgress 0-3 at 2 shown",
-                                  "Pump",
-                                  "Pump",
-                                  "FileProgress 0-3 at 0 hidden",
-                                  "Status 2 stations sent no log.",
-                              }));
+    const Lines& display = View().Display;
+    ASSERT_GE(display.size(), 4u);
+    EXPECT_EQ(display.front(), "Status Reading the logs...");
+    EXPECT_EQ(display[display.size() - 2], "FileProgress 0-3 at 0 hidden");
+    EXPECT_EQ(display.back(), "Status 2 stations sent no log.");
+    const std::string shown = "FileProgress 0-3 at ";
+    int waits = 0;
+    int position = 0;
+    bool barShownSinceWait = false;
+    for (std::size_t i = 1; i + 2 < display.size(); ++i) {
+        SCOPED_TRACE(display[i]);
+        if (display[i] == "Wait") {
+            ++waits;
+            barShownSinceWait = false;
+            continue;
+        }
+        ASSERT_TRUE(display[i].starts_with(shown) && display[i].ends_with(" shown"));
+        EXPECT_FALSE(barShownSinceWait) << "the bar was shown twice without a wait between";
+        barShownSinceWait = true;
+        const int at = std::stoi(display[i].substr(shown.size()));
+        EXPECT_GE(at, position) << "the bar went back";
+        EXPECT_LE(at, 2);
+        position = at;
+    }
+    EXPECT_GE(waits, 1);
 }
 
 // While the logs are read the window answers, but nothing else begins: no save, no second
@@ -308,7 +319,8 @@ TEST_F(MissingWindowTest, NeedsTheDirectoryAndReportsALogThatCannotBeRead) {
 
     program_.Dialogs.Messages.clear();
     program_.Browse();
-    View().DuringReading([&] { std::filesystem::remove(Join(Logs(), "c.log")); });
+    // Gone once it is listed, before the reading comes to it.
+    View().WhenShown([&] { std::filesystem::remove(Join(Logs(), "c.log")); });
     program_.Main.OnMissingLogs();
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].Text, "File not found.\n" + Join(Logs(), "c.log") +
