@@ -43,6 +43,7 @@ int main(int argc, char* argv[]) {
     dialogs.SetOwners(&mainWindow, &directoryWindow, &viewer);
     dialogs.SetMissingWindow(&missingWindow);
     mainWindow.Behaviour().SetExchangeLayout(options.Exchange);
+    mainWindow.Behaviour().SetOutputDirectory(options.Output);
     mainWindow.AttachWindows(directoryWindow, viewer);
     mainWindow.AttachMissingWindow(missingWindow);
     QObject::connect(&mainWindow, &talmiro::QtMainWindow::ProgramEnds, &application,

@@ -58,6 +58,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         mainWindow.AttachWindows(directoryWindow, viewer);
         mainWindow.AttachMissingWindow(missingWindow);
         mainWindow.Behaviour().SetExchangeLayout(options.Exchange);
+        mainWindow.Behaviour().SetOutputDirectory(options.Output);
 
         mainWindow.Show();
         return talmiro::RunMessageLoop();

@@ -29,11 +29,11 @@
 
 #include "cli/cli_progress.h"
 #include "cli/options.h"
-#include "cli/paths.h"
 #include "engine/exchange_detection.h"
 #include "engine/file_error.h"
 #include "engine/generator.h"
 #include "engine/missing_logs.h"
+#include "engine/paths.h"
 #include "engine/source_files.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/help_text.h"
-#include "cli/paths.h"
 #include "engine/missing_logs.h"
+#include "engine/paths.h"
 #include "engine/qso_field.h"
 #include "engine/text.h"
 #include "engine/text_file.h"

@@ -1,5 +1,6 @@
 #include "qt/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -69,6 +70,17 @@ std::optional<std::string> QtDialogs::SaveFileName(DialogOwner owner,
                                                    const std::vector<FileFilter>& filters,
                                                    std::string_view suggestedName) {
     return RunFileDialog(Owner(owner), QFileDialog::AcceptSave, filters, suggestedName);
+}
+
+std::optional<std::string> QtDialogs::ChooseFolder(DialogOwner owner, std::string_view caption,
+                                                   std::string_view start) {
+    // Qt's own dialog, as for the files, showing folders alone.
+    QFileDialog dialog(Owner(owner), ToQString(caption), ToQString(start));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return ToBytes(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }
 
 Answer QtDialogs::Ask(DialogOwner owner, std::string_view text, std::string_view caption,

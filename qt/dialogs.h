@@ -29,6 +29,8 @@ public:
     std::optional<std::string> SaveFileName(DialogOwner owner,
                                             const std::vector<FileFilter>& filters,
                                             std::string_view suggestedName) override;
+    std::optional<std::string> ChooseFolder(DialogOwner owner, std::string_view caption,
+                                            std::string_view start) override;
 
 private:
     QWidget* Owner(DialogOwner owner) const;

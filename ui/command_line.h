@@ -14,6 +14,9 @@ struct DesktopOptions {
     bool Version = false;  ///< --version: print the version and end
     /// --exchange WORDS: the contest's exchange layout; "rst serial" when not given.
     ExchangeLayout Exchange;
+    /// --output DIR: the folder for the check logs, made a full path; empty when not given, for
+    /// TALMIRO in the source directory.
+    std::string Output;
     /// What is wrong with the arguments, empty when nothing is: the program says it and ends.
     std::string Error;
 };

@@ -44,6 +44,11 @@ public:
     virtual std::optional<std::string> OpenFileName(DialogOwner owner,
                                                     const std::vector<FileFilter>& filters) = 0;
 
+    /// Runs the folder dialog over owner with caption, opening on start (when it is given and
+    /// exists); returns the full path of the folder chosen, or nothing when the user cancelled.
+    virtual std::optional<std::string> ChooseFolder(DialogOwner owner, std::string_view caption,
+                                                    std::string_view start) = 0;
+
     /// Shows a modal box with text, caption, a question mark and the buttons "Yes", "No" and,
     /// when withCancel, "Cancel" over owner; returns the button pressed. Esc and the close box
     /// are Cancel, or No in a box without it.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/file_error.h"
+#include "engine/paths.h"
 #include "engine/qso_field.h"
 #include "engine/record_order.h"
 #include "engine/text.h"
@@ -125,9 +126,15 @@ void MainWindow::SetExchangeLayout(const ExchangeLayout& layout) {
     ShowSettings();
 }
 
+void MainWindow::SetOutputDirectory(std::string directory) {
+    outputDir_ = std::move(directory);
+    ShowSettings();
+}
+
 std::string MainWindow::SettingsText() const {
-    return "Exchange layout: " + exchange_.Words() +
-           "     Check logs: TALMIRO in the source directory";
+    return "Exchange layout: " + exchange_.Words() + "     Check logs: " +
+           (outputDir_.empty() ? std::string("TALMIRO in the source directory")
+                               : ShortenPath(outputDir_, kPathFieldLength));
 }
 
 void MainWindow::ShowSettings() { view_.SetText(MainControl::SettingsLine, SettingsText()); }
@@ -166,6 +173,8 @@ void MainWindow::Start() {
     RunSettings settings;
     settings.Sources.Directory = directoryWindow_->SourceDirectory();
     settings.Sources.FileNames = directoryWindow_->SourceFileNames();
+    if (OutputRefused(settings.Sources.Directory, outputDir_)) return;
+    settings.OutputDir = outputDir_;
     const std::optional<ExchangeLayout> exchange = LayoutForRun(settings.Sources);
     if (!exchange || refuseWithoutSerial(*exchange)) return;
     settings.WholeRecord = view_.KeepAnnotation();
@@ -186,8 +195,8 @@ void MainWindow::Start() {
         RunList(listPath, settings);
         ShowWaiting();
         dialogs_.ShowMessage(DialogOwner::MainWindow,
-                             ListRunText(written_, nothingFound_, skipped_), "Information",
-                             MessageIcon::Information);
+                             ListRunText(written_, nothingFound_, skipped_, settings.OutputDir),
+                             "Information", MessageIcon::Information);
         return;
     }
     const std::optional<WrittenLog> written = generator_.GenerateLog(callSign, settings);
@@ -246,6 +255,13 @@ bool MainWindow::SourcesChosen() {
     dialogs_.ShowMessage(DialogOwner::MainWindow, "Directory are not set!", "Error",
                          MessageIcon::Error);
     return false;
+}
+
+bool MainWindow::OutputRefused(const std::string& sourceDirectory, const std::string& outputDir) {
+    // The next run would read its own check logs among the logs.
+    if (outputDir.empty() || !SameDirectory(outputDir, sourceDirectory)) return false;
+    dialogs_.ShowMessage(DialogOwner::MainWindow, kOutputIsSourceText, "Error", MessageIcon::Error);
+    return true;
 }
 
 std::optional<ExchangeLayout> MainWindow::LayoutForRun(const SourceSelection& sources) {
@@ -372,6 +388,24 @@ void MainWindow::UseCallList(const std::string& path) {
     view_.SetText(MainControl::CallList, ShortenPath(shown, kPathFieldLength));
     view_.SetHint(MainControl::CallList, shown);
 }
+
+void MainWindow::OnChooseOutputDirectory() {
+    RunHandler(dialogs_, DialogOwner::MainWindow, [this] {
+        const bool sourcesChosen = !view_.Text(MainControl::SourceDirectory).empty();
+        const std::string start = !outputDir_.empty() ? outputDir_
+                                  : sourcesChosen     ? directoryWindow_->SourceDirectory()
+                                                      : std::string();
+        const std::optional<std::string> chosen =
+            dialogs_.ChooseFolder(DialogOwner::MainWindow, "Output folder", start);
+        if (!chosen) return;
+        std::string directory = FullPath(*chosen);
+        // Refused at once when the logs are chosen already; a run checks it again.
+        if (sourcesChosen && OutputRefused(directoryWindow_->SourceDirectory(), directory)) return;
+        SetOutputDirectory(std::move(directory));
+    });
+}
+
+void MainWindow::OnDefaultOutputDirectory() { SetOutputDirectory(""); }
 
 void MainWindow::OnInfo() {
     dialogs_.ShowMessage(DialogOwner::MainWindow, InfoText(), "Information",
@@ -517,12 +551,15 @@ std::string NamedCalls(const std::vector<std::string>& calls) {
 }  // namespace
 
 std::string MainWindow::ListRunText(int written, const std::vector<std::string>& empty,
-                                    const std::vector<std::string>& skipped) {
+                                    const std::vector<std::string>& skipped,
+                                    std::string_view outputDir) {
     // Data were saved only when some were: a list none of whose calls was found says so,
     // as a single run does, and the calls that found nothing are named.
-    std::string text = written == 0
-                           ? "No records for any callsign of the list."
-                           : "End of logs generation!\nData were saved in TALMIRO directory.";
+    std::string text = written == 0 ? "No records for any callsign of the list."
+                       : outputDir.empty()
+                           ? "End of logs generation!\nData were saved in TALMIRO directory."
+                           : "End of logs generation!\nData were saved in directory " +
+                                 std::string(outputDir) + ".";
     if (written > 0 && !empty.empty())
         text += (empty.size() == 1 ? "\nNo records for callsign " : "\nNo records for callsigns ") +
                 NamedCalls(empty) + ".";

@@ -193,6 +193,15 @@ public:
     /// Returns the exchange layout that the next run uses.
     const ExchangeLayout& Exchange() const { return exchange_; }
 
+    /// Sets the folder that every run's check logs go to, a full path, and shows it; empty for
+    /// TALMIRO in the source directory, where they go unless set. A run refuses a folder that
+    /// is the directory of its logs.
+    void SetOutputDirectory(std::string directory);
+
+    /// Returns the folder that the next run's check logs go to; empty for TALMIRO in the
+    /// source directory.
+    const std::string& OutputDirectory() const { return outputDir_; }
+
     /// Returns the text of the settings line: the exchange layout of the next run and the
     /// folder that its check logs go to.
     std::string SettingsText() const;
@@ -242,6 +251,11 @@ public:
     /// "Missing logs..." chosen: opens the missing-log window on the source directory's logs,
     /// unless a run or a reading is in progress.
     void OnMissingLogs();
+    /// "Output folder..." chosen: the folder chosen in the folder dialog takes the next runs'
+    /// check logs; the directory of the logs is refused with the reason.
+    void OnChooseOutputDirectory();
+    /// "Output to TALMIRO" chosen: the check logs go to TALMIRO in the source directory again.
+    void OnDefaultOutputDirectory();
     /// "Exit" pressed, or the close box: ends the program, once a run in progress is over.
     void OnExit();
     /// The directory window's "Select" handed over its path field.
@@ -278,9 +292,15 @@ public:
                                              const ExchangeDetection& detection);
 
     /// Returns the closing message of a list run that wrote written check logs, found nothing
-    /// for the calls in empty and skipped the lines in skipped, which can name no check log.
+    /// for the calls in empty and skipped the lines in skipped, which can name no check log;
+    /// it names outputDir, the folder its check logs went to, unless that is empty for TALMIRO.
     static std::string ListRunText(int written, const std::vector<std::string>& empty,
-                                   const std::vector<std::string>& skipped = {});
+                                   const std::vector<std::string>& skipped = {},
+                                   std::string_view outputDir = {});
+
+    /// The error box's text when the check logs would go to the directory of the logs.
+    static constexpr std::string_view kOutputIsSourceText =
+        "The check logs must not go to the directory of the logs: they would be read as logs.";
 
 private:
     // What a run changed and the view does not show yet.
@@ -295,6 +315,7 @@ private:
     void Start();
     void RunList(const std::string& listPath, const RunSettings& settings);
     bool SourcesChosen();
+    bool OutputRefused(const std::string& sourceDirectory, const std::string& outputDir);
     std::optional<ExchangeLayout> LayoutForRun(const SourceSelection& sources);
     void EndIfExitRequested();
     void ShowText(MainControl control, std::string text);
@@ -317,6 +338,7 @@ private:
     ViewerWindow* viewer_ = nullptr;
     MissingWindow* missingWindow_ = nullptr;
     ExchangeLayout exchange_;                // the fields of the contest's exchange
+    std::string outputDir_;                  // where the check logs go; empty: TALMIRO
     std::string listPath_;                   // the call-sign list as the file dialog returned it
     int written_ = 0;                        // check logs the run wrote
     std::vector<std::string> nothingFound_;  // calls of the run that no QSO line names
@@ -358,6 +380,8 @@ inline constexpr MainMenuCommand kMainMenu[] = {
     // menu, caption, shortcut, handler, line before
     {MainMenu::File, "Source &directory...", "Ctrl+D", &MainWindow::OnBrowseDirectory},
     {MainMenu::File, "Call-sign &list...", "Ctrl+L", &MainWindow::OnBrowseList},
+    {MainMenu::File, "&Output folder...", "Ctrl+O", &MainWindow::OnChooseOutputDirectory, true},
+    {MainMenu::File, "Output to &TALMIRO", "", &MainWindow::OnDefaultOutputDirectory},
     {MainMenu::File, "E&xit", "Ctrl+Q", &MainWindow::OnExit, true},
     {MainMenu::Contest, "&Start", "F5", &MainWindow::OnStart},
     {MainMenu::Contest, "&Exchange layout...", "Ctrl+E", &MainWindow::OnChooseExchange, true},

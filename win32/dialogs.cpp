@@ -1,6 +1,8 @@
 #include "win32/dialogs.h"
 
 #include <commdlg.h>
+#include <objbase.h>
+#include <shobjidl.h>
 
 #include <vector>
 
@@ -158,6 +160,40 @@ std::optional<std::string> Win32Dialogs::SaveFileName(DialogOwner owner,
     // The working directory stays the logs' directory, whatever folder the list goes to.
     return RunFileDialog(GetSaveFileNameW, Owner(owner), filters, suggestedName,
                          OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
+}
+
+std::optional<std::string> Win32Dialogs::ChooseFolder(DialogOwner owner, std::string_view caption,
+                                                      std::string_view start) {
+    // The system's file dialog choosing folders, a COM object of the calling thread; COM is
+    // started here for as long as the dialog is open, unless the thread has it already.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    std::optional<std::string> chosen;
+    IFileOpenDialog* dialog = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_PPV_ARGS(&dialog)))) {
+        FILEOPENDIALOGOPTIONS options = 0;
+        dialog->GetOptions(&options);
+        dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM);
+        dialog->SetTitle(WideText(caption).c_str());
+        IShellItem* folder = nullptr;
+        if (!start.empty() && SUCCEEDED(SHCreateItemFromParsingName(
+                                  WideText(start).c_str(), nullptr, IID_PPV_ARGS(&folder)))) {
+            dialog->SetFolder(folder);
+            folder->Release();
+        }
+        IShellItem* result = nullptr;
+        if (SUCCEEDED(dialog->Show(Owner(owner))) && SUCCEEDED(dialog->GetResult(&result))) {
+            PWSTR path = nullptr;
+            if (SUCCEEDED(result->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+                chosen = Utf8Text(path);
+                CoTaskMemFree(path);
+            }
+            result->Release();
+        }
+        dialog->Release();
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return chosen;
 }
 
 Answer Win32Dialogs::Ask(DialogOwner owner, std::string_view text, std::string_view caption,

@@ -10,7 +10,8 @@
 
 namespace talmiro {
 
-/// The dialogs of the running program: the system's message box and file-open dialog, modal
+/// The dialogs of the running program: the system's message box, file-open and folder dialogs,
+/// modal
 /// over the window they belong to.
 class Win32Dialogs : public Dialogs {
 public:
@@ -31,6 +32,8 @@ public:
     std::optional<std::string> SaveFileName(DialogOwner owner,
                                             const std::vector<FileFilter>& filters,
                                             std::string_view suggestedName) override;
+    std::optional<std::string> ChooseFolder(DialogOwner owner, std::string_view caption,
+                                            std::string_view start) override;
 
 private:
     HWND Owner(DialogOwner owner) const;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "cli/paths.h"
+#include "engine/paths.h"
 #include "engine/system_files.h"
 #include "engine/tests/test_support.h"
 #include "engine/text.h"

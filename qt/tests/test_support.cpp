@@ -42,6 +42,12 @@ std::optional<std::string> TestDialogs::SaveFileName(DialogOwner owner,
     return OpenFileName(owner, filters);
 }
 
+std::optional<std::string> TestDialogs::ChooseFolder(DialogOwner, std::string_view,
+                                                     std::string_view) {
+    if (!NextFolder) return std::nullopt;
+    return ToBytes(*NextFolder);
+}
+
 Program::Program()
     : Main(Dialogs, Clock),
       Directory(Dialogs, ToBytes(Main.sourceDirectory->text())),

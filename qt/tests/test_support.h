@@ -40,6 +40,8 @@ public:
     std::optional<std::string> SaveFileName(DialogOwner owner,
                                             const std::vector<FileFilter>& filters,
                                             std::string_view suggestedName) override;
+    std::optional<std::string> ChooseFolder(DialogOwner owner, std::string_view caption,
+                                            std::string_view start) override;
 
     std::vector<Message> Messages;
     std::function<void(const Message&)> OnMessage;
@@ -48,6 +50,7 @@ public:
     std::vector<Message> Questions;      ///< the question boxes asked
     Answer NextAnswer = Answer::Cancel;  ///< the answer to each of them
     std::optional<QString> NextText;     ///< what a text box gives; nothing: the user cancels
+    std::optional<QString> NextFolder;   ///< what the folder dialog gives; nothing: cancelled
 };
 
 /// A clock that always gives the same day.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/paths.h"
+#include "engine/system_files.h"
 #include "engine/version.h"
 
 namespace talmiro {
@@ -72,6 +74,43 @@ TEST(DesktopCommandLineTest, TakesTheExchangeLayoutOrSaysWhatIsWrongWithIt) {
             EXPECT_EQ(options.Error.rfind("--exchange", 0), 0u) << options.Error;
         }
     }
+}
+
+// --output takes the check logs' folder as talmiro-cli does, made a full path for the window.
+TEST(DesktopCommandLineTest, TakesTheOutputFolderOrSaysWhatIsWrongWithIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<std::string> output;  // the folder taken; nothing where an error is expected
+    };
+    const Case cases[] = {
+        {"not given", {"--exchange", "serial -"}, ""},
+        {"two arguments", {"--output", "checks"}, FullPath("checks")},
+        {"one argument", {"--output=checks"}, FullPath("checks")},
+        {"with the layout", {"--output", "checks", "--exchange", "serial -"}, FullPath("checks")},
+        {"the last one counts", {"--output", "a", "--output", "b"}, FullPath("b")},
+        {"a separator at the end",
+         {"--output", FullPath("checks") + kPathSeparator},
+         FullPath("checks")},
+        {"no folder", {"--output"}, std::nullopt},
+        {"an empty folder", {"--output", ""}, std::nullopt},
+        {"an empty folder in one argument", {"--output="}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DesktopOptions options = ParseDesktopArguments(c.args);
+        if (c.output) {
+            EXPECT_EQ(options.Error, "");
+            EXPECT_EQ(options.Output, *c.output);
+        } else {
+            EXPECT_NE(options.Error, "");
+            EXPECT_EQ(options.Output, "");
+        }
+    }
+    EXPECT_EQ(ParseDesktopArguments({"--output"}).Error,
+              "--output needs a directory, for example \"checks\"");
+    EXPECT_EQ(ParseDesktopArguments({"--output", ""}).Error,
+              "--output must name a directory, not \"\"");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "fake_views.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 #include "engine/system_files.h"
@@ -59,6 +60,23 @@ std::optional<std::string> FakeDialogs::SaveFileName(DialogOwner,
     LastSuggestedName = suggestedName;
     ++SaveDialogs;
     return NextFileName;
+}
+
+void WriteLogs(const std::string& logs) {
+    std::filesystem::create_directory(logs);
+    WriteBytes(Join(logs, "a.log"),
+               "START-OF-LOG: 3.0\r\n"
+               "CALLSIGN: QX2CD\r\n"
+               "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB 599 007\r\n"
+               "QSO: 14000 CW 2006-03-12 0817 QX2CD 599 013 QX3EF 599 001\r\n"
+               "END-OF-LOG:\r\n");
+    WriteBytes(Join(logs, "b.CBR"), "QSO: 7000 CW 2006-03-12 0710 QX3EF 599 004 QX1AB 599 002\r\n");
+}
+
+std::optional<std::string> FakeDialogs::ChooseFolder(DialogOwner, std::string_view,
+                                                     std::string_view start) {
+    FolderStarts.emplace_back(start);
+    return NextFolder;
 }
 
 std::string FakeMainView::Text(MainControl control) const {

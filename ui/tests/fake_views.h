@@ -42,6 +42,8 @@ public:
     std::optional<std::string> SaveFileName(DialogOwner owner,
                                             const std::vector<FileFilter>& filters,
                                             std::string_view suggestedName) override;
+    std::optional<std::string> ChooseFolder(DialogOwner owner, std::string_view caption,
+                                            std::string_view start) override;
 
     std::vector<Message> Messages;
     /// The question boxes asked (their icon is Information), and the answers to give them, the
@@ -59,6 +61,10 @@ public:
     std::vector<FileFilter> LastFilters;
     std::string LastSuggestedName;  ///< what the save dialog last offered
     int SaveDialogs = 0;            ///< how often the save dialog was opened
+    /// The folder dialogs opened, by the folder each opened on; and the folder the next one
+    /// returns (nothing: the user cancels).
+    std::vector<std::string> FolderStarts;
+    std::optional<std::string> NextFolder;
 };
 
 /// The main window's controls as plain values. Setting the call sign to another text reports the
@@ -219,6 +225,10 @@ struct FakeProgram {
     ViewerWindow Viewer;
     MissingWindow Missing;
 };
+
+/// Makes the directory logs with two stations' logs, a.log and b.CBR: QX1AB is worked twice,
+/// QX3EF once, QX9ZZ never.
+void WriteLogs(const std::string& logs);
 
 /// Returns path with the platform's separators joined to name.
 std::string Join(const std::string& path, const std::string& name);

@@ -18,26 +18,10 @@
 namespace talmiro::test {
 namespace {
 
-// Two stations' logs: QX1AB is worked twice, QX3EF once, QX9ZZ never.
-const char kLogA[] =
-    "START-OF-LOG: 3.0\r\n"
-    "CALLSIGN: QX2CD\r\n"
-    "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 012 QX1AB 599 007\r\n"
-    "QSO: 14000 CW 2006-03-12 0817 QX2CD 599 013 QX3EF 599 001\r\n"
-    "END-OF-LOG:\r\n";
-const char kLogB[] = "QSO: 7000 CW 2006-03-12 0710 QX3EF 599 004 QX1AB 599 002\r\n";
-
 const char kBatchText[] = "End of logs generation!\nData were saved in TALMIRO directory.";
 
 std::string SingleRunText(const std::string& outputPath) {
     return "End of log generation!\nData were saved in file:\n\n" + outputPath;
-}
-
-// Makes the directory logs with the two stations' logs.
-void WriteLogs(const std::string& logs) {
-    std::filesystem::create_directory(logs);
-    WriteBytes(Join(logs, "a.log"), kLogA);
-    WriteBytes(Join(logs, "b.CBR"), kLogB);
 }
 
 // The check logs in directory by name, with their bytes; none where it is no directory.

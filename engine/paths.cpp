@@ -1,4 +1,4 @@
-#include "cli/paths.h"
+#include "engine/paths.h"
 
 #include <filesystem>
 #include <system_error>
