@@ -12,14 +12,14 @@ namespace talmiro {
 namespace {
 
 // Takes the value of option at args[i], given as "option VALUE" or "option=VALUE"; moves i past
-// it. Returns nothing when args[i] is another argument; error says what is wrong when the
-// value is missing.
+// it. Returns nothing when args[i] is another argument, or is option without the value that
+// should follow it, which sets missing.
 std::optional<std::string> OptionValue(const std::vector<std::string>& args, std::size_t& i,
-                                       std::string_view option, std::string& error) {
+                                       std::string_view option, bool& missing) {
     const std::string& arg = args[i];
     if (arg == option) {
         if (i + 1 < args.size()) return args[++i];
-        error = std::string(option) + " needs a value";
+        missing = true;
         return std::nullopt;
     }
     if (arg.size() > option.size() && arg.starts_with(option) && arg[option.size()] == '=')
@@ -35,21 +35,21 @@ DesktopOptions ParseDesktopArguments(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") options.Help = true;
         if (arg == "--version") options.Version = true;
-        std::string missing;
+        bool missing = false;
         if (const auto words = OptionValue(args, i, "--exchange", missing)) {
             try {
                 options.Exchange = ExchangeLayout::Parse(*words);
             } catch (const std::invalid_argument& error) {
                 options.Error = std::string("--exchange: ") + error.what();
             }
-        } else if (!missing.empty()) {
+        } else if (missing) {
             options.Error = "--exchange needs the words of a layout, for example \"serial -\"";
         } else if (const auto folder = OptionValue(args, i, "--output", missing)) {
             if (folder->empty())
                 options.Error = "--output must name a directory, not \"\"";
             else
                 options.Output = FullPath(*folder);
-        } else if (!missing.empty()) {
+        } else if (missing) {
             options.Error = "--output needs a directory, for example \"checks\"";
         }
     }

@@ -4,13 +4,15 @@
 # list in the "Open" dialog, presses "Start", waits for the closing message and answers it, and
 # ends the program with "Exit". Prints the seconds from "Start" to the closing message.
 #
-# Usage: drive_list_run.sh TALMIRO LOGS LIST
-# Needs an X display without a window manager (the windows sit where the program puts them)
-# and xdotool. The check logs land in LOGS/TALMIRO; exits 1 when a step fails.
+# Usage: drive_list_run.sh TALMIRO LOGS LIST [OPTION...]
+# The options go to the program as it starts (--output DIR, --exchange WORDS). Needs an X
+# display without a window manager (the windows sit where the program puts them) and xdotool.
+# The check logs land in LOGS/TALMIRO unless --output says otherwise; exits 1 when a step fails.
 set -euo pipefail
 program=$(realpath "$1")
 logs=$(realpath "$2")
 list=$(realpath "$3")
+shift 3
 
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; true' EXIT
@@ -38,7 +40,7 @@ vanishes() {
 }
 cd "$logs"
 unset QT_QPA_PLATFORM
-"$program" &
+"$program" "$@" &
 pid=$!
 main=$(window Talmiro) || fail "the main window \"Talmiro\" did not appear"
 # The menu bar stands above the client area of the controls (196) and the settings line (20)

@@ -2,7 +2,9 @@
 # The real Qt program under a virtual X server does one list run, from one scan of the logs,
 # and writes each check log byte for byte as talmiro-cli --list writes it from the same logs
 # and list; the list has a line with a blank after the call in lower case, read as
-# talmiro-cli reads it, and a call nobody logged. Usage: list_run_test.sh TALMIRO TALMIRO-CLI LOGS
+# talmiro-cli reads it, and a call nobody logged. Then the same list run with the check logs
+# going to another folder (talmiro --output, as the window's "Output folder..." chooses it),
+# compared with talmiro-cli --output. Usage: list_run_test.sh TALMIRO TALMIRO-CLI LOGS
 set -euo pipefail
 program=$(realpath "$1")
 cli=$(realpath "$2")
@@ -26,19 +28,36 @@ cp -r "$examples" "$work/cli"
 chmod -R u+w "$work"
 printf 'QX1AB\r\nqx2cd \r\nQX9ZZ\r\n' >"$work/calls.txt"
 
-"$cli" --dir "$work/cli" --list "$work/calls.txt" >/dev/null
-"$here/drive_list_run.sh" "$program" "$work/window" "$work/calls.txt" >/dev/null
-
-written=$(cd "$work/window/TALMIRO" && ls | tr '\n' ' ')
-expected=$(cd "$work/cli/TALMIRO" && ls | tr '\n' ' ')
-if [ "$written" != "$expected" ] || [ "$written" != "qx1ab.cbr qx2cd.cbr " ]; then
-  echo "FAIL: the window wrote '$written', talmiro-cli '$expected'"
-  exit 1
-fi
-for log in $written; do
-  if ! cmp "$work/window/TALMIRO/$log" "$work/cli/TALMIRO/$log"; then
-    echo "FAIL: $log differs from the one talmiro-cli writes"
+# Fails unless the window's check logs in $1 are those of talmiro-cli in $2, byte for byte.
+same_check_logs() {
+  local written expected log
+  written=$(cd "$1" && ls | tr '\n' ' ')
+  expected=$(cd "$2" && ls | tr '\n' ' ')
+  if [ "$written" != "$expected" ] || [ "$written" != "qx1ab.cbr qx2cd.cbr " ]; then
+    echo "FAIL: the window wrote '$written' into $1, talmiro-cli '$expected'"
     exit 1
   fi
-done
-echo "the list run wrote $written as talmiro-cli does"
+  for log in $written; do
+    if ! cmp "$1/$log" "$2/$log"; then
+      echo "FAIL: $1/$log differs from the one talmiro-cli writes"
+      exit 1
+    fi
+  done
+  echo "the list run wrote $written into $(basename "$1") as talmiro-cli does"
+}
+
+"$cli" --dir "$work/cli" --list "$work/calls.txt" >/dev/null
+"$here/drive_list_run.sh" "$program" "$work/window" "$work/calls.txt" >/dev/null
+same_check_logs "$work/window/TALMIRO" "$work/cli/TALMIRO"
+
+# Another folder, made by the run; the logs' directory gets no TALMIRO.
+cp -r "$examples" "$work/window-logs"
+chmod -R u+w "$work/window-logs"
+"$cli" --dir "$work/cli" --list "$work/calls.txt" --output "$work/cli-checks" >/dev/null
+"$here/drive_list_run.sh" "$program" "$work/window-logs" "$work/calls.txt" \
+  --output "$work/window-checks" >/dev/null
+same_check_logs "$work/window-checks" "$work/cli-checks"
+if [ -e "$work/window-logs/TALMIRO" ]; then
+  echo "FAIL: the run into another folder made TALMIRO too"
+  exit 1
+fi

@@ -91,6 +91,7 @@ private slots:
     void fileFailureInBatch();
     void infoText();
     void menuBarHoldsTheTablesCommands();
+    void outputFolderIsShownInTheSettingsLine();
     void tabOrder();
     void versionLabelShowsTheProjectVersion();
 
@@ -659,6 +660,37 @@ void MainWindowTest::menuBarHoldsTheTablesCommands() {
     QCOMPARE(program.Dialogs.Messages.size(), size_t(1));
     QCOMPARE(program.Dialogs.Messages.front().Text,
              talmiro::ToQString(talmiro::MainWindow::InfoText()));
+}
+
+// The folder chosen through the menu is named in the settings line, which fits itself to the
+// longer text, and the default comes back as it was.
+void MainWindowTest::outputFolderIsShownInTheSettingsLine() {
+    Program program;
+    program.Main.show();
+    const auto command = [&](const QString& caption) -> QAction* {
+        for (QAction* menu : program.Main.menuBar->actions())
+            for (QAction* action : menu->menu()->actions())
+                if (action->text() == caption) return action;
+        return nullptr;
+    };
+    QAction* choose = command(QStringLiteral("&Output folder..."));
+    QAction* talmiroAgain = command(QStringLiteral("Output to &TALMIRO"));
+    QVERIFY(choose != nullptr);
+    QVERIFY(talmiroAgain != nullptr);
+    const QString byDefault = program.Main.settingsLine->text();
+    QCOMPARE(byDefault, QStringLiteral("Exchange layout: rst serial     Check logs: TALMIRO in "
+                                       "the source directory"));
+
+    const QString folder = QStringLiteral("/contest/checks");
+    program.Dialogs.NextFolder = folder;
+    choose->trigger();
+    QCOMPARE(program.Main.settingsLine->text(),
+             QStringLiteral("Exchange layout: rst serial     Check logs: ") + folder);
+    QVERIFY(program.Main.settingsLine->width() >= program.Main.settingsLine->sizeHint().width());
+    QVERIFY(program.Dialogs.Messages.empty());
+
+    talmiroAgain->trigger();
+    QCOMPARE(program.Main.settingsLine->text(), byDefault);
 }
 
 void MainWindowTest::tabOrder() {

@@ -102,6 +102,7 @@ cp -r "$logs" "$scratch/single"
 cp -r "$logs" "$scratch/batch"
 cp -r "$logs" "$scratch/options"
 cp -r "$logs" "$scratch/detected"
+cp -r "$logs" "$scratch/output"
 chmod -R u+w "$scratch"
 printf 'QX1AB\r\nCON\r\nqx2cd \r\nlpt1\r\nNul\r\nQX9ZZ\r\n' >"$scratch/calls.txt"
 printf 'QX1AB\r\nqx2cd \r\nQX9ZZ\r\n' >"$scratch/calls-plain.txt"
@@ -126,7 +127,11 @@ timeout 60 wine "$cli" --dir "$(windows_path "$scratch/detected")" --detect-exch
 detected=$(tr -d '\r' <"$scratch/detected.out")
 timeout 60 wine "$cli" --dir "$(windows_path "$scratch/detected")" --list "$plainlist" \
     --order serial --no-annotation --exchange "$detected" >/dev/null 2>>"$scratch/cli.err" </dev/null
-for log in {single,batch,options,detected}/TALMIRO/qx1ab.cbr {batch,options,detected}/TALMIRO/qx2cd.cbr; do
+# The check logs of the list in another folder, made by the run.
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/output")" --list "$plainlist" \
+    --output "$(windows_path "$scratch/output/checks")" >/dev/null 2>>"$scratch/cli.err" </dev/null
+for log in {single,batch,options,detected}/TALMIRO/qx1ab.cbr {batch,options,detected}/TALMIRO/qx2cd.cbr \
+    output/checks/qx1ab.cbr output/checks/qx2cd.cbr; do
     if [ ! -f "$scratch/$log" ]; then
         echo "desktop test: talmiro-cli wrote no $log: $(tr -d '\r' <"$scratch/cli.err")" >&2
         exit 1
@@ -375,24 +380,43 @@ answer() {
     vanishes "$box" || fail "Enter does not close the \"$1\" box"
 }
 
+# Chooses the call-sign list with the lower Browse, its name typed into the "Open" dialog and
+# taken with Enter; fails when no dialog came.
+choose_list() {
+    local dialog
+    click "$main" 525 76
+    if ! dialog=$(window '^Open$' 20); then
+        fail "no window captioned \"Open\""
+        return 1
+    fi
+    takes_keys "$dialog" || fail "the Open dialog does not take the keys"
+    xdotool type --delay 10 "$winlist"
+    xdotool key Return
+    vanishes "$dialog" || fail "Enter does not close the Open dialog"
+}
+
 # Starts a run of the call-sign list with Start, answers its closing box and checks that
 # TALMIRO holds the check logs of QX1AB and QX2CD alone, each equal to the one in the copy $1
-# of the logs, which talmiro-cli wrote as $2.
+# of the logs, which talmiro-cli wrote as $2. With $3, the run's check logs go to that folder,
+# not TALMIRO, and talmiro-cli's are in $4.
 list_run() {
-    local n written call
-    rm -f "$logs"/TALMIRO/*
+    local n written call folder=${3:-$logs/TALMIRO} expected=${4:-$scratch/$1/TALMIRO}
+    local saved='Data were saved in TALMIRO directory.'
+    [ -z "${3:-}" ] || saved="Data were saved in directory $(windows_path "$3")."
+    rm -f "$folder"/*
     n=$(boxes)
     click "$main" 428 124
     # QX9ZZ, listed last, sent no log and nobody logged it, so it found nothing; the device
     # names were skipped.
-    answer Information "$n" 'End of logs generation!
-Data were saved in TALMIRO directory.
+    answer Information "$n" "End of logs generation!
+$saved
 No records for callsign QX9ZZ.
-Skipped the list lines CON, LPT1, NUL: no check log can be named so.'
-    written=$(ls "$logs/TALMIRO" 2>/dev/null | tr '\n' ' ')
-    [ "$written" = "qx1ab.cbr qx2cd.cbr " ] || fail "TALMIRO holds '$written', not qx1ab.cbr qx2cd.cbr"
+Skipped the list lines CON, LPT1, NUL: no check log can be named so."
+    written=$(ls "$folder" 2>/dev/null | tr '\n' ' ')
+    [ "$written" = "qx1ab.cbr qx2cd.cbr " ] ||
+        fail "$(basename "$folder") holds '$written', not qx1ab.cbr qx2cd.cbr"
     for call in qx1ab qx2cd; do
-        [ ! -f "$logs/TALMIRO/$call.cbr" ] || cmp -s "$logs/TALMIRO/$call.cbr" "$scratch/$1/TALMIRO/$call.cbr" ||
+        [ ! -f "$folder/$call.cbr" ] || cmp -s "$folder/$call.cbr" "$expected/$call.cbr" ||
             fail "$call.cbr differs from the one $2 writes"
     done
 }
@@ -601,20 +625,13 @@ wait "$holding" || fail "hold_file ended with status $?"
 end
 
 begin 10 'a call-sign list chosen in the "Open" dialog yields one check log per listed station'
-click "$main" 525 76
-if dialog=$(window '^Open$' 20); then
-    takes_keys "$dialog" || fail "the Open dialog does not take the keys"
-    xdotool type --delay 10 "$winlist"
-    xdotool key Return
-    vanishes "$dialog" || fail "Enter does not close the Open dialog"
+if choose_list; then
     shown=$(field "$main" 320 74)
     [ "$shown" = "${winlist,,}" ] || fail "the list field holds '$shown', not '${winlist,,}'"
     hint "$main" 320 74 "${winlist,,}"
     list_run batch "talmiro-cli --list"
     shown=$(field "$main" 84 38)
     [ "$shown" = QX9ZZ ] || fail "the call-sign field holds '$shown', not the last listed call QX9ZZ"
-else
-    fail "no window captioned \"Open\""
 fi
 end
 
@@ -714,6 +731,33 @@ exits() {
 
 begin 11 'Exit ends the program with status 0'
 exits
+end
+
+begin 11b 'started with --output DIR, a list run writes into DIR the check logs talmiro-cli --output writes, and says so'
+# The folder dialog of "Output folder..." is the system's; the start option chooses the same.
+checks=$scratch/window-checks
+rm -f "$logs"/TALMIRO/*
+main=
+WINEDEBUG=-all,trace+msgbox,trace+tooltips wine "$exe" --output "$(windows_path "$checks")" \
+    >/dev/null 2>"$trace" </dev/null &
+pid=$!
+if main=$(window '^Talmiro$' 30); then
+    takes_keys "$main" || fail "the main window does not take the keys"
+    # The directory window opens on the working directory, the logs; Select takes it.
+    click "$main" 524 36
+    if directory=$(window '^Directory selection$'); then
+        click "$directory" 288 310
+        vanishes "$directory" || fail "Select does not hide the directory window"
+    else
+        fail "Browse shows no \"Directory selection\" window"
+    fi
+    choose_list
+    list_run output "talmiro-cli --list --output" "$checks" "$scratch/output/checks"
+    [ -z "$(ls "$logs/TALMIRO")" ] || fail "TALMIRO got check logs too: $(ls "$logs/TALMIRO" | tr '\n' ' ')"
+    exits
+else
+    fail "no window captioned \"Talmiro\" within 30 s"
+fi
 end
 
 # --- Folders named in any script, and deep -------------------------------------------------
