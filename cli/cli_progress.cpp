@@ -52,6 +52,13 @@ void CliProgress::ScanFinished(int records) {
     Draw();
 }
 
+void CliProgress::LogNotText(const std::string& path) {
+    ClearLine();
+    std::fprintf(err_, "%s is in UTF-32, which is not read as text: no QSO line taken from it.\n",
+                 path.c_str());
+    Draw();
+}
+
 void CliProgress::NothingFound(const std::string& callSign) {
     ClearLine();
     std::fprintf(err_, "No QSO line names %s: no check log written.\n", callSign.c_str());

@@ -156,7 +156,9 @@ int FindMissing(const talmiro::CliSettings& options) {
             return Fail(error->sentence, error->exitStatus);
     }
     WarnOfMisreadLayout(sources, options.exchange);
-    const auto missing = talmiro::FindMissingLogs(sources, options.minLogs, options.exchange);
+    // A log in UTF-32 is named on standard error, as a run names it.
+    talmiro::CliProgress told(stdout, stderr, false);
+    const auto missing = talmiro::FindMissingLogs(sources, options.minLogs, options.exchange, told);
     if (!listFile.empty()) talmiro::WriteCallList(listFile, missing);
     PrintMissing(stdout, missing, options.tsv);
     if (missing.empty())
@@ -167,6 +169,8 @@ int FindMissing(const talmiro::CliSettings& options) {
 // Prints the layout that the logs show on standard output, and why on standard error.
 int DetectExchange(const talmiro::CliSettings& options) {
     const auto detection = talmiro::DetectExchangeLayout(SourcesOf(options.dir));
+    talmiro::CliProgress told(stdout, stderr, false);
+    for (const std::string& log : detection.NotText) told.LogNotText(log);
     std::fputs(talmiro::DescribeDetection(detection).c_str(), stderr);
     if (!detection.Layout) return kExitNoLayout;
     CheckOutput(std::printf("%s\n", detection.Layout->Words().c_str()));

@@ -348,6 +348,8 @@ struct Shard {
     std::size_t failedFile = 0;
     std::exception_ptr failure;
 
+    std::vector<std::size_t> notText;  // the files in UTF-32, in order
+
     RecordChains records;              // of the group of calls built last
     std::vector<KeptLine> groupLines;  // the lines of that group, while it is built
 };
@@ -419,6 +421,9 @@ void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& in
         try {
             const std::string path = sources.Directory + kPathSeparator + name;
             TextReader file(path);
+            // A shard read again from a file on, after a lack of descriptors, tells it once.
+            if (!file.IsText() && (shard.notText.empty() || shard.notText.back() < i))
+                shard.notText.push_back(i);
             // A log that the system maps is read without copies of its lines; when it changed
             // while it was read, its mapping might not hold what was read, and it is read again
             // from the start with copies.
@@ -991,7 +996,11 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
         }
     }
     std::size_t found = 0;
-    for (const auto& shard : shards) found += shard.found;
+    for (const auto& shard : shards) {
+        found += shard.found;
+        for (const std::size_t file : shard.notText)
+            sink_.LogNotText(PathIn(sources.Directory, sources.FileNames[file]));
+    }
     sink_.ScanFinished(static_cast<int>(found));
 
     // The check logs are put in place in list order, so a failure stops the batch exactly where

@@ -187,7 +187,9 @@ Shapes CountLineShapes(const SourceSelection& sources, ExchangeDetection& detect
     LineFields line;
     for (const std::string& name : sources.FileNames) {
         if (!IsReadAsSourceLog(name)) continue;
-        TextReader file(sources.Directory + kPathSeparator + name);
+        const std::string path = PathIn(sources.Directory, name);
+        TextReader file(path);
+        if (!file.IsText()) detection.NotText.push_back(path);
         log.fill(LogShape{});
         for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
             ForEachLine(block, [&](std::string_view rawLine) {

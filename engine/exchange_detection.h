@@ -36,6 +36,7 @@ inline constexpr std::size_t kSerialViews = 3;
 struct ExchangeDetection {
     int Logs = 0;                          ///< source logs read
     int QsoLines = 0;                      ///< QSO lines read
+    std::vector<std::string> NotText;      ///< the logs in UTF-32, read as no line, in order
     std::map<int, int> LinesByFieldCount;  ///< QSO lines by their number of fields
     int FieldCount = 0;        ///< the number of fields that the most QSO lines have; 0 for none
     int Fields = 0;            ///< N, the exchange fields of one side; 0 when no layout fits

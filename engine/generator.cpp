@@ -75,6 +75,7 @@ std::vector<std::string> Generator::ScanSources(const std::string& target,
         try {
             TextReader file(path);
             sink_.FileOpened(i);
+            if (!file.IsText()) sink_.LogNotText(PathIn(sources.Directory, name));
             sink_.YieldPoint();
             // Only the lines that may name the target are cut into fields; the scan looks at the
             // rest no more than a text search does. The search finds the call as any field, so

@@ -55,8 +55,10 @@ std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minL
         progress.FileReached(static_cast<int>(i));
         const std::string& name = sources.FileNames[i];
         if (!IsReadAsSourceLog(name)) continue;
-        TextReader file(sources.Directory + kPathSeparator + name);
+        const std::string path = PathIn(sources.Directory, name);
+        TextReader file(path);
         progress.FileOpened(static_cast<int>(i));
+        if (!file.IsText()) progress.LogNotText(path);
         progress.YieldPoint();
         bool hasHeader = false;
         for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {

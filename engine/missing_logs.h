@@ -25,8 +25,8 @@ std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minL
                                         const ExchangeLayout& layout = ExchangeLayout());
 
 /// Does what the one above does and reports the reading as a run's scan does: ScanStarted with
-/// the number of files, FileReached and FileOpened for each, and YieldPoint after each opening
-/// and each block read.
+/// the number of files, FileReached and FileOpened for each, LogNotText for a log in UTF-32,
+/// and YieldPoint after each opening and each block read.
 std::vector<MissingLog> FindMissingLogs(const SourceSelection& sources, int minLogs,
                                         const ExchangeLayout& layout, ProgressSink& progress);
 

@@ -47,6 +47,9 @@ public:
     virtual void RecordsFound(int count) { (void)count; }
     /// The scan is over, having found this many records.
     virtual void ScanFinished(int records) { (void)records; }
+    /// The log at path is in UTF-32, which is no text the logs are read as: no QSO line is taken
+    /// from it.
+    virtual void LogNotText(const std::string& path) { (void)path; }
     /// No QSO line names callSign: nothing is written for it.
     virtual void NothingFound(const std::string& callSign) { (void)callSign; }
     /// This many records are put in order.

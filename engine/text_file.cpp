@@ -17,6 +17,30 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
+// How many of a file's first bytes tell its encoding by where their NULs stand.
+constexpr std::size_t kLookedAt = 256;
+
+// A file's encoding where it has no byte-order mark, told by its first bytes alone: a log is
+// ASCII nearly throughout, and ASCII in UTF-16 holds a NUL in every other byte, in UTF-32 in
+// three bytes of four. Nine in ten of the bytes at a place must be NUL, one in ten at most
+// of those between them; a text of bytes (NULs, if any, here and there) is none of these.
+enum class NulPattern { None, Utf16Little, Utf16Big, Utf32 };
+
+NulPattern NulPatternOf(const unsigned char* bytes, std::size_t size) {
+    const std::size_t looked = std::min(size, kLookedAt) / 4 * 4;
+    if (looked < 8) return NulPattern::None;
+    std::size_t nuls[4] = {};
+    for (std::size_t i = 0; i < looked; ++i) nuls[i % 4] += bytes[i] == 0 ? 1 : 0;
+    const std::size_t each = looked / 4;
+    const auto most = [&](int k) { return nuls[k] * 10 >= each * 9; };
+    const auto few = [&](int k) { return nuls[k] * 10 <= each; };
+    if ((few(0) && most(1) && most(2) && most(3)) || (most(0) && most(1) && most(2) && few(3)))
+        return NulPattern::Utf32;
+    if (few(0) && most(1) && few(2) && most(3)) return NulPattern::Utf16Little;
+    if (most(0) && few(1) && most(2) && few(3)) return NulPattern::Utf16Big;
+    return NulPattern::None;
+}
+
 #ifdef _WIN32
 constexpr const char* kDirectoryEnds = "\\/:";  // "C:\logs\x", "C:/logs/x", "C:x"
 #else
@@ -153,16 +177,29 @@ TextReader::TextReader(const std::string& path)
 }
 
 void TextReader::Start() {
-    // Enough of the start to see a byte-order mark; a short read is not yet the end.
-    while (end_ < 3 && Fill()) {
+    // Enough of the start to see a byte-order mark, or where the NULs stand; a short read is
+    // not yet the end. A regular file gives them in its first read.
+    while (end_ < kLookedAt && Fill()) {
     }
     const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(buffer_[i]); };
-    if (end_ >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) {
-        DecodeUtf16(false);
+    const bool utf32Mark =
+        end_ >= 4 && ((byte(0) == 0xFF && byte(1) == 0xFE && byte(2) == 0 && byte(3) == 0) ||
+                      (byte(0) == 0 && byte(1) == 0 && byte(2) == 0xFE && byte(3) == 0xFF));
+    const NulPattern pattern =
+        NulPatternOf(reinterpret_cast<const unsigned char*>(buffer_.get()), end_);
+    if (utf32Mark || pattern == NulPattern::Utf32) {
+        text_ = false;
+        decoded_ = true;  // none of the file's bytes is text
+        begin_ = end_ = 0;
+        eof_ = true;
+    } else if (end_ >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) {
+        DecodeUtf16(false, 2);
     } else if (end_ >= 2 && byte(0) == 0xFE && byte(1) == 0xFF) {
-        DecodeUtf16(true);
+        DecodeUtf16(true, 2);
     } else if (end_ >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
         begin_ = 3;
+    } else if (pattern != NulPattern::None) {
+        DecodeUtf16(pattern == NulPattern::Utf16Big, 0);
     }
 }
 
@@ -193,9 +230,9 @@ bool TextReader::Fill() {
     return true;
 }
 
-void TextReader::DecodeUtf16(bool bigEndian) {
+void TextReader::DecodeUtf16(bool bigEndian, std::size_t mark) {
     decoded_ = true;
-    std::string raw(buffer_.get() + 2, end_ - 2);
+    std::string raw(buffer_.get() + mark, end_ - mark);
     begin_ = end_ = 0;
     while (Fill()) {
         raw.append(buffer_.get(), end_);

@@ -17,7 +17,10 @@ namespace talmiro {
 /// a line feed, or the two together end a line; a Ctrl-Z ends the file; lines have no length
 /// limit. A file that starts with a UTF-16 byte-order mark is decoded to the system's 8-bit
 /// text first (UTF-8; the ANSI code page on Windows), and a UTF-8 byte-order mark is skipped.
-/// Opens at construction and closes at destruction.
+/// A file without a mark whose first bytes hold a NUL in every other byte, as ASCII text in
+/// UTF-16 does, is decoded as UTF-16 of that byte order; one in UTF-32 (a NUL in three bytes
+/// of four, or its mark) is no text the logs are read as: it gives no line. Opens at
+/// construction and closes at destruction.
 class TextReader {
 public:
     /// Opens path for reading; throws FileError when it can't.
@@ -43,30 +46,33 @@ public:
     /// Returns where the text that the last ReadBlock gave starts in the file, in bytes from
     /// its start (after a UTF-8 byte-order mark, which it skips): a block's lines lie at the
     /// same places in the file as in the block. Meaningless for a UTF-16 file, whose text is
-    /// decoded (MapRead maps none).
+    /// decoded, marked or not (MapRead maps none).
     std::uint64_t BlockOffset() const { return blockOffset_; }
 
-    /// Returns true when MapRead may map the file: a regular file, not UTF-16, on a system that
-    /// maps files. Never throws.
+    /// Returns true when MapRead may map the file: a regular file, neither UTF-16 nor UTF-32, on
+    /// a system that maps files. Never throws.
     bool MayMap() const;
 
     /// Reads the file again from its start, as a new reader of the same open file would;
-    /// returns false, changing nothing, where it can't go back (a pipe, a UTF-16 file).
+    /// returns false, changing nothing, where it can't go back (a pipe, a UTF-16 or UTF-32 file).
     bool Restart();
 
     /// Maps the bytes read so far, before the file is closed, so that the lines of the blocks
     /// read can be found again at BlockOffset without holding them; returns nullptr where the
-    /// system maps nothing and for a UTF-16 file. Never throws.
+    /// system maps nothing and for a UTF-16 or UTF-32 file. Never throws.
     std::unique_ptr<FileMapping> MapRead() const;
 
     /// Closes the file; throws FileError when the close fails. Safe to call twice.
     void Close();
 
+    /// Returns false for a file in UTF-32, which is read as no line at all.
+    bool IsText() const { return text_; }
+
 private:
     void Start();     // reads the start of the file and skips or decodes by its byte-order mark
     bool Fill();      // refills the buffer; false at the physical end of the file
     void ReadMore();  // keeps the unread bytes, making room for more, and reads on
-    void DecodeUtf16(bool bigEndian);
+    void DecodeUtf16(bool bigEndian, std::size_t mark);
 
     SystemFile file_;
     std::unique_ptr<char[]> buffer_;
@@ -78,8 +84,9 @@ private:
     std::size_t searched_ = 0;        // ReadBlock looked for a Ctrl-Z up to here
     std::uint64_t bufferOffset_ = 0;  // where buffer_[0] lies in the file
     std::uint64_t blockOffset_ = 0;   // where the last block of ReadBlock starts in the file
-    bool decoded_ = false;            // the text is decoded from UTF-16, not the file's bytes
+    bool decoded_ = false;            // the text is not the file's bytes: UTF-16 or UTF-32
     std::string line_;                // holds a line that crosses a buffer boundary
+    bool text_ = true;                // false for UTF-32, which gives no line
 };
 
 /// Calls visit(line) for every line of a stretch of text as ReadBlock gives it, in order: the

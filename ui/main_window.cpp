@@ -191,25 +191,29 @@ void MainWindow::Start() {
     written_ = 0;
     nothingFound_.clear();
     skipped_.clear();
+    notText_.clear();
     if (batch) {
         RunList(listPath, settings);
         ShowWaiting();
-        dialogs_.ShowMessage(DialogOwner::MainWindow,
-                             ListRunText(written_, nothingFound_, skipped_, settings.OutputDir),
-                             "Information", MessageIcon::Information);
+        dialogs_.ShowMessage(
+            DialogOwner::MainWindow,
+            ListRunText(written_, nothingFound_, skipped_, settings.OutputDir) + NotTextNote(),
+            "Information", MessageIcon::Information);
         return;
     }
     const std::optional<WrittenLog> written = generator_.GenerateLog(callSign, settings);
     ShowWaiting();
     if (!written) {
         // Nothing was written, so there is no file to name or to show.
-        dialogs_.ShowMessage(DialogOwner::MainWindow, "No records for callsign " + callSign + ".",
+        dialogs_.ShowMessage(DialogOwner::MainWindow,
+                             "No records for callsign " + callSign + "." + NotTextNote(),
                              "Information", MessageIcon::Information);
         return;
     }
-    dialogs_.ShowMessage(DialogOwner::MainWindow,
-                         "End of log generation!\nData were saved in file:\n\n" + written->Path,
-                         "Information", MessageIcon::Information);
+    dialogs_.ShowMessage(
+        DialogOwner::MainWindow,
+        "End of log generation!\nData were saved in file:\n\n" + written->Path + NotTextNote(),
+        "Information", MessageIcon::Information);
     if (!exitRequested_) viewer_->ShowLog(written->Path);
 }
 
@@ -342,7 +346,8 @@ void MainWindow::OnDetectExchange() {
         directoryWindow_->RefreshFileList();
         const ExchangeDetection detection = DetectExchangeLayout(
             {directoryWindow_->SourceDirectory(), directoryWindow_->SourceFileNames()});
-        const std::string said = DescribeDetection(detection);
+        std::string said = DescribeDetection(detection);
+        if (!detection.NotText.empty()) said += NotTextSentence(detection.NotText) + "\n";
         if (!detection.Layout) {
             dialogs_.ShowMessage(DialogOwner::MainWindow,
                                  said + "\nNo exchange layout fits these logs.", "Exchange layout",
@@ -503,6 +508,24 @@ void MainWindow::ScanFinished(int records) {
 }
 
 void MainWindow::NothingFound(const std::string& callSign) { nothingFound_.push_back(callSign); }
+
+void MainWindow::LogNotText(const std::string& path) {
+    // The batch of one run per call reads every log once for each call.
+    if (std::find(notText_.begin(), notText_.end(), path) == notText_.end())
+        notText_.push_back(path);
+}
+
+std::string MainWindow::NotTextSentence(const std::vector<std::string>& logs) {
+    if (logs.empty()) return {};
+    std::string sentence = "No QSO line was taken from ";
+    for (std::size_t i = 0; i < logs.size(); ++i) sentence += (i > 0 ? ", " : "") + logs[i];
+    return sentence + (logs.size() == 1 ? ": it is in UTF-32, which is not read as text."
+                                        : ": they are in UTF-32, which is not read as text.");
+}
+
+std::string MainWindow::NotTextNote() const {
+    return notText_.empty() ? std::string() : "\n\n" + NotTextSentence(notText_);
+}
 
 void MainWindow::SortStarted(int) { ShowText(MainControl::Status, "Sorting of data..."); }
 

@@ -273,6 +273,7 @@ public:
     void FileOpened(int index) override;
     void RecordsFound(int count) override;
     void ScanFinished(int records) override;
+    void LogNotText(const std::string& path) override;
     void NothingFound(const std::string& callSign) override;
     void SortStarted(int records) override;
     void SaveStarted(const std::string& callSign, const std::string& path) override;
@@ -329,6 +330,10 @@ private:
     void SetVisible(MainControl bar, bool on);
     void DockProgressBars();
     void ShowSettings();
+    // The sentence that names logs read as no text; empty for none.
+    static std::string NotTextSentence(const std::vector<std::string>& logs);
+    // The closing message's words on the logs of the run read as no text; empty for none.
+    std::string NotTextNote() const;
 
     MainWindowView& view_;
     Dialogs& dialogs_;
@@ -343,6 +348,7 @@ private:
     int written_ = 0;                        // check logs the run wrote
     std::vector<std::string> nothingFound_;  // calls of the run that no QSO line names
     std::vector<std::string> skipped_;       // list lines of the run that name no check log
+    std::vector<std::string> notText_;       // logs of the run in UTF-32, read as no text
     ProgressState fileBar_;                  // what FileProgress shows
     ProgressState listBar_;                  // what ListProgress shows
     bool running_ = false;                   // a run is in progress; no second one may begin

@@ -52,6 +52,8 @@ void QueuedProgress::Replay(const Event& event, ProgressSink& sink) {
             return sink.RecordsFound(event.number);
         case Kind::ScanFinished:
             return sink.ScanFinished(event.number);
+        case Kind::LogNotText:
+            return sink.LogNotText(event.path);
         case Kind::NothingFound:
             return sink.NothingFound(event.callSign);
         case Kind::ListEntrySkipped:
@@ -82,6 +84,7 @@ void QueuedProgress::ScanFinished(int records) { Add(Kind::ScanFinished, records
 void QueuedProgress::ListEntrySkipped(const std::string& entry, const std::string& reason) {
     Add(Kind::ListEntrySkipped, 0, entry, reason);  // the reason where a path goes
 }
+void QueuedProgress::LogNotText(const std::string& path) { Add(Kind::LogNotText, 0, {}, path); }
 void QueuedProgress::NothingFound(const std::string& callSign) {
     Add(Kind::NothingFound, 0, callSign);
 }

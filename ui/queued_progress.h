@@ -32,6 +32,7 @@ public:
     void FileOpened(int index) override;
     void RecordsFound(int count) override;
     void ScanFinished(int records) override;
+    void LogNotText(const std::string& path) override;
     void NothingFound(const std::string& callSign) override;
     void SortStarted(int records) override;
     void SaveStarted(const std::string& callSign, const std::string& path) override;
@@ -52,6 +53,7 @@ private:
         FileOpened,
         RecordsFound,
         ScanFinished,
+        LogNotText,
         NothingFound,
         SortStarted,
         SaveStarted,

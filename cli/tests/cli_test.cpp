@@ -185,6 +185,58 @@ TEST_F(CliTest, AFailureThatEndsAListSaysWhereAndHowManyCallsGotNoCheckLog) {
                   "The list run stopped at QX1AB: 3 listed calls got no check log this time.\n");
 }
 
+// A log saved as UTF-16 without its mark is read as UTF-16; one in UTF-32 is named as no text.
+TEST_F(CliTest, LogsInUtf16WithoutAMarkAreReadAndInUtf32Named) {
+    WriteLogs();
+    WriteBytes(
+        logs + "/c.log",
+        talmiro::test::Wide("QSO: 7000 CW 2006-03-12 0930 QX5JK 599 004 QX1AB 599 010\r\n", 2));
+    WriteBytes(
+        logs + "/d.log",
+        talmiro::test::Wide("QSO: 7000 CW 2006-03-12 0931 QX6LM 599 005 QX1AB 599 011\r\n", 4));
+    WriteBytes(dir / "calls.txt", "QX1AB\r\n");
+    const std::string named =
+        logs + "/d.log is in UTF-32, which is not read as text: no QSO line taken from it.\n";
+    for (const auto& args : {std::vector<std::string>{"--call", "QX1AB"},
+                             std::vector<std::string>{"--list", dir / "calls.txt"}}) {
+        SCOPED_TRACE(args.front());
+        std::vector<std::string> all{"--dir", logs};
+        all.insert(all.end(), args.begin(), args.end());
+        const Result r = Run(all);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, named);
+        const std::string checkLog = ReadBytes(logs + "/TALMIRO/qx1ab.cbr");
+        EXPECT_NE(checkLog.find("QX5JK"), std::string::npos) << "the UTF-16 log was not read";
+        EXPECT_EQ(checkLog.find("QX6LM"), std::string::npos);
+    }
+}
+
+// The missing-log finder and the exchange detection read the logs as a run does: a log in
+// UTF-16 without its mark counts, one in UTF-32 is named on standard error.
+TEST_F(CliTest, MissingAndDetectionReadUtf16WithoutAMarkAndNameUtf32) {
+    WriteLogs();
+    WriteBytes(
+        logs + "/c.log",
+        talmiro::test::Wide("QSO: 7000 CW 2006-03-12 0930 QX5JK 599 004 QX9ZZ 599 010\r\n", 2));
+    WriteBytes(
+        logs + "/d.log",
+        talmiro::test::Wide("QSO: 7000 CW 2006-03-12 0931 QX6LM 599 005 QX9ZZ 599 011\r\n", 4));
+    const std::string named =
+        logs + "/d.log is in UTF-32, which is not read as text: no QSO line taken from it.\n";
+
+    // QX1AB is named by a.log and b.cbr; QX9ZZ by c.log alone, as d.log gives no line.
+    const Result missing = Run({"--dir", logs, "--missing", "--min", "1", "--tsv"});
+    EXPECT_EQ(missing.status, 0) << missing.err;
+    EXPECT_EQ(missing.err, named);
+    EXPECT_EQ(missing.out, "Call\tLogs\tQSO lines\nQX1AB\t2\t3\nQX9ZZ\t1\t1\n");
+
+    const Result detected = Run({"--dir", logs, "--detect-exchange"});
+    EXPECT_EQ(detected.status, 0) << detected.err;
+    EXPECT_EQ(detected.err.substr(0, named.size()), named);
+    EXPECT_EQ(detected.err.find(named, 1), std::string::npos) << "named twice";
+    EXPECT_NE(detected.err.find("4 QSO lines in 4 logs"), std::string::npos) << detected.err;
+}
+
 TEST_F(CliTest, ExitStatusTellsFileFailuresFromWrongUsage) {
     WriteLogs();
     fs::create_directory(dir / "empty");

@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 using test::TempDir;
+using test::Way;
 
 const Lines kHeader = {
     "START-OF-LOG:",      "CALLSIGN: QX1AB",
@@ -189,6 +190,54 @@ TEST_F(GeneratorTest, ReadsTabSeparatedAndUtf16Logs) {
               "QSO:  7000 CW 2006-03-12 0600 QX1AB         599      4 QX6IJ         599    002");
     EXPECT_EQ(log[14],
               "QSO:  3500 CW 2017-08-19 0705 QX1AB         008      5 LZ0FD         007    002");
+}
+
+// A log in UTF-16, with its mark or without, is read by every way as the same log in bytes:
+// its lines lie in the decoded text, not at their places in the file. A log in UTF-32 gives
+// no line, and the scan names it.
+TEST_F(GeneratorTest, EveryWayReadsUtf16LogsAndNamesUtf32Ones) {
+    // A long first line puts the decoded lines far from where the file holds them.
+    const std::string log = "START-OF-LOG: 3.0 " + std::string(40000, 'x') + "\r\n" +
+                            "QSO: 7000 CW 2006-03-12 0600 QX6IJ 599 002 QX1AB 599 004\r\n"
+                            "QSO: 7000 CW 2006-03-12 0601 QX6IJ 599 003 QX9ZZ 599 001\r\n"
+                            "QSO: 7000 CW 2006-03-12 0602 QX6IJ 599 004 QX1AB 599 005\r\n";
+    TempDir listDir;
+    const std::string list = listDir / "calls.txt";
+    test::WriteBytes(list, "QX1AB\r\n");
+    const std::string path = dir / "wide.log";
+    const auto checkLogOf = [&](const std::string& bytes, Way way) {
+        test::WriteBytes(path, bytes);
+        sink.Calls.clear();
+        EXPECT_EQ(test::ErrorOf(generator, way, "QX1AB", list, test::SettingsFor(dir.Path())),
+                  "no error");
+        return CheckLog();
+    };
+    const Lines asBytes = checkLogOf(log, Way::Single);
+    const Lines withoutIt = checkLogOf("", Way::Single);
+    ASSERT_EQ(asBytes.size(), withoutIt.size() + 2);  // the two lines that name QX1AB
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool text;
+    };
+    const Case cases[] = {
+        {"UTF-16 little-endian with its mark", "\xFF\xFE" + test::Wide(log, 2, false), true},
+        {"UTF-16 little-endian without a mark", test::Wide(log, 2, false), true},
+        {"UTF-16 big-endian without a mark", test::Wide(log, 2, true), true},
+        {"UTF-32 little-endian", test::Wide(log, 4, false), false},
+        {"UTF-32 big-endian with its mark",
+         std::string("\0\0\xFE\xFF", 4) + test::Wide(log, 4, true), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Way way : test::kAllWays) {
+            SCOPED_TRACE(test::NameOf(way));
+            EXPECT_EQ(checkLogOf(c.bytes, way), c.text ? asBytes : withoutIt);
+            EXPECT_EQ(sink.Only("LogNotText"),
+                      c.text ? Lines{} : Lines{"LogNotText(" + path + ")"});
+        }
+    }
 }
 
 TEST_F(GeneratorTest, ScanSkipsNamesWithoutTheExtensionsButTakesThemAnywhere) {

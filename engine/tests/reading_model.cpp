@@ -8,13 +8,35 @@ namespace talmiro::test {
 
 namespace {
 
+// Where the NULs of the first 256 bytes (as many as are there, in whole groups of four) stand:
+// the share of NULs at each place of four.
+bool MostlyNul(std::string_view bytes, std::size_t place, bool most) {
+    const std::size_t looked = std::min<std::size_t>(bytes.size(), 256) / 4 * 4;
+    std::size_t nuls = 0;
+    for (std::size_t i = place; i < looked; i += 4) nuls += bytes[i] == '\0' ? 1 : 0;
+    return most ? nuls * 10 >= looked / 4 * 9 : nuls * 10 <= looked / 4;
+}
+
 std::string DecodedText(std::string_view bytes) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const bool little = bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE;
-    const bool big = bytes.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF;
+    const auto nuls = [&](bool a, bool b, bool c, bool d) {
+        return bytes.size() >= 8 && MostlyNul(bytes, 0, a) && MostlyNul(bytes, 1, b) &&
+               MostlyNul(bytes, 2, c) && MostlyNul(bytes, 3, d);
+    };
+    // UTF-32, by its mark or its NULs: no text.
+    if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+        bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)) || nuls(false, true, true, true) ||
+        nuls(true, true, true, false))
+        return {};
+    const bool markedLittle = bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE;
+    const bool markedBig = bytes.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF;
+    const bool marked = markedLittle || markedBig;
+    const bool utf8 = bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF;
+    const bool big = markedBig || (!marked && !utf8 && nuls(true, false, true, false));
+    const bool little = markedLittle || (!marked && !utf8 && nuls(false, true, false, true));
     if (little || big) {
         std::u16string units;
-        std::size_t i = 2;
+        std::size_t i = marked ? 2 : 0;
         for (; i + 1 < bytes.size(); i += 2)
             units += static_cast<char16_t>(big ? at(i) << 8 | at(i + 1) : at(i + 1) << 8 | at(i));
         if (i < bytes.size()) units += u'\uFFFD';

@@ -210,6 +210,16 @@ RunSettings SettingsFor(const std::string& directory, RecordOrder order, bool wh
     return settings;
 }
 
+std::string Wide(std::string_view text, std::size_t width, bool bigEndian) {
+    std::string bytes;
+    for (const char c : text) {
+        std::string unit(width, '\0');
+        unit[bigEndian ? width - 1 : 0] = c;
+        bytes += unit;
+    }
+    return bytes;
+}
+
 std::vector<std::string> SplitCrLf(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

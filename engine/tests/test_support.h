@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/clock.h"
@@ -101,6 +103,7 @@ public:
     void FileOpened(int index) override { Add("FileOpened", index); }
     void RecordsFound(int count) override { Add("RecordsFound", count); }
     void ScanFinished(int records) override { Add("ScanFinished", records); }
+    void LogNotText(const std::string& path) override { Add("LogNotText(" + path + ")"); }
     void NothingFound(const std::string& callSign) override {
         Add("NothingFound(" + callSign + ")");
         Results.push_back(Calls.back());
@@ -151,6 +154,10 @@ RunSettings SettingsFor(const std::string& directory, RecordOrder order = Record
 
 /// Splits text at CR LF; a final CR LF ends the last line, it does not start another.
 std::vector<std::string> SplitCrLf(const std::string& text);
+
+/// The bytes of ASCII text as UTF-16 (width 2) or UTF-32 (width 4) of either byte order, without
+/// a byte-order mark, as a program that saves logs so writes them.
+std::string Wide(std::string_view text, std::size_t width, bool bigEndian = false);
 
 #ifndef _WIN32
 /// What a piece of work run in a child process gave back.

@@ -127,6 +127,45 @@ TEST(TextReader, LineEndsCtrlZAndByteOrderMarks) {
     ExpectLines(cases);
 }
 
+// A log saved as UTF-16 without a mark is read by where its NULs stand, as one with the mark;
+// one in UTF-32 gives no line and says it is no text. Bytes with NULs here and there are bytes.
+TEST(TextReader, ALogWithoutAMarkIsReadByWhereItsNulsStand) {
+    const std::string log = "QSO: 7000 CW\r\nQX1AB 599\r\n";
+    const Lines lines = {"QSO: 7000 CW", "QX1AB 599"};
+    const ReadCase text[] = {
+        {"UTF-16 little-endian", test::Wide(log, 2, false), lines},
+        {"UTF-16 big-endian", test::Wide(log, 2, true), lines},
+        // The first 256 bytes tell; a NUL or a letter beyond ASCII after them changes nothing.
+        {"UTF-16 with more after the first bytes",
+         test::Wide(std::string(200, 'x') + "\r\nA", 2, false) + std::string("\0\0\xE4\0", 4),
+         {std::string(200, 'x'), std::string("A\0", 2) + SystemTextFromUtf16(u"\u00E4")}},
+        {"a few NULs among bytes",
+         std::string("QSO\0 7000\0CW\r\nQX1AB\0\r\n", 22),
+         {std::string("QSO\0 7000\0CW", 12), std::string("QX1AB\0", 6)}},
+        {"too short to tell", std::string("Q\0S\0", 4), {std::string("Q\0S\0", 4)}},
+    };
+    ExpectLines(text);
+
+    TempDir dir;
+    const std::string path = dir / "file.log";
+    const ReadCase notText[] = {
+        {"UTF-32 little-endian", test::Wide(log, 4, false), {""}},
+        {"UTF-32 big-endian", test::Wide(log, 4, true), {""}},
+        {"UTF-32 with its mark",
+         std::string("\xFF\xFE\0\0", 4) + test::Wide("Q\r\n", 4, false),
+         {""}},
+    };
+    for (const auto& c : notText) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(path, c.bytes);
+        EXPECT_EQ(ReadAll(path), c.lines);
+        EXPECT_EQ(ReadBlockLines(path), Lines{});
+        EXPECT_FALSE(TextReader(path).IsText());
+    }
+    test::WriteBytes(path, test::Wide(log, 2, false));
+    EXPECT_TRUE(TextReader(path).IsText());
+}
+
 #ifndef _WIN32
 TEST(TextReader, Utf16DecodesToUtf8) {
     const ReadCase cases[] = {

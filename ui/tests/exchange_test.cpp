@@ -237,5 +237,29 @@ TEST_F(ExchangeTest, ByTheSerialSentIsRefusedForTheLayoutTakenWithoutOne) {
     EXPECT_FALSE(PathExists(Join(Logs(), "TALMIRO")));
 }
 
+// A log in UTF-32 gives the detection no line; its box names it, before the question or the
+// word that no layout fits, whichever it ends with.
+TEST_F(ExchangeTest, DetectionNamesALogInUtf32) {
+    WriteBytes(Join(Logs(), "qx4gh.log"), Wide(SerialOnlyLog("QX4GH"), 4));
+    const std::string named = "No QSO line was taken from " + Join(Logs(), "qx4gh.log") +
+                              ": it is in UTF-32, which is not read as text.\n";
+    program_.Browse();
+    Dialogs().NextAnswers = {Answer::No};
+    program_.Main.OnDetectExchange();
+    ASSERT_EQ(Dialogs().Questions.size(), 1u);
+    const std::string& asked = Dialogs().Questions[0].Text;
+    EXPECT_EQ(asked.rfind("6 QSO lines in 3 logs.", 0), 0u) << asked;
+    EXPECT_TRUE(asked.ends_with(named + "\nUse the exchange layout \"serial\" for the next runs?"))
+        << asked;
+
+    WriteBytes(Join(Logs(), "qx2cd.log"), kShapeless);
+    WriteBytes(Join(Logs(), "qx3ef.log"), kShapeless);
+    program_.Main.OnDetectExchange();
+    ASSERT_EQ(Dialogs().Messages.size(), 1u);
+    EXPECT_TRUE(
+        Dialogs().Messages[0].Text.ends_with(named + "\nNo exchange layout fits these logs."))
+        << Dialogs().Messages[0].Text;
+}
+
 }  // namespace
 }  // namespace talmiro::test

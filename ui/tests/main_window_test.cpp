@@ -292,6 +292,37 @@ TEST_F(MainWindowTest, TheTypedCallIsReadAsTheCommandLineReadsIt) {
     }
 }
 
+// A log saved in UTF-32 is read as no text: the closing message names it, once, whether the
+// run wrote a check log, found nothing, or ran a list that reads every log once per call.
+TEST_F(MainWindowTest, TheClosingMessageNamesALogReadAsNoText) {
+    WriteBytes(Join(Logs(), "c.log"),
+               Wide("QSO: 7000 CW 2006-03-12 0931 QX6LM 599 005 QX1AB 599 011\r\n", 4));
+    const std::string note = "\n\nNo QSO line was taken from " + Join(Logs(), "c.log") +
+                             ": it is in UTF-32, which is not read as text.";
+    const std::string listPath = dir_ / "calls.txt";
+    WriteBytes(listPath, "QX1AB\r\nQX3EF\r\n");
+    struct Case {
+        const char* name;
+        const char* call;
+        bool list;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a check log written", "QX1AB", false, SingleRunText(CheckLog("qx1ab.cbr")) + note},
+        {"nothing found", "QX9ZZ", false, "No records for callsign QX9ZZ." + note},
+        {"a list", "QX1AB", true, kBatchText + note},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        program_.MainView.SetText(MainControl::CallSign, "");
+        Prepare(c.call);
+        if (c.list) ChooseList(listPath);
+        program_.Main.OnStart();
+        ASSERT_FALSE(Messages().empty());
+        EXPECT_EQ(Messages().back().Text, c.text);
+    }
+}
+
 TEST_F(MainWindowTest, BatchRunsTheWholeList) {
     // The list's name has capitals: the field shows it in lower case, the batch reads it as is.
     const std::string listPath = dir_ / "Calls.TXT";
