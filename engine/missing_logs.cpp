@@ -113,12 +113,15 @@ void WriteCallList(const std::string& path, const std::vector<MissingLog>& missi
     std::string text;
     for (const auto& station : missing) text += station.Call + "\r\n";
     if (WriteThrough(path, text)) return;
-    CheckWritable(path);  // a list the user may not change is not replaced either
-    const DirectoryLock hold(DirectoryOf(path));
-    const std::string written = WriteTextBeside(path, [&](TextWriter& file) {
+    // A link to a list (/dev/stdout sent to a file, a list kept in another folder) stays a
+    // link: the file it leads to is the one replaced, beside it in its own folder.
+    const std::string list = LinkedFile(path);
+    CheckWritable(list);  // a list the user may not change is not replaced either
+    const DirectoryLock hold(DirectoryOf(list));
+    const std::string written = WriteTextBeside(list, [&](TextWriter& file) {
         for (const auto& station : missing) file.WriteLine(station.Call);
     });
-    PutInPlace(written, path);
+    PutInPlace(written, list);
     SyncDirectory(hold.Directory());
 }
 

@@ -181,6 +181,12 @@ void CheckWritable(const std::string& path);
 /// reads is refused. Throws FileError when it can't be opened or written.
 bool WriteThrough(const std::string& path, std::string_view text);
 
+/// Returns the whole path of the regular file that path leads to when path is a symbolic link
+/// to one (through a chain of links too), so that a new version of that file can be put in
+/// place of it in its own folder and the link stays; path itself for anything else (a file, a
+/// device, a link that leads to nothing) and on Windows. Never throws.
+std::string LinkedFile(const std::string& path);
+
 /// Puts the file from in place of to, replacing it at once; throws FileError on failure.
 void ReplaceFile(const std::string& from, const std::string& to);
 

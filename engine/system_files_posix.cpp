@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "engine/file_error.h"
@@ -538,6 +540,22 @@ bool WriteThrough(const std::string& path, std::string_view text) {
     file.Write(text.data(), text.size());
     file.Close();
     return true;
+}
+
+std::string LinkedFile(const std::string& path) {
+    struct stat named {};
+    struct stat target {};
+    if (HasForbiddenByte(path) || ::lstat(path.c_str(), &named) != 0 || !S_ISLNK(named.st_mode) ||
+        ::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode))
+        return path;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                               &std::free);
+    // A link of /proc to a file removed since gives a name that is no file ("/tmp/x (deleted)").
+    struct stat found {};
+    if (resolved == nullptr || ::stat(resolved.get(), &found) != 0 ||
+        found.st_dev != target.st_dev || found.st_ino != target.st_ino)
+        return path;
+    return resolved.get();
 }
 
 void ReplaceFile(const std::string& from, const std::string& to) {

@@ -246,6 +246,8 @@ bool WriteThrough(const std::string& path, std::string_view text) {
     return true;
 }
 
+std::string LinkedFile(const std::string& path) { return path; }
+
 void ReplaceFile(const std::string& from, const std::string& to) {
     if (!::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING))
         ThrowLastError(to, FileOperation::Replace);

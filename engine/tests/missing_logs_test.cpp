@@ -17,6 +17,7 @@
 #include "engine/file_error.h"
 #include "engine/system_files.h"
 #include "engine/tests/test_support.h"
+#include "engine/text_file.h"
 
 namespace talmiro {
 namespace {
@@ -325,6 +326,65 @@ TEST_F(MissingLogsTest, AListIntoADeviceOrAPipeGoesThroughAndNothingIsReplaced) 
         EXPECT_EQ(test::EntryNames(dir.Path()), before) << "a file made or lost on the way";
     }
     ::close(socketFd);
+}
+#endif
+
+#ifndef _WIN32
+// A link where the list goes (a list kept in another folder, /dev/stdout sent to a file) stays
+// the link it is: the file it leads to takes the list, made beside it in its own folder and
+// under that folder's hold, and nothing is made beside the link.
+TEST_F(MissingLogsTest, AListThroughALinkReplacesTheFileItLeadsTo) {
+    const std::string kept = dir / "kept";
+    const std::string here = dir / "here";
+    fs::create_directory(kept);
+    fs::create_directory(here);
+    const std::string list = kept + "/calls.txt";
+    struct Case {
+        const char* name;
+        std::string link;        // made in here
+        std::string leadsTo;     // what the link holds
+        std::string secondLink;  // a link on the way, made in here when not empty
+    };
+    const Case cases[] = {
+        {"a link by the whole path", here + "/calls.txt", list, ""},
+        {"a link by a relative path", here + "/calls.txt", "../kept/calls.txt", ""},
+        {"a link to a link", here + "/calls.txt", here + "/between.txt", list},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(here);
+        fs::create_directory(here);
+        test::WriteBytes(list, "QX0OLD\r\n");
+        if (!c.secondLink.empty()) fs::create_symlink(c.secondLink, here + "/between.txt");
+        fs::create_symlink(c.leadsTo, c.link);
+        const Lines beside = test::EntryNames(here);
+
+        EXPECT_NO_THROW(WriteCallList(c.link, {MissingLog{"QX8MN", 3, 4}}));
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_EQ(fs::read_symlink(c.link).string(), c.leadsTo);
+        EXPECT_EQ(test::ReadBytes(list), "QX8MN\r\n");
+        EXPECT_EQ(test::EntryNames(here), beside) << "a file made or replaced beside the link";
+        EXPECT_EQ(test::EntryNames(kept), Lines{"calls.txt"});
+
+        // The folder held is the list's own.
+        const DirectoryLock held(kept);
+        try {
+            WriteCallList(c.link, {MissingLog{"QX6ST", 2, 2}});
+            ADD_FAILURE() << "a list was written into a held folder";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Another run is writing check logs into " + kept);
+        }
+        EXPECT_EQ(test::ReadBytes(list), "QX8MN\r\n");
+    }
+
+    // A link that leads to nothing is not followed, which would make a file wherever it points:
+    // the list takes its place.
+    fs::remove_all(here);
+    fs::create_directory(here);
+    fs::create_symlink(kept + "/gone.txt", here + "/calls.txt");
+    EXPECT_NO_THROW(WriteCallList(here + "/calls.txt", {MissingLog{"QX8MN", 3, 4}}));
+    EXPECT_EQ(test::ReadBytes(here + "/calls.txt"), "QX8MN\r\n");
+    EXPECT_FALSE(fs::exists(kept + "/gone.txt"));
 }
 #endif
 
