@@ -92,15 +92,6 @@ int EndWithStatus(int status) {
     return status != 0 ? status : kExitFileError;
 }
 
-// A list line that holds a NUL byte names no call: it is told with its number, every NUL
-// shown as <NUL>, not cut short at the first one.
-void TellNulLine(const std::string& list, int number, std::string_view line) {
-    std::string shown;
-    for (const char c : line) shown += c == '\0' ? std::string("<NUL>") : std::string(1, c);
-    std::fprintf(stderr, "%s: %s, line %d holds a NUL byte, read as no call: %s\n",
-                 talmiro::kCliProgram, list.c_str(), number, shown.c_str());
-}
-
 // The stations without a log, one line each: as a table with aligned columns, or as
 // tab-separated values with a header line for spreadsheets.
 void PrintMissing(std::FILE* out, const std::vector<talmiro::MissingLog>& missing, bool tsv) {
@@ -194,11 +185,11 @@ int MakeCheckLogs(const talmiro::CliSettings& options) {
 
     const bool oneCall = options.task == talmiro::CliTask::OneCheckLog;
     const std::vector<std::string> calls =
-        oneCall
-            ? std::vector<std::string>()
-            : talmiro::ReadListedCalls(options.callList, [&](int number, std::string_view line) {
-                  TellNulLine(options.callList, number, line);
-              });
+        oneCall ? std::vector<std::string>()
+                : talmiro::ReadListedCalls(options.callList, [](const std::string& sentence) {
+                      // A list line that holds a NUL byte names no call.
+                      std::fprintf(stderr, "%s: %s\n", talmiro::kCliProgram, sentence.c_str());
+                  });
 
     talmiro::SystemClock clock;
     const bool drawBar = TALMIRO_ISATTY(TALMIRO_FILENO(stderr)) != 0;

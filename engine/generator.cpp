@@ -200,8 +200,7 @@ std::vector<std::string> ReadCallList(const std::string& listPath) {
 }
 
 std::vector<std::string> ReadListedCalls(
-    const std::string& listPath,
-    const std::function<void(int number, std::string_view line)>& nulLine) {
+    const std::string& listPath, const std::function<void(const std::string& sentence)>& nulLine) {
     std::vector<std::string> calls;
     TextReader list(listPath);
     int number = 0;
@@ -209,7 +208,11 @@ std::vector<std::string> ReadListedCalls(
         const std::string_view line = list.ReadLine();
         ++number;
         if (line.find('\0') != std::string_view::npos) {
-            if (nulLine) nulLine(number, line);
+            if (!nulLine) continue;
+            std::string shown;
+            for (const char c : line) shown += c == '\0' ? std::string("<NUL>") : std::string(1, c);
+            nulLine(listPath + ", line " + std::to_string(number) +
+                    " holds a NUL byte, read as no call: " + shown);
         } else if (std::string call = CallAsReceived(UpperCase(line)); !call.empty()) {
             calls.push_back(std::move(call));
         }

@@ -24,12 +24,13 @@ std::vector<std::string> ReadCallList(const std::string& listPath);
 
 /// Returns the calls of the call-sign list at listPath as a list run takes them, in list
 /// order: each line read as CallAsReceived reads a call, lines that leave no call left out.
-/// A line that holds a NUL byte, which no call sign holds, is left out too and given to
-/// nulLine, when one is given, with its number (from 1). Throws FileError when the list can't
-/// be read.
+/// A line that holds a NUL byte, which no call sign holds, is left out too and told to
+/// nulLine, when one is given, by the sentence the front ends show: "LIST, line 2 holds a NUL
+/// byte, read as no call: QX1AB<NUL>junk<NUL>" (the line by its number from 1, every NUL shown
+/// as <NUL>, not cut short at the first). Throws FileError when the list can't be read.
 std::vector<std::string> ReadListedCalls(
     const std::string& listPath,
-    const std::function<void(int number, std::string_view line)>& nulLine = {});
+    const std::function<void(const std::string& sentence)>& nulLine = {});
 
 /// The check log that a run wrote.
 struct WrittenLog {

@@ -191,14 +191,15 @@ void MainWindow::Start() {
     written_ = 0;
     nothingFound_.clear();
     skipped_.clear();
+    nulLines_.clear();
     notText_.clear();
     if (batch) {
         RunList(listPath, settings);
         ShowWaiting();
-        dialogs_.ShowMessage(
-            DialogOwner::MainWindow,
-            ListRunText(written_, nothingFound_, skipped_, settings.OutputDir) + NotTextNote(),
-            "Information", MessageIcon::Information);
+        dialogs_.ShowMessage(DialogOwner::MainWindow,
+                             ListRunText(written_, nothingFound_, skipped_, settings.OutputDir) +
+                                 NulLinesNote() + NotTextNote(),
+                             "Information", MessageIcon::Information);
         return;
     }
     const std::optional<WrittenLog> written = generator_.GenerateLog(callSign, settings);
@@ -218,7 +219,8 @@ void MainWindow::Start() {
 }
 
 void MainWindow::RunList(const std::string& listPath, const RunSettings& settings) {
-    const std::vector<std::string> calls = ReadListedCalls(listPath);
+    const std::vector<std::string> calls = ReadListedCalls(
+        listPath, [this](const std::string& sentence) { nulLines_.push_back(sentence); });
     listRun_ = true;
     if (calls.empty()) {
         ListStarted(0);
@@ -521,6 +523,12 @@ std::string MainWindow::NotTextSentence(const std::vector<std::string>& logs) {
     for (std::size_t i = 0; i < logs.size(); ++i) sentence += (i > 0 ? ", " : "") + logs[i];
     return sentence + (logs.size() == 1 ? ": it is in UTF-32, which is not read as text."
                                         : ": they are in UTF-32, which is not read as text.");
+}
+
+std::string MainWindow::NulLinesNote() const {
+    std::string note = nulLines_.empty() ? "" : "\n";
+    for (const std::string& sentence : nulLines_) note += "\n" + sentence;
+    return note;
 }
 
 std::string MainWindow::NotTextNote() const {

@@ -332,6 +332,8 @@ private:
     void ShowSettings();
     // The sentence that names logs read as no text; empty for none.
     static std::string NotTextSentence(const std::vector<std::string>& logs);
+    // The closing message's words on the list lines that hold a NUL byte; empty for none.
+    std::string NulLinesNote() const;
     // The closing message's words on the logs of the run read as no text; empty for none.
     std::string NotTextNote() const;
 
@@ -348,6 +350,7 @@ private:
     int written_ = 0;                        // check logs the run wrote
     std::vector<std::string> nothingFound_;  // calls of the run that no QSO line names
     std::vector<std::string> skipped_;       // list lines of the run that name no check log
+    std::vector<std::string> nulLines_;      // the sentences on list lines with a NUL byte
     std::vector<std::string> notText_;       // logs of the run in UTF-32, read as no text
     ProgressState fileBar_;                  // what FileProgress shows
     ProgressState listBar_;                  // what ListProgress shows

@@ -323,6 +323,38 @@ TEST_F(MainWindowTest, TheClosingMessageNamesALogReadAsNoText) {
     }
 }
 
+// A list line that holds a NUL byte names no call: the closing message names it by its number,
+// every NUL shown as <NUL>, as talmiro-cli does, and the list's other lines are run.
+TEST_F(MainWindowTest, TheClosingMessageNamesAListLineWithANulByte) {
+    const std::string listPath = dir_ / "calls.txt";
+    const std::string nulLine = listPath + ", line 2 holds a NUL byte, read as no call: ";
+    struct Case {
+        const char* name;
+        std::string list;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"between two calls", std::string("QX9ZZ\r\nQX1AB\0junk\0\r\nQX1AB\r\n", 27),
+         std::string(kBatchText) + "\nNo records for callsign QX9ZZ.\n\n" + nulLine +
+             "QX1AB<NUL>junk<NUL>"},
+        {"two such lines and no call", std::string("\r\n\0\r\nQX3EF\0\r\n", 13),
+         "No records for any callsign of the list.\n\n" + nulLine + "<NUL>\n" + listPath +
+             ", line 3 holds a NUL byte, read as no call: QX3EF<NUL>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(listPath, c.list);
+        program_.Dialogs.Messages.clear();
+        Prepare("");
+        ChooseList(listPath);
+        program_.Main.OnStart();
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages().front().Text, c.text);
+        EXPECT_EQ(Messages().front().Caption, "Information");
+    }
+    EXPECT_TRUE(PathExists(CheckLog("qx1ab.cbr")));
+}
+
 TEST_F(MainWindowTest, BatchRunsTheWholeList) {
     // The list's name has capitals: the field shows it in lower case, the batch reads it as is.
     const std::string listPath = dir_ / "Calls.TXT";
