@@ -28,7 +28,8 @@ enum class NulPattern { None, Utf16Little, Utf16Big, Utf32 };
 
 NulPattern NulPatternOf(const unsigned char* bytes, std::size_t size) {
     const std::size_t looked = std::min(size, kLookedAt) / 4 * 4;
-    if (looked < 8) return NulPattern::None;
+    // A log of bytes has no NUL at all, and is told so at the cost of one search.
+    if (looked < 8 || std::memchr(bytes, 0, looked) == nullptr) return NulPattern::None;
     std::size_t nuls[4] = {};
     for (std::size_t i = 0; i < looked; ++i) nuls[i % 4] += bytes[i] == 0 ? 1 : 0;
     const std::size_t each = looked / 4;
