@@ -8,57 +8,13 @@ set -euo pipefail
 program=$1
 cli=$2
 examples=$3
-
-if [ -z "${TALMIRO_UNDER_XVFB:-}" ]; then
-  for tool in xvfb-run xauth xdotool openbox; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool is missing (Debian packages xvfb, xauth, xdotool, openbox; see scripts/setup)"
-      exit 77
-    fi
-  done
-  TALMIRO_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-unset QT_QPA_PLATFORM
-work=$(mktemp -d)
 pid=
 wm=
+. "$(dirname "$(realpath "$0")")/program_driving.sh"
+under_xvfb "$0" "$@"
+
+work=$(mktemp -d)
 trap 'kill "$pid" "$wm" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-# Prints the id of the visible window whose caption is $1, waiting up to 20 s.
-window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] && echo "$id" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to 10 s for window $1 to take the keys, activating it as a click would after 2 s.
-takes_keys() {
-  for i in $(seq 100); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-    [ "$i" -eq 20 ] && xdotool windowactivate "$1" 2>/dev/null
-    sleep 0.1
-  done
-  return 1
-}
-
-# Succeeds once window $1 is hidden or gone, within 10 s.
-vanishes() {
-  for _ in $(seq 100); do
-    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # The logs twice: one copy for the program, one for talmiro-cli. Two more stations' logs join
 # the example logs, so that besides QX1AB, whom all name, QX7GH and QX8JK sent no log.
@@ -76,21 +32,9 @@ cp -r "$work/logs" "$work/cli"
 [ -s "$work/cli-missing.txt" ] || fail "talmiro-cli --missing finds nobody in $examples"
 "$cli" --dir "$work/cli" --list "$work/cli-missing.txt" >>"$work/cli.out"
 
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
+start_window_manager
 cd "$work/logs"
-"$program" &
-pid=$!
-
-main=$(window Talmiro) || fail "the main window \"Talmiro\" did not appear"
-# The controls lie below the menu bar: the window's height less the 216 of its client area.
-eval "$(xdotool getwindowgeometry --shell "$main")"
-menu_bar=$((HEIGHT - 216))
-xdotool mousemove --window "$main" 524 $((36 + menu_bar)) click 1 # "Browse" for the directory
-directory=$(window "Directory selection") || fail "no \"Directory selection\" window"
-xdotool mousemove --window "$directory" 288 310 click 1 # "Select"
-vanishes "$directory" || fail "Select does not hide the directory window"
+start_in_current_directory "$program"
 
 takes_keys "$main" || fail "the main window does not take the keys"
 xdotool key ctrl+m # Contest, Missing logs...
@@ -126,12 +70,5 @@ for log in $expected; do
 done
 
 xdotool mousemove --window "$main" 524 $((140 + menu_bar)) click 1 # "Exit"
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program is still running after \"Exit\""
-wait "$pid" && status=0 || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+ends_well
 echo "PASS: the missing stations' list, saved and run from the windows, equals talmiro-cli's"
