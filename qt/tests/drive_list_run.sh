@@ -4,11 +4,18 @@
 # list in the "Open" dialog, presses "Start", waits for the closing message and answers it, and
 # ends the program with "Exit". Prints the seconds from "Start" to the closing message.
 #
-# Usage: drive_list_run.sh TALMIRO LOGS LIST [OPTION...]
-# The options go to the program as it starts (--output DIR, --exchange WORDS). Needs an X
-# display without a window manager (the windows sit where the program puts them) and xdotool.
-# The check logs land in LOGS/TALMIRO unless --output says otherwise; exits 1 when a step fails.
+# Usage: drive_list_run.sh [--choose-output DIR] TALMIRO LOGS LIST [OPTION...]
+# With --choose-output, the folder DIR is first chosen for the check logs with File > Output
+# folder... (Ctrl+O), typed into the folder dialog. The options after LIST go to the program as
+# it starts (--output DIR, --exchange WORDS). Needs an X display without a window manager (the
+# windows sit where the program puts them) and xdotool. The check logs land in LOGS/TALMIRO
+# unless a folder is chosen; exits 1 when a step fails.
 set -euo pipefail
+output=
+if [ "${1:-}" = --choose-output ]; then
+  output=$2
+  shift 2
+fi
 program=$(realpath "$1")
 logs=$(realpath "$2")
 list=$(realpath "$3")
@@ -51,6 +58,17 @@ menu_bar=$((HEIGHT > 216 ? HEIGHT - 216 : 0))
 click() {
   xdotool mousemove --window "$1" "$2" "$(($3 + ${4:-0}))" click 1
 }
+
+if [ -n "$output" ]; then
+  xdotool windowfocus --sync "$main"
+  xdotool key ctrl+o
+  folder=$(window 'Output folder') || fail "Ctrl+O shows no \"Output folder\" dialog"
+  xdotool windowfocus --sync "$folder"
+  xdotool type --delay 5 "$output"
+  xdotool key Return
+  vanishes 'Output folder' || fail "Enter did not close the \"Output folder\" dialog"
+  sleep 0.5
+fi
 
 # "Browse" for the directory (488, 24, 73 by 25) opens the directory window on the working
 # directory; its "Select" (240, 296, 97 by 28) hands it over.

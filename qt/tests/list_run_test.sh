@@ -3,8 +3,8 @@
 # and writes each check log byte for byte as talmiro-cli --list writes it from the same logs
 # and list; the list has a line with a blank after the call in lower case, read as
 # talmiro-cli reads it, and a call nobody logged. Then the same list run with the check logs
-# going to another folder (talmiro --output, as the window's "Output folder..." chooses it),
-# compared with talmiro-cli --output. Usage: list_run_test.sh TALMIRO TALMIRO-CLI LOGS
+# going to another folder, given by talmiro --output and then chosen in the window's folder
+# dialog, compared with talmiro-cli --output. Usage: list_run_test.sh TALMIRO TALMIRO-CLI LOGS
 set -euo pipefail
 program=$(realpath "$1")
 cli=$(realpath "$2")
@@ -57,7 +57,12 @@ chmod -R u+w "$work/window-logs"
 "$here/drive_list_run.sh" "$program" "$work/window-logs" "$work/calls.txt" \
   --output "$work/window-checks" >/dev/null
 same_check_logs "$work/window-checks" "$work/cli-checks"
+# The same folder chosen in the folder dialog, which must exist to be chosen there.
+mkdir "$work/chosen-checks"
+"$here/drive_list_run.sh" --choose-output "$work/chosen-checks" "$program" "$work/window-logs" \
+  "$work/calls.txt" >/dev/null
+same_check_logs "$work/chosen-checks" "$work/cli-checks"
 if [ -e "$work/window-logs/TALMIRO" ]; then
-  echo "FAIL: the run into another folder made TALMIRO too"
+  echo "FAIL: a run into another folder made TALMIRO too"
   exit 1
 fi

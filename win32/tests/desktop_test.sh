@@ -754,10 +754,46 @@ if main=$(window '^Talmiro$' 30); then
     choose_list
     list_run output "talmiro-cli --list --output" "$checks" "$scratch/output/checks"
     [ -z "$(ls "$logs/TALMIRO")" ] || fail "TALMIRO got check logs too: $(ls "$logs/TALMIRO" | tr '\n' ' ')"
-    exits
 else
     fail "no window captioned \"Talmiro\" within 30 s"
+    end
+    exit 1
 fi
+end
+
+# Types folder $1 into the "Output folder" dialog that Ctrl+O opens and takes it with Enter.
+choose_output() {
+    local dialog
+    takes_keys "$main" || fail "the main window does not take the keys"
+    xdotool key ctrl+o
+    if ! dialog=$(window '^Output folder$' 20); then
+        fail "Ctrl+O shows no \"Output folder\" dialog"
+        return 1
+    fi
+    takes_keys "$dialog" || fail "the \"Output folder\" dialog does not take the keys"
+    xdotool type --delay 10 "$(windows_path "$1")"
+    xdotool key Return
+    vanishes "$dialog" || fail "Enter does not close the \"Output folder\" dialog"
+}
+
+begin 11c 'Ctrl+O chooses a folder in the folder dialog and the run writes there; the logs'"'"' own directory is refused; File > Output to TALMIRO goes back'
+chosen=$scratch/chosen-checks
+mkdir -p "$chosen"
+choose_output "$chosen"
+list_run output "talmiro-cli --list --output" "$chosen" "$scratch/output/checks"
+[ -z "$(ls "$logs/TALMIRO")" ] || fail "TALMIRO got check logs too: $(ls "$logs/TALMIRO" | tr '\n' ' ')"
+n=$(boxes)
+choose_output "$logs"
+answer Error "$n" "The check logs must not go to the directory of the logs: they would be read as logs."
+# The folder chosen before stays.
+list_run output "talmiro-cli --list --output" "$chosen" "$scratch/output/checks"
+takes_keys "$main" || fail "the main window does not take the keys"
+xdotool key alt+f
+sleep 0.3
+xdotool key t
+sleep 0.3
+list_run batch "talmiro-cli --list"
+exits
 end
 
 # --- Folders named in any script, and deep -------------------------------------------------
