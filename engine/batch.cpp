@@ -191,9 +191,12 @@ public:
             met_.push_back(call);
             slot = static_cast<std::uint32_t>(chains_.size());
         }
+        // Where the chain's last block is filled to is kept with the chain, not in the block:
+        // the blocks of hundreds of calls are filled at once, and their heads would be fetched
+        // from memory again and again.
         Chain& chain = chains_[slot - 1];
-        Block* last = chain.last;
-        if (last == nullptr || last->capacity - last->used < size) {
+        if (static_cast<std::size_t>(chain.end - chain.at) < size) {
+            Block* const last = chain.last;
             const std::size_t grown =
                 last == nullptr ? 1024 : std::min<std::size_t>(4 * last->capacity, 256 * 1024);
             // Whole multiples of the block's alignment, so the next block starts aligned too.
@@ -201,17 +204,21 @@ public:
                 (std::max(grown, size) + alignof(Block) - 1) / alignof(Block) * alignof(Block);
             Block* const block = new (arena_.Allocate(sizeof(Block) + capacity)) Block;
             block->capacity = capacity;
-            (last == nullptr ? chain.first : last->next) = block;
-            chain.last = last = block;
+            if (last == nullptr) {
+                chain.first = block;
+            } else {
+                last->used = static_cast<std::size_t>(chain.at - last->Text());
+                last->next = block;
+            }
+            chain.last = block;
+            chain.at = block->Text();
+            chain.end = chain.at + capacity;
         }
-        return last->Text() + last->used;
+        return chain.at;
     }
 
     /// The record reserved last for call ends at end.
-    void Commit(std::uint32_t call, const char* end) {
-        Block* const last = chains_[chainOf_[call] - 1].last;
-        last->used = static_cast<std::size_t>(end - last->Text());
-    }
+    void Commit(std::uint32_t call, char* end) { chains_[chainOf_[call] - 1].at = end; }
 
     /// Forgets every record, keeping the memory for the next ones.
     void Empty() {
@@ -225,10 +232,10 @@ public:
     template <typename Visit>
     void ForEach(std::uint32_t call, Visit&& visit) const {
         if (chainOf_[call] == 0) return;
-        for (const Block* block = chains_[chainOf_[call] - 1].first; block != nullptr;
-             block = block->next) {
+        const Chain& chain = chains_[chainOf_[call] - 1];
+        for (const Block* block = chain.first; block != nullptr; block = block->next) {
             const char* p = block->Text();
-            const char* const end = p + block->used;
+            const char* const end = block == chain.last ? chain.at : p + block->used;
             while (p != end) {
                 const char* const lineEnd = FindLineEnd(p, end);  // the CR of the record's CR LF
                 visit(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
@@ -241,13 +248,15 @@ private:
     struct Block {
         Block* next = nullptr;
         std::size_t capacity = 0;
-        std::size_t used = 0;
+        std::size_t used = 0;  // once the block is full; the last block's end is its chain's
         char* Text() { return reinterpret_cast<char*>(this + 1); }
         const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
     };
     struct Chain {
         Block* first = nullptr;
         Block* last = nullptr;
+        char* at = nullptr;  // where the last block's next record goes
+        char* end = nullptr;
     };
 
     std::vector<std::uint32_t> chainOf_;  // by call: 1 + its place in chains_, 0 for none yet

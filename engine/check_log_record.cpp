@@ -137,6 +137,12 @@ public:
     char* Field(RecordWriter& w, int n) const {
         return w.Field(fields_[static_cast<std::size_t>(n)]);
     }
+    void AlignedField(RecordWriter& w, int n, bool dropZeros) const {
+        char* const begin = Field(w, n);
+        if (dropZeros) w.DropLeadingZeros(begin);
+        w.AlignSerial(begin);
+    }
+    bool MayHoldUnderscore(int) const { return true; }
 
 private:
     std::string_view line_;
@@ -161,11 +167,23 @@ public:
     void Blanks(RecordWriter& w, std::size_t count) const { w.BlanksInSteps(count); }
     char* Field(RecordWriter& w, int n) const {
         char* const begin = w.Position();
-        w.PutInSteps(Repeated ? cut_.Field(n) : cut_.LayoutField(n));
+        w.PutInSteps(Text(n));
         return begin;
     }
+    // The field is known before it is written, so it goes right-aligned at once instead of
+    // being read back from the record, which costs more than writing it.
+    void AlignedField(RecordWriter& w, int n, bool dropZeros) const {
+        std::string_view text = Text(n);
+        if (dropZeros)
+            while (!text.empty() && text.front() == '0') text.remove_prefix(1);
+        if (text.size() < 6) w.BlanksInSteps(6 - text.size());
+        w.PutInSteps(text);
+    }
+    bool MayHoldUnderscore(int n) const { return cut_.MayHoldQrp(n); }
 
 private:
+    std::string_view Text(int n) const { return Repeated ? cut_.Field(n) : cut_.LayoutField(n); }
+
     QsoLineCut& cut_;
 };
 
@@ -224,17 +242,16 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
     // leading zeros.
     exchange.ForEachField([&](int k) {
         w.Put(' ');
-        char* const sent = line.Field(w, exchange.ReceivedField(k));
+        const int sent = exchange.ReceivedField(k);
         switch (exchange.Role(k)) {
             case ExchangeRole::Rst:
-                w.Fit(sent, 2, 3);
+                w.Fit(line.Field(w, sent), 2, 3);
                 break;
             case ExchangeRole::Serial:
-                w.DropLeadingZeros(sent);
-                w.AlignSerial(sent);
+                line.AlignedField(w, sent, true);
                 break;
             case ExchangeRole::Plain:
-                w.AlignSerial(sent);
+                line.AlignedField(w, sent, false);
                 break;
         }
     });
@@ -243,16 +260,16 @@ char* WriteColumns(char* out, const Line& line, std::string_view call, bool whol
     w.Put(' ');
     char* const other = line.Field(w, kCallSent);
     w.Fit(other, 13, 13);
-    std::replace(other, w.Position(), '_', '/');
+    if (line.MayHoldUnderscore(kCallSent)) std::replace(other, w.Position(), '_', '/');
 
     // What the other station sent, as it stands.
     exchange.ForEachField([&](int k) {
         w.Put(' ');
-        char* const received = line.Field(w, exchange.SentField(k));
+        const int received = exchange.SentField(k);
         if (exchange.Role(k) == ExchangeRole::Rst)
-            w.Fit(received, 2, 3);
+            w.Fit(line.Field(w, received), 2, 3);
         else
-            w.AlignSerial(received);
+            line.AlignedField(w, received, false);
     });
 
     if (wholeRecord) {
