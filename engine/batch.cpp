@@ -220,6 +220,22 @@ public:
     /// The record reserved last for call ends at end.
     void Commit(std::uint32_t call, char* end) { chains_[chainOf_[call] - 1].at = end; }
 
+    /// Asks the processor to fetch, without waiting, the room where the next record of call
+    /// goes: the records of hundreds of calls are written at once, each where the one before it
+    /// in its chain ended, and a record written where the memory is not in the caches waits for
+    /// it.
+    void FetchEnd(std::uint32_t call) const {
+#if defined(__GNUC__) || defined(__clang__)
+        const std::uint32_t slot = chainOf_[call];
+        if (slot == 0) return;
+        const char* const at = chains_[slot - 1].at;
+        __builtin_prefetch(at, 1);
+        __builtin_prefetch(at + 64, 1);
+#else
+        (void)call;
+#endif
+    }
+
     /// Forgets every record, keeping the memory for the next ones.
     void Empty() {
         for (const std::uint32_t call : met_) chainOf_[call] = 0;
@@ -664,6 +680,9 @@ private:
         for (std::size_t k = 0; k < members.size(); ++k) {
             if (k + kFetchAhead < members.size())
                 FetchSoon(members[k + kFetchAhead].Text(shard.longLines));
+            // The room for a record is asked for later than its line: it is found sooner.
+            if (k + kFetchAhead / 2 < members.size())
+                shard.records.FetchEnd(members[k + kFetchAhead / 2].Call());
             const std::uint32_t call = members[k].Call();
             builder.Load(members[k].Text(shard.longLines));
             // The record is written with the listed call, which equals the received one.
