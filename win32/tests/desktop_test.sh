@@ -796,6 +796,98 @@ list_run batch "talmiro-cli --list"
 exits
 end
 
+begin 11d 'on logs whose QSO lines "rst serial" misreads, Start asks which layout to run with: Esc goes back, Yes runs with the one that fits, as talmiro-cli --exchange does'
+# A VHF contest: a report, a serial and a locator on each side. talmiro-cli says what the
+# question must say (its warning's sentence, its account of the logs) and writes the check log
+# of the layout that fits them.
+vhf=$scratch/vhf
+mkdir -p "$vhf"
+for station in "QX1AB QX2CD QX3EF QX4GH" "QX2CD QX1AB QX3EF QX9ZZ" "QX3EF QX1AB QX2CD QX4GH QX9ZZ"; do
+    read -r call others <<<"$station"
+    {
+        printf 'START-OF-LOG: 3.0\r\nCALLSIGN: %s\r\n' "$call"
+        qso=1
+        for other in $others; do
+            printf 'QSO: 144000 PH 2006-03-12 09%02d %s 59 %03d KN12AB %s 59 %03d KN13CD\r\n' \
+                "$qso" "$call" "$qso" "$other" $((qso + 10))
+            qso=$((qso + 1))
+        done
+        printf 'END-OF-LOG:\r\n'
+    } >"$vhf/$call.log"
+done
+cp -r "$vhf" "$scratch/vhf-cli"
+winvhf=$(windows_path "$vhf")
+timeout 60 wine "$cli" --dir "$winvhf" --detect-exchange >"$scratch/vhf.out" 2>"$scratch/vhf.err" </dev/null
+fitting=$(tr -d '\r' <"$scratch/vhf.out")
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/vhf-cli")" --call QX1AB \
+    >/dev/null 2>"$scratch/vhf-warning.err" </dev/null
+sentence=$(tr -d '\r' <"$scratch/vhf-warning.err" | sed -n 's/^talmiro-cli: warning: \(.*\); --detect-exchange gives .*/\1/p')
+rm -rf "$scratch/vhf-cli/TALMIRO"
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/vhf-cli")" --call QX1AB --exchange "$fitting" \
+    >/dev/null 2>>"$scratch/cli.err" </dev/null
+[ "$fitting" = "rst serial -" ] || fail "talmiro-cli --detect-exchange gives '$fitting'"
+[ -n "$sentence" ] || fail "talmiro-cli warns of no misread layout: $(tr -d '\r' <"$scratch/vhf-warning.err")"
+question="$sentence: it would take another field for the received call.
+
+$(tr -d '\r' <"$scratch/vhf.err")
+
+Yes: run with the layout \"$fitting\", which fits these logs.
+No: run with \"rst serial\" all the same.
+Cancel: go back."
+cd "$vhf" || exit 1
+main=
+WINEDEBUG=-all,trace+msgbox,trace+tooltips wine "$exe" >/dev/null 2>"$trace" </dev/null &
+pid=$!
+if main=$(window '^Talmiro$' 30); then
+    takes_keys "$main" || fail "the main window does not take the keys"
+    click "$main" 524 36
+    if directory=$(window '^Directory selection$'); then
+        click "$directory" 288 310
+        vanishes "$directory" || fail "Select does not hide the directory window"
+    else
+        fail "Browse shows no \"Directory selection\" window"
+    fi
+    click "$main" 84 38
+    xdotool type --delay 30 qx1ab
+    n=$(boxes)
+    xdotool key Return
+    # Esc is Cancel: back in the main window, nothing ran.
+    if box=$(window '^Exchange layout$'); then
+        [ "$(boxes)" -gt "$n" ] || fail "the \"Exchange layout\" box is not a new message box"
+        says $((n + 1)) "$question"
+        takes_keys "$box" || fail "the \"Exchange layout\" box does not take the keys"
+        xdotool key Escape
+        vanishes "$box" || fail "Esc does not close the \"Exchange layout\" box"
+        sleep 0.5
+        [ "$(boxes)" -eq $((n + 1)) ] || fail "a box came after Cancel: $(box_text "$(boxes)")"
+        [ ! -e "$vhf/TALMIRO" ] || fail "Cancel left a TALMIRO"
+    else
+        fail "Enter ran with no \"Exchange layout\" question"
+    fi
+    # Enter is Yes: the run reads the logs with the layout that fits them.
+    click "$main" 84 38
+    n=$(boxes)
+    xdotool key Return
+    answer 'Exchange layout' "$n" "$question"
+    answer Information $((n + 1)) "End of log generation!
+Data were saved in file:
+
+$winvhf\\TALMIRO\\qx1ab.cbr"
+    if viewer=$(window '\\TALMIRO\\QX1AB\.CBR$'); then
+        takes_keys "$viewer" || fail "the viewer does not take the keys"
+        xdotool key Escape
+        vanishes "$viewer" || fail "Esc does not close the viewer"
+    else
+        fail "the run after Yes shows no viewer"
+    fi
+    cmp -s "$vhf/TALMIRO/qx1ab.cbr" "$scratch/vhf-cli/TALMIRO/qx1ab.cbr" ||
+        fail "TALMIRO\\qx1ab.cbr differs from the one talmiro-cli --exchange \"$fitting\" writes"
+    exits
+else
+    fail "no window captioned \"Talmiro\" within 30 s"
+fi
+end
+
 # --- Folders named in any script, and deep -------------------------------------------------
 
 # In the directory window $1, enters the line $2 rows below the first one (the drive's), as
