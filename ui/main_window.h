@@ -286,6 +286,11 @@ public:
     /// two blanks and the contests in parentheses.
     static std::vector<std::string> CommonLayoutChoices();
 
+    /// Returns the sentence that names logs in UTF-32, from which no QSO line was taken, as the
+    /// windows show it: "No QSO line was taken from PATH: it is in UTF-32, which is not read as
+    /// text."; empty for none.
+    static std::string NotTextSentence(const std::vector<std::string>& logs);
+
     /// Returns the question asked when most QSO lines have another number of fields than
     /// layout reads: what the lines show by detection, and the answers, with the layout that
     /// fits them when there is one.
@@ -330,8 +335,6 @@ private:
     void SetVisible(MainControl bar, bool on);
     void DockProgressBars();
     void ShowSettings();
-    // The sentence that names logs read as no text; empty for none.
-    static std::string NotTextSentence(const std::vector<std::string>& logs);
     // The closing message's words on the list lines that hold a NUL byte; empty for none.
     std::string NulLinesNote() const;
     // The closing message's words on the logs of the run read as no text; empty for none.

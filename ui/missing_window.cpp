@@ -64,6 +64,7 @@ void MissingWindow::Read() {
     named_.clear();
     listed_.clear();
     savedPath_.clear();
+    notText_.clear();
     view_.SetRows({});
     view_.Enable(MissingControl::SaveList, false);
     view_.Enable(MissingControl::UseList, false);
@@ -79,6 +80,10 @@ void MissingWindow::Read() {
     }
     HideBar();
     ShowListed();
+    // A log that gave no line is named, as talmiro-cli --missing names it.
+    if (!notText_.empty())
+        dialogs_.ShowMessage(DialogOwner::MissingWindow, MainWindow::NotTextSentence(notText_),
+                             std::string(kCaption), MessageIcon::Information);
 }
 
 std::vector<MissingLog> MissingWindow::FindWhileAnswering() {
@@ -153,6 +158,8 @@ void MissingWindow::OnUseList() {
 void MissingWindow::OnClose() { view_.HideWindow(); }
 
 void MissingWindow::ScanStarted(int files) { SetBar(files, 0, true); }
+
+void MissingWindow::LogNotText(const std::string& path) { notText_.push_back(path); }
 
 void MissingWindow::FileReached(int index) { SetBar(fileBar_.Max, index, true); }
 

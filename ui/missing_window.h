@@ -147,6 +147,7 @@ public:
     // them when it is next shown.
     void ScanStarted(int files) override;
     void FileReached(int index) override;
+    void LogNotText(const std::string& path) override;
 
 private:
     void Read();
@@ -159,11 +160,12 @@ private:
 
     MissingWindowView& view_;
     Dialogs& dialogs_;
-    SourceSelection sources_;         // the logs of the last reading
-    ExchangeLayout layout_;           // the layout they were read with
-    std::vector<MissingLog> named_;   // every station without a log that some log names
-    std::vector<MissingLog> listed_;  // those named by at least the minimum of logs
-    std::string savedPath_;           // where the list as it stands was last saved; empty: not
+    SourceSelection sources_;           // the logs of the last reading
+    ExchangeLayout layout_;             // the layout they were read with
+    std::vector<MissingLog> named_;     // every station without a log that some log names
+    std::vector<MissingLog> listed_;    // those named by at least the minimum of logs
+    std::string savedPath_;             // where the list as it stands was last saved; empty: not
+    std::vector<std::string> notText_;  // the logs of the last reading in UTF-32, read as no text
     ProgressState fileBar_{0, 100, 0, false};
     bool barWaiting_ = false;  // the file bar changed since the view last showed it
     bool reading_ = false;

@@ -92,6 +92,26 @@ TEST_F(MissingWindowTest, ListsTheStationsWithoutALogAsTheCommandLineFindsThem) 
     EXPECT_TRUE(Messages().empty());
 }
 
+// A log in UTF-16 without its mark is read as the command line reads it; one in UTF-32 gives
+// no line and is named in a box once the stations are listed, as --missing names it.
+TEST_F(MissingWindowTest, ALogInUtf32IsNamedOnceTheStationsAreListed) {
+    WriteBytes(Join(Logs(), "d.log"),
+               Wide("QSO: 3500 CW 2006-03-12 1100 QX4GH 599 001 QX9ZZ 599 040\r\n", 2));
+    WriteBytes(Join(Logs(), "e.log"),
+               Wide("QSO: 3500 CW 2006-03-12 1101 QX5JK 599 001 QX9ZZ 599 041\r\n", 4));
+    Open();
+    EXPECT_EQ(View().RowTexts(), (Lines{"QX8MN 3 4", "QX6ST 2 2", "QX9ZZ 2 2"}));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, "No QSO line was taken from " + Join(Logs(), "e.log") +
+                                      ": it is in UTF-32, which is not read as text.");
+    EXPECT_EQ(Messages()[0].Caption, "Missing logs");
+    EXPECT_EQ(Messages()[0].Owner, DialogOwner::MissingWindow);
+
+    // Read again, it is named again, once.
+    program_.Main.OnMissingLogs();
+    EXPECT_EQ(Messages().size(), 2u);
+}
+
 // The window reads the logs with the main window's layout: in "rst serial -" the received
 // call is the fourth field after the sent call, where these logs hold the received report.
 TEST_F(MissingWindowTest, ReadsTheLogsWithTheMainWindowsLayout) {
