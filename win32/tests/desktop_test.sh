@@ -130,7 +130,27 @@ timeout 60 wine "$cli" --dir "$(windows_path "$scratch/detected")" --list "$plai
 # The check logs of the list in another folder, made by the run.
 timeout 60 wine "$cli" --dir "$(windows_path "$scratch/output")" --list "$plainlist" \
     --output "$(windows_path "$scratch/output/checks")" >/dev/null 2>>"$scratch/cli.err" </dev/null
-for log in {single,batch,options,detected}/TALMIRO/qx1ab.cbr {batch,options,detected}/TALMIRO/qx2cd.cbr \
+# A contest with a locator after the serial on both sides, whose logs give another layout than
+# the default: talmiro-cli detects it there and runs the list with it, and with the default
+# layout, which must write other check logs, or the contest could not tell which one a run used.
+# Then the example logs with that layout, which they contradict: talmiro-cli warns, naming the
+# layout that fits them, and runs as asked.
+cp -r "$(dirname "$0")/../../testdata/locator-contest" "$scratch/located"
+cp -r "$scratch/located" "$scratch/located-default"
+cp -r "$logs" "$scratch/misread"
+chmod -R u+w "$scratch"
+timeout 60 wine "$cli" --dir "$(windows_path "$scratch/located")" --detect-exchange \
+    >"$scratch/located.out" 2>"$scratch/located.err" </dev/null
+located=$(tr -d '\r' <"$scratch/located.out")
+for copy in located located-default misread; do
+    layout=()
+    [ "$copy" = located-default ] || layout=(--exchange "$located")
+    timeout 60 wine "$cli" --dir "$(windows_path "$scratch/$copy")" --list "$plainlist" \
+        --order serial --no-annotation "${layout[@]}" >/dev/null 2>"$scratch/$copy.run.err" </dev/null
+    cat "$scratch/$copy.run.err" >>"$scratch/cli.err"
+done
+misread_warning=$(tr -d '\r' <"$scratch/misread.run.err" | sed -n 's/^talmiro-cli: warning: //p')
+for log in {single,batch,options,detected,located}/TALMIRO/qx1ab.cbr {batch,options,detected,located}/TALMIRO/qx2cd.cbr \
     output/checks/qx1ab.cbr output/checks/qx2cd.cbr; do
     if [ ! -f "$scratch/$log" ]; then
         echo "desktop test: talmiro-cli wrote no $log: $(tr -d '\r' <"$scratch/cli.err")" >&2
@@ -364,7 +384,8 @@ hint() {
 }
 
 # Waits for a message box captioned $1 opened after box number $2, checks its text against
-# $3 and closes it with Enter; fails naming the latest box when none came.
+# $3 and closes it with the key $4 (Enter unless told: its default button); fails naming the
+# latest box when none came.
 answer() {
     local box
     if ! box=$(window "^$1\$"); then
@@ -376,8 +397,8 @@ answer() {
     [ "$(boxes)" -gt "$2" ] || fail "the \"$1\" box is not a new message box"
     says $(($2 + 1)) "$3"
     takes_keys "$box" || fail "the \"$1\" box does not take the keys"
-    xdotool key Return
-    vanishes "$box" || fail "Enter does not close the \"$1\" box"
+    xdotool key "${4:-Return}"
+    vanishes "$box" || fail "${4:-Enter} does not close the \"$1\" box"
 }
 
 # Chooses the call-sign list with the lower Browse, its name typed into the "Open" dialog and
@@ -400,15 +421,24 @@ choose_list() {
 # of the logs, which talmiro-cli wrote as $2. With $3, the run's check logs go to that folder,
 # not TALMIRO, and talmiro-cli's are in $4.
 list_run() {
-    local n written call folder=${3:-$logs/TALMIRO} expected=${4:-$scratch/$1/TALMIRO}
-    local saved='Data were saved in TALMIRO directory.'
-    [ -z "${3:-}" ] || saved="Data were saved in directory $(windows_path "$3")."
-    rm -f "$folder"/*
+    local n
+    rm -f "${3:-$logs/TALMIRO}"/*
     n=$(boxes)
     click "$main" 428 124
+    list_closes "$n" "$@"
+}
+
+# Answers the closing box of a list run of calls.txt, opened after box number $1, and checks
+# that TALMIRO holds the check logs of QX1AB and QX2CD alone, each equal to the one in the
+# copy $2 of the logs, which talmiro-cli wrote as $3. With $4, the run's check logs went to
+# that folder, not TALMIRO, and talmiro-cli's are in $5.
+list_closes() {
+    local written call folder=${4:-$logs/TALMIRO} expected=${5:-$scratch/$2/TALMIRO}
+    local saved='Data were saved in TALMIRO directory.'
+    [ -z "${4:-}" ] || saved="Data were saved in directory $(windows_path "$4")."
     # QX9ZZ, listed last, sent no log and nobody logged it, so it found nothing; the device
     # names were skipped.
-    answer Information "$n" "End of logs generation!
+    answer Information "$1" "End of logs generation!
 $saved
 No records for callsign QX9ZZ.
 Skipped the list lines CON, LPT1, NUL: no check log can be named so."
@@ -417,7 +447,7 @@ Skipped the list lines CON, LPT1, NUL: no check log can be named so."
         fail "$(basename "$folder") holds '$written', not qx1ab.cbr qx2cd.cbr"
     for call in qx1ab qx2cd; do
         [ ! -f "$folder/$call.cbr" ] || cmp -s "$folder/$call.cbr" "$expected/$call.cbr" ||
-            fail "$call.cbr differs from the one $2 writes"
+            fail "$call.cbr differs from the one $3 writes"
     done
 }
 
@@ -641,15 +671,51 @@ click "$main" 340 139                 # "by serial sent", the group's second ite
 list_run options "talmiro-cli --list --order serial --no-annotation"
 end
 
-begin 10c 'Ctrl+T detects the layout as talmiro-cli --detect-exchange does, with its account; Yes takes it for the next run'
+begin 10c 'Ctrl+T detects a layout other than the default as talmiro-cli --detect-exchange does, with its account; Yes takes it for the next run'
 [ -n "$detected" ] || fail "talmiro-cli --detect-exchange printed no layout: $(tr -d '\r' <"$scratch/detected.err")"
+[ -n "$located" ] && [ "$located" != "$detected" ] ||
+    fail "talmiro-cli --detect-exchange gives '$located' for the contest with locators, '$detected' for the example logs"
+cmp -s "$scratch/located/TALMIRO/qx1ab.cbr" "$scratch/located-default/TALMIRO/qx1ab.cbr" &&
+    fail "the default layout gives the same check log of the contest with locators as \"$located\""
+# The directory chosen now holds the contest with locators in place of the example logs.
+mkdir "$scratch/examples"
+mv "$logs"/*.log "$logs"/*.CBR "$scratch/examples/"
+cp "$scratch/located-default"/*.log "$logs/"
 takes_keys "$main" || fail "the main window does not take the keys"
 n=$(boxes)
 xdotool key ctrl+t
-answer 'Exchange layout' "$n" "$(tr -d '\r' <"$scratch/detected.err")
+answer 'Exchange layout' "$n" "$(tr -d '\r' <"$scratch/located.err")
 
-Use the exchange layout \"$detected\" for the next runs?"
-list_run detected "talmiro-cli --list --order serial --no-annotation --exchange \"$detected\""
+Use the exchange layout \"$located\" for the next runs?"
+list_run located "talmiro-cli --list --order serial --no-annotation --exchange \"$located\""
+end
+
+begin 10c2 'Start on logs that the layout taken misreads asks which layout to run with: No runs the list with the layout in use, Yes with the one that fits, and keeps it'
+rm -f "$logs"/*.log
+mv "$scratch/examples"/* "$logs/"
+rm -f "$logs"/TALMIRO/*
+[ -n "$misread_warning" ] || fail "talmiro-cli did not warn of the layout \"$located\" on the example logs"
+# What the box says: the command line's warning, the detection's account, the three answers.
+guard="${misread_warning%; --detect-exchange gives*}: it would take another field for the received call.
+
+$(tr -d '\r' <"$scratch/detected.err")
+
+Yes: run with the layout \"$detected\", which fits these logs.
+No: run with \"$located\" all the same.
+Cancel: go back."
+# (Esc, Cancel, is step 11d's.) No keeps the layout in use: the next Start asks again.
+n=$(boxes)
+click "$main" 428 124
+answer 'Exchange layout' "$n" "$guard" n
+answer Information "$((n + 1))" 'No records for any callsign of the list.
+Skipped the list lines CON, LPT1, NUL: no check log can be named so.'
+written=$(ls -A "$logs/TALMIRO" 2>/dev/null | tr '\n' ' ')
+expected=$(ls -A "$scratch/misread/TALMIRO" 2>/dev/null | tr '\n' ' ')
+[ "$written" = "$expected" ] || fail "No: TALMIRO holds '$written', not '$expected' as talmiro-cli --exchange \"$located\""
+# Yes runs with the layout that fits and keeps it: the steps after run with the default layout.
+click "$main" 428 124
+answer 'Exchange layout' "$((n + 2))" "$guard" y
+list_closes "$((n + 3))" options "talmiro-cli --list --order serial --no-annotation"
 end
 
 begin 10d '"Missing logs..." lists who sent no log; "Use as list" saves it in the "Save As" dialog and Start rebuilds them all'
