@@ -7,7 +7,9 @@
 # does). Then, with "rst serial" typed in Contest, Exchange layout..., Contest, Detect
 # exchange layout (Ctrl+T) offers what talmiro-cli --detect-exchange prints, and the list run
 # after Yes asks nothing and writes, byte for byte, the check logs of talmiro-cli --exchange
-# with those words. Usage: exchange_program_test.sh TALMIRO TALMIRO_CLI
+# with those words. The question and the detection's box say what talmiro-cli's warning and
+# account of the logs say, as the mouse selects their text.
+# Usage: exchange_program_test.sh TALMIRO TALMIRO_CLI
 set -euo pipefail
 program=$1
 cli=$2
@@ -44,9 +46,9 @@ contest_log QX3EF QX1AB QX2CD QX4GH QX9ZZ
 printf 'QX1AB\r\nQX4GH\r\nQX9ZZ\r\n' >"$work/calls.txt"
 cp -r "$work/logs" "$work/chosen"
 cp -r "$work/logs" "$work/fitting"
-detected=$("$cli" --dir "$work/logs" --detect-exchange 2>/dev/null)
+detected=$("$cli" --dir "$work/logs" --detect-exchange 2>"$work/detected.err")
 [ "$detected" = "rst serial -" ] || fail "talmiro-cli --detect-exchange gives '$detected'"
-"$cli" --dir "$work/chosen" --list "$work/calls.txt" >/dev/null 2>&1
+"$cli" --dir "$work/chosen" --list "$work/calls.txt" >/dev/null 2>"$work/chosen.err"
 "$cli" --dir "$work/fitting" --list "$work/calls.txt" --exchange "$detected" >/dev/null
 [ -f "$work/fitting/TALMIRO/qx1ab.cbr" ] || fail "talmiro-cli --exchange '$detected' wrote no qx1ab.cbr"
 
@@ -92,8 +94,20 @@ vanishes "$open" || fail "Enter does not close the \"Open\" dialog"
 takes_keys "$main" || fail "the main window does not take the keys back from the \"Open\" dialog"
 sleep 0.5
 
+# The question in the words of talmiro-cli's warning and its account of the logs.
+sentence=$(sed -n 's/^talmiro-cli: warning: \(.*\); --detect-exchange gives .*/\1/p' "$work/chosen.err")
+[ -n "$sentence" ] || fail "talmiro-cli warns of no misread layout: $(cat "$work/chosen.err")"
+question="$sentence: it would take another field for the received call.
+
+$(cat "$work/detected.err")
+
+Yes: run with the layout \"$detected\", which fits these logs.
+No: run with \"rst serial\" all the same.
+Cancel: go back."
+
 # Cancel (Esc): back in the main window, nothing ran.
 start
+box_says "Exchange layout" "$question"
 answer "Exchange layout" Escape
 sleep 1
 [ -z "$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null)" ] ||
@@ -131,6 +145,9 @@ start
 answer "Exchange layout" Escape
 takes_keys "$main" || fail "the main window does not take the keys"
 xdotool key ctrl+t # Contest, Detect exchange layout
+box_says "Exchange layout" "$(cat "$work/detected.err")
+
+Use the exchange layout \"$detected\" for the next runs?"
 answer "Exchange layout" alt+y
 
 # The detected layout fits the logs: Start asks nothing and runs with it.

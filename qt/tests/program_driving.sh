@@ -7,16 +7,16 @@ fail() {
 }
 
 # Runs the script $1 again with the arguments $2... under a virtual X server of its own,
-# unless it runs under it already; ends with status 77 where xvfb-run, xauth, xdotool or
-# openbox is missing.
+# unless it runs under it already; ends with status 77 where xvfb-run, xauth, xdotool, xclip
+# or openbox is missing.
 under_xvfb() {
   if [ -n "${TALMIRO_UNDER_XVFB:-}" ]; then
     unset QT_QPA_PLATFORM
     return
   fi
-  for tool in xvfb-run xauth xdotool openbox; do
+  for tool in xvfb-run xauth xdotool xclip openbox; do
     if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool is missing (Debian packages xvfb, xauth, xdotool, openbox; see scripts/setup)"
+      echo "SKIP: $tool is missing (Debian packages xvfb, xauth, xdotool, xclip, openbox; see scripts/setup)"
       exit 77
     fi
   done
@@ -59,6 +59,50 @@ vanishes() {
     sleep 0.1
   done
   return 1
+}
+
+# Prints what the mouse selects in window $1 when dragged from $2, $3 to $4, $5, as the X
+# selection holds it; fails when nothing was selected.
+selected() {
+  local text
+  printf '(nothing selected)' | xclip -selection primary -i >/dev/null 2>&1
+  xdotool mousemove --window "$1" "$2" "$3" mousedown 1 mousemove --window "$1" "$4" "$5" mouseup 1
+  for _ in $(seq 10); do
+    # The x keeps a line feed that ends the selection.
+    text=$(timeout 2 xclip -o -selection primary 2>/dev/null && printf x)
+    [ "$text" != "(nothing selected)x" ] && [ "$text" != x ] && printf '%s' "${text%x}" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Prints the text of message box $1, which the mouse can select: from a point of the text,
+# found down the middle of the box, to its top left corner, and then from there to its bottom
+# right corner.
+box_text() {
+  local WIDTH HEIGHT y before
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+  for ((y = 4; y < HEIGHT / 2; y += 4)); do
+    before=$(selected "$1" $((WIDTH / 2)) "$y" 0 0) || continue
+    printf '%s' "$before"
+    # A press in the selection would drag it: a click there ends it first. A press on the same
+    # point soon after another would be a double click.
+    sleep 0.5
+    xdotool mousemove --window "$1" $((WIDTH / 2)) "$y" click 1
+    sleep 0.5
+    selected "$1" $((WIDTH / 2)) "$y" $((WIDTH - 1)) $((HEIGHT - 1))
+    return 0
+  done
+  return 1
+}
+
+# Checks that the box captioned $1 says $2, and leaves it open.
+box_says() {
+  local box shown
+  box=$(window "$1") || fail "no \"$1\" box"
+  shown=$(box_text "$box") || fail "no text could be selected in the \"$1\" box"
+  [ "$shown" = "$2" ] ||
+    fail "the \"$1\" box says: $shown"$'\n'"not: $2"$'\n'"(differences: $(diff <(echo "$shown") <(echo "$2") | tr '\n' ' '))"
 }
 
 # Starts the program $1 in the current directory, waits for its main window, chooses the
