@@ -11,15 +11,8 @@ cli=$(realpath "$2")
 examples=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
 
-if [ -z "${TALMIRO_UNDER_XVFB:-}" ]; then
-  for tool in xvfb-run xauth xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool is missing (Debian packages xvfb, xauth, xdotool; see scripts/setup)"
-      exit 77
-    fi
-  done
-  TALMIRO_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$cli" "$examples"
-fi
+. "$(dirname "$(realpath "$0")")/program_driving.sh"
+under_xvfb "$0" "$@"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

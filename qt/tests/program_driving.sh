@@ -6,21 +6,36 @@ fail() {
   exit 1
 }
 
-# Runs the script $1 again with the arguments $2... under a virtual X server of its own,
-# unless it runs under it already; ends with status 77 where xvfb-run, xauth, xdotool, xclip
-# or openbox is missing.
+# Runs the script $1 again with the arguments $2... on a virtual X server of its own, unless it
+# runs on one already, and ends with its status; ends with status 77 where Xvfb, xdotool,
+# xclip or openbox is missing. The server takes a display number that no other server holds,
+# so that tests run side by side never meet on one display (as those of xvfb-run -a can, each
+# taking the first number without a lock file and one of them losing its server).
 under_xvfb() {
   if [ -n "${TALMIRO_UNDER_XVFB:-}" ]; then
     unset QT_QPA_PLATFORM
     return
   fi
-  for tool in xvfb-run xauth xdotool xclip openbox; do
+  for tool in Xvfb xdotool xclip openbox; do
     if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool is missing (Debian packages xvfb, xauth, xdotool, xclip, openbox; see scripts/setup)"
+      echo "SKIP: $tool is missing (Debian packages xvfb, xdotool, xclip, openbox; see scripts/setup)"
       exit 77
     fi
   done
-  TALMIRO_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  local display_file status
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2>/dev/null; rm -f "$display_file"' EXIT
+  trap 'exit 1' INT TERM
+  # The server writes its display number once it takes clients.
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+  done
+  [ -s "$display_file" ] || fail "Xvfb did not start"
+  DISPLAY=:$(cat "$display_file") TALMIRO_UNDER_XVFB=1 "$@" && status=0 || status=$?
+  exit "$status"
 }
 
 # Starts a window manager, whose id goes to wm: the program's windows take the keys only
