@@ -303,7 +303,8 @@ TEST_F(MissingWindowTest, TheFileBarFollowsTheReading) {
 }
 
 // While the logs are read the window answers, but nothing else begins: no save, no second
-// reading, no run; a new minimum is the one the rows come with, and an Exit waits for the end.
+// reading, no detection of the layout, no run; a new minimum is the one the rows come with,
+// and an Exit waits for the end.
 TEST_F(MissingWindowTest, DuringTheReadingNothingElseBegins) {
     program_.Browse();
     program_.MainView.Type("QX1AB");
@@ -315,6 +316,7 @@ TEST_F(MissingWindowTest, DuringTheReadingNothingElseBegins) {
         program_.Missing.OnSaveList();
         program_.Missing.OnUseList();
         program_.Main.OnMissingLogs();
+        program_.Main.OnDetectExchange();
         program_.Main.OnStart();
         View().ChooseMinLogs(1);
         program_.Main.OnExit();
@@ -327,6 +329,7 @@ TEST_F(MissingWindowTest, DuringTheReadingNothingElseBegins) {
     EXPECT_EQ(View().Showings, 2) << "a second reading began, or the window was not fronted";
     EXPECT_EQ(View().RowTexts(), (Lines{"QX8MN 3 4", "QX6ST 2 2", "QX9ZZ 1 1"}));
     EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(program_.Dialogs.Questions.empty()) << "the layout was detected";
     EXPECT_EQ(program_.MainView.ProgramEnds, 1);
 }
 
