@@ -1,5 +1,6 @@
 #include "qt/dialogs.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -111,6 +112,10 @@ std::optional<std::string> QtDialogs::EditText(DialogOwner owner, std::string_vi
     for (const std::string& choice : choices) items << ToQString(choice);
     dialog.setComboBoxItems(items);
     dialog.setComboBoxEditable(true);
+    // The words typed are the answer as they stand: an inline completion with the first
+    // choice that begins with them would make Enter take that choice, or only accept the
+    // completion and leave the box open. The choices stay in the drop-down list.
+    if (auto* field = dialog.findChild<QComboBox*>()) field->setCompleter(nullptr);
     dialog.setTextValue(ToQString(text));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return ToBytes(dialog.textValue());

@@ -136,9 +136,9 @@ typed=$(window "Exchange layout") || fail "Ctrl+E opened no \"Exchange layout\" 
 takes_keys "$typed" || fail "the \"Exchange layout\" box does not take the keys"
 xdotool key ctrl+a
 xdotool type --delay 10 "rst serial"
-# The field completes what is typed with the first common contest's choice, selected: Delete
-# leaves the words typed.
-xdotool key Delete Return
+# The words typed are taken as they stand, with one Enter, though a common contest's choice
+# begins with them.
+xdotool key Return
 vanishes "$typed" || fail "Enter does not close the \"Exchange layout\" box"
 # "rst serial" is the layout again: Start asks once more, and Esc goes back.
 start
