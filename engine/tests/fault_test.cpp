@@ -8,16 +8,19 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +31,30 @@
 #include "engine/system_files.h"
 #include "engine/tests/test_support.h"
 #include "engine/text.h"
+
+#ifndef _WIN32
+namespace talmiro {
+namespace {
+// Set in a child process only: from then on, memory asked for with an alignment beyond the
+// usual (the big blocks that records are built in) is refused.
+std::atomic<bool> refuseAlignedBlocks{false};
+}  // namespace
+}  // namespace talmiro
+#endif
+
+#if !defined(_WIN32) && !defined(TALMIRO_SANITIZED)
+
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    if (talmiro::refuseAlignedBlocks.load()) throw std::bad_alloc();
+    void* block = nullptr;
+    if (::posix_memalign(&block, std::max(static_cast<std::size_t>(alignment), sizeof(void*)),
+                         size == 0 ? 1 : size) != 0)
+        throw std::bad_alloc();
+    return block;
+}
+
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+#endif
 
 namespace talmiro {
 namespace {
@@ -278,6 +305,58 @@ TEST_F(FaultTest, ARunThatCannotGetMemoryEndsWithASentenceAndReplacesNothing) {
         EXPECT_EQ(outcome.Text, sentence);
         // The log stays: only the check logs are to be as they were.
         scene.sources.erase("c.log");
+        scene.ExpectNothingLost();
+    }
+}
+
+// Confines this process to the first `cores` of the cores it may run on; false when it may run
+// on fewer.
+bool ConfineToCores(int cores) {
+    cpu_set_t all;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    if (sched_getaffinity(0, sizeof all, &all) != 0) return false;
+    for (int cpu = 0, left = cores; cpu < CPU_SETSIZE && left > 0; ++cpu) {
+        if (!CPU_ISSET(cpu, &all)) continue;
+        CPU_SET(cpu, &some);
+        --left;
+    }
+    return CPU_COUNT(&some) == cores && sched_setaffinity(0, sizeof some, &some) == 0;
+}
+
+// Once the logs are read, the memory for the records' blocks is refused: the single scan builds
+// its records on one thread per shard, and a thread that cannot get memory ends the run with
+// the batch's sentence instead of ending the program.
+class SinkThatRefusesBlocksAfterTheScan : public test::RecordingSink {
+public:
+    void ScanFinished(int records) override {
+        test::RecordingSink::ScanFinished(records);
+        refuseAlignedBlocks.store(true);
+    }
+};
+
+TEST_F(FaultTest, RecordsThatCannotGetMemoryEndTheSingleScanWithASentenceAndReplaceNothing) {
+#ifdef TALMIRO_SANITIZED
+    GTEST_SKIP() << "the sanitizers allocate memory their own way: this test's refusing "
+                    "allocator would stand in for theirs";
+#endif
+    const std::string sentence =
+        "Not enough memory to write the check logs of the list: those reported written are in "
+        "place; no other check log was replaced";
+    // One core makes the records alone, more build them side by side, one shard per thread.
+    for (int cores : {1, 2, 4}) {
+        SCOPED_TRACE(testing::Message() << cores << " cores");
+        const auto outcome = test::RunInChild([&] {
+            if (!ConfineToCores(cores)) return std::string("not confined");
+            SinkThatRefusesBlocksAfterTheScan sink;
+            test::FixedClock clock;
+            Generator generator(sink, clock);
+            return test::ErrorOf(generator, Way::SingleScan, "QX1AB", scene.list,
+                                 test::SettingsFor(scene.logs));
+        });
+        ASSERT_TRUE(outcome.Finished);
+        if (outcome.Text == "not confined") continue;  // a machine with fewer cores
+        EXPECT_EQ(outcome.Text, sentence);
         scene.ExpectNothingLost();
     }
 }
