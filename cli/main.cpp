@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -29,6 +30,7 @@
 
 #include "cli/cli_progress.h"
 #include "cli/options.h"
+#include "engine/batch.h"
 #include "engine/exchange_detection.h"
 #include "engine/file_error.h"
 #include "engine/generator.h"
@@ -195,6 +197,8 @@ int MakeCheckLogs(const talmiro::CliSettings& options) {
     const bool drawBar = TALMIRO_ISATTY(TALMIRO_FILENO(stderr)) != 0;
     talmiro::CliProgress progress(stdout, stderr, drawBar);
     talmiro::Generator generator(progress, clock);
+    // One call's search is shared among the cores, as a list's scan is.
+    generator.ScanOnThreads(std::clamp<std::size_t>(talmiro::UsableCores(), 1, 8));
     if (!oneCall)
         generator.RunCallsSingleScan(calls, settings);
     else

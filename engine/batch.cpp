@@ -36,6 +36,7 @@
 #include "engine/qso_field.h"
 #include "engine/qso_line_cut.h"
 #include "engine/record_order.h"
+#include "engine/side_by_side.h"
 #include "engine/source_files.h"
 #include "engine/system_files.h"
 #include "engine/text.h"
@@ -281,9 +282,8 @@ private:
     Arena arena_;
 };
 
-// True for the failure to open a file because the process has no descriptor left. Threads side
-// by side hold several files open where one call after the other holds one, so work that failed
-// so is done again alone before the failure ends the batch.
+}  // namespace
+
 bool RanOutOfDescriptors(const std::exception_ptr& failure) {
     if (!failure) return false;
     try {
@@ -295,34 +295,6 @@ bool RanOutOfDescriptors(const std::exception_ptr& failure) {
     }
 }
 
-// Runs work(w) for w = 1 to threads - 1 on threads of their own and work(0) on this one, and
-// returns once every one is done. A failure of work (memory, most of all) is carried to this
-// thread once all are done: the first, by w, is thrown here.
-template <typename Work>
-void SideBySide(std::size_t threads, const Work& work) {
-    std::vector<std::exception_ptr> failures(threads);
-    const auto run = [&](std::size_t w) {
-        try {
-            work(w);
-        } catch (...) {
-            failures[w] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> others;
-    others.reserve(threads - 1);
-    try {
-        for (std::size_t w = 1; w < threads; ++w) others.emplace_back(run, w);
-    } catch (...) {
-        for (auto& thread : others) thread.join();
-        throw;
-    }
-    run(std::size_t{0});
-    for (auto& thread : others) thread.join();
-    for (const auto& failure : failures)
-        if (failure) std::rethrow_exception(failure);
-}
-
-// The cores this process may run on: fewer than the machine has when it was confined.
 std::size_t UsableCores() {
 #if defined(__linux__)
     cpu_set_t set;
@@ -331,6 +303,32 @@ std::size_t UsableCores() {
 #endif
     return std::thread::hardware_concurrency();
 }
+
+std::vector<std::size_t> SplitFilesByBytes(const SourceSelection& sources, std::size_t parts) {
+    const auto& names = sources.FileNames;
+    std::vector<std::uintmax_t> sizes(names.size());
+    std::uintmax_t total = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::error_code error;
+        const auto size =
+            std::filesystem::file_size(sources.Directory + kPathSeparator + names[i], error);
+        sizes[i] = error ? 0 : size;
+        total += sizes[i];
+    }
+    const std::size_t count = std::max<std::size_t>(1, std::min(parts, names.size()));
+    std::vector<std::size_t> ends;
+    std::uintmax_t done = 0;
+    std::size_t file = 0;
+    for (std::size_t w = 0; w < count; ++w) {
+        const std::uintmax_t goal = total * (w + 1) / count;
+        while (file < names.size() && (w + 1 == count || done + sizes[file] / 2 < goal))
+            done += sizes[file++];
+        ends.push_back(file);
+    }
+    return ends;
+}
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // The scan.
@@ -514,27 +512,13 @@ void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& in
 // so that joining the shards' lines in turn gives the scan order.
 std::vector<Shard> MakeShards(const SourceSelection& sources, std::size_t workers,
                               std::size_t calls) {
-    const auto& names = sources.FileNames;
-    std::vector<std::uintmax_t> sizes(names.size());
-    std::uintmax_t total = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::error_code error;
-        const auto size =
-            std::filesystem::file_size(sources.Directory + kPathSeparator + names[i], error);
-        sizes[i] = error ? 0 : size;
-        total += sizes[i];
-    }
+    const std::vector<std::size_t> ends = SplitFilesByBytes(sources, workers);
     std::vector<Shard> shards;
-    const std::size_t count = std::max<std::size_t>(1, std::min(workers, names.size()));
-    for (std::size_t w = 0; w < count; ++w) shards.emplace_back(calls);
-    std::uintmax_t done = 0;
     std::size_t file = 0;
-    for (std::size_t w = 0; w < shards.size(); ++w) {
-        shards[w].firstFile = file;
-        const std::uintmax_t goal = total * (w + 1) / shards.size();
-        while (file < names.size() && (w + 1 == shards.size() || done + sizes[file] / 2 < goal))
-            done += sizes[file++];
-        shards[w].endFile = file;
+    for (const std::size_t end : ends) {
+        shards.emplace_back(calls);
+        shards.back().firstFile = file;
+        shards.back().endFile = file = end;
     }
     return shards;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,18 @@ namespace talmiro {
 /// Returns what a failure that ended a list run at call cost, as a sentence: "The list run
 /// stopped at QX2CD: 3 listed calls got no check log this time."
 std::string ListStopNote(const std::string& call, std::size_t withoutCheckLog);
+
+/// Returns the cores this process may run on: fewer than the machine has when it was confined.
+std::size_t UsableCores();
+
+/// Splits the source files into at most parts runs of files of about the same number of bytes,
+/// in list order, at least one and no more than there are files: returns the end of each run.
+std::vector<std::size_t> SplitFilesByBytes(const SourceSelection& sources, std::size_t parts);
+
+/// True for the failure to open a file because the process has no descriptor left. Threads side
+/// by side hold several files open where one after the other holds one, so work that failed so
+/// is done again alone before the failure counts.
+bool RanOutOfDescriptors(const std::exception_ptr& failure);
 
 /// The batch over a list of calls from a single scan of the source logs, shared among the
 /// processor's cores: the same check logs as one run per call, in list order, at the cost of

@@ -1,6 +1,9 @@
 #include "engine/generator.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -10,6 +13,7 @@
 #include "engine/check_log_record.h"
 #include "engine/file_error.h"
 #include "engine/qso_field.h"
+#include "engine/side_by_side.h"
 #include "engine/source_files.h"
 #include "engine/system_files.h"
 #include "engine/text.h"
@@ -55,17 +59,79 @@ void Generator::HoldOutputDirectory(const std::string& directory) {
     outputLock_ = std::make_unique<DirectoryLock>(directory);
 }
 
+namespace {
+
+// The search of the source logs for the QSO lines that name one call, and the room its lines
+// and records are built in.
+class TargetScan {
+public:
+    TargetScan(const std::string& target, bool wholeRecord, const ExchangeLayout& layout,
+               std::string& recordScratch)
+        : target_(target),
+          search_(target),
+          callField_(layout.ReceivedCallField()),
+          lacking_(layout.MissingFields()),
+          wholeRecord_(wholeRecord),
+          layout_(layout),
+          recordScratch_(recordScratch) {}
+
+    /// Appends to records a check-log record for every QSO line of file whose received call is
+    /// the target, calling found() after each.
+    template <typename Found>
+    void Read(TextReader& file, std::vector<std::string>& records, const Found& found) {
+        // Only the lines that may name the target are cut into fields; the scan looks at the
+        // rest no more than a text search does. The search finds the call as any field, so it
+        // serves every layout.
+        for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
+            search_.ForEachCandidateLine(block, [&](std::string_view candidate) {
+                if (!IsQsoLine(candidate)) return;
+                line_ = QsoLineText(candidate);
+                call_ = QsoField(line_, callField_, lacking_);
+                if (call_ != target_) return;
+                records.push_back(
+                    FormatRecord(line_, call_, wholeRecord_, layout_, recordScratch_));
+                found();
+            });
+        }
+    }
+
+    /// Gives back the room of the line looked at.
+    void Free() { std::string().swap(line_); }
+
+private:
+    const std::string& target_;
+    const CallSearch search_;
+    const int callField_;
+    const MissingField lacking_;
+    const bool wholeRecord_;
+    const ExchangeLayout& layout_;
+    std::string& recordScratch_;
+    std::string line_;  // the QSO line looked at, in upper case
+    std::string call_;  // its received call
+};
+
+// A run of the source files searched by one thread: the records it found, in scan order, the
+// logs in UTF-32 it met, and the failure that stopped it, with the records held then.
+struct ScanPart {
+    std::size_t firstFile = 0;
+    std::size_t endFile = 0;
+    std::vector<std::string> records;
+    std::vector<std::size_t> notText;
+    std::size_t failedFile = 0;
+    std::exception_ptr failure;
+};
+
+}  // namespace
+
 std::vector<std::string> Generator::ScanSources(const std::string& target,
                                                 const SourceSelection& sources, bool wholeRecord,
                                                 const ExchangeLayout& layout) {
     const int fileCount = static_cast<int>(sources.FileNames.size());
-    const CallSearch search(target);
-    const int callField = layout.ReceivedCallField();
-    const MissingField lacking = layout.MissingFields();
     sink_.ScanStarted(fileCount);
+    if (scanThreads_ > 1 && fileCount > 1)
+        return ScanSourcesSideBySide(target, sources, wholeRecord, layout);
+    TargetScan scan(target, wholeRecord, layout, recordScratch_);
     std::vector<std::string> records;
-    std::string line;  // the QSO line looked at, in upper case
-    std::string call;  // its received call
     for (int i = 0; i < fileCount; ++i) {
         sink_.FileReached(i);
         const std::string& name = sources.FileNames[static_cast<std::size_t>(i)];
@@ -77,30 +143,91 @@ std::vector<std::string> Generator::ScanSources(const std::string& target,
             sink_.FileOpened(i);
             if (!file.IsText()) sink_.LogNotText(PathIn(sources.Directory, name));
             sink_.YieldPoint();
-            // Only the lines that may name the target are cut into fields; the scan looks at the
-            // rest no more than a text search does. The search finds the call as any field, so
-            // it serves every layout.
-            for (auto block = file.ReadBlock(); !block.empty(); block = file.ReadBlock()) {
-                search.ForEachCandidateLine(block, [&](std::string_view candidate) {
-                    if (!IsQsoLine(candidate)) return;
-                    line = QsoLineText(candidate);
-                    call = QsoField(line, callField, lacking);
-                    if (call != target) return;
-                    records.push_back(
-                        FormatRecord(line, call, wholeRecord, layout, recordScratch_));
-                    sink_.RecordsFound(static_cast<int>(records.size()));
-                    sink_.YieldPoint();
-                });
-            }
+            scan.Read(file, records, [&] {
+                sink_.RecordsFound(static_cast<int>(records.size()));
+                sink_.YieldPoint();
+            });
             file.Close();
         } catch (const std::bad_alloc&) {
             // What was held goes first, so that the sentence has the memory it needs.
             const std::size_t held = records.size();
             std::vector<std::string>().swap(records);
-            std::string().swap(line);
+            scan.Free();
             throw OutOfMemoryReading(path, held);
         }
     }
+    return records;
+}
+
+std::vector<std::string> Generator::ScanSourcesSideBySide(const std::string& target,
+                                                          const SourceSelection& sources,
+                                                          bool wholeRecord,
+                                                          const ExchangeLayout& layout) {
+    const std::vector<std::size_t> ends = SplitFilesByBytes(sources, scanThreads_);
+    std::vector<ScanPart> parts(ends.size());
+    std::vector<std::string> scratch(parts.size());  // each thread's room for a record
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        parts[p].firstFile = p == 0 ? 0 : ends[p - 1];
+        parts[p].endFile = ends[p];
+    }
+    // The progress is told by this thread alone, the files and records of all threads summed.
+    std::atomic<int> filesDone{0};
+    std::atomic<int> found{0};
+    const auto searchPart = [&](std::size_t p, bool telling) {
+        ScanPart& part = parts[p];
+        TargetScan scan(target, wholeRecord, layout, scratch[p]);
+        for (std::size_t i = part.firstFile; i < part.endFile; ++i) {
+            const std::string& name = sources.FileNames[i];
+            try {
+                if (IsReadAsSourceLog(name)) {
+                    TextReader file(sources.Directory + kPathSeparator + name);
+                    // A part searched again from a file on, after a lack of descriptors,
+                    // tells it once.
+                    if (!file.IsText() && (part.notText.empty() || part.notText.back() < i))
+                        part.notText.push_back(i);
+                    scan.Read(file, part.records, [&] {
+                        const int all = found.fetch_add(1, std::memory_order_relaxed) + 1;
+                        if (telling) sink_.RecordsFound(all);
+                    });
+                    file.Close();
+                }
+            } catch (...) {
+                part.failedFile = i;
+                part.failure = std::current_exception();
+                return;
+            }
+            const int all = filesDone.fetch_add(1, std::memory_order_relaxed) + 1;
+            if (telling) sink_.FileReached(all);
+        }
+    };
+    SideBySide(parts.size(), [&](std::size_t p) { searchPart(p, p == 0); });
+
+    // The notices and the failure come as one thread searching file after file meets them: the
+    // failure of the earliest file, after the notices of the logs before it.
+    std::size_t held = 0;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        ScanPart& part = parts[p];
+        if (RanOutOfDescriptors(part.failure)) {
+            part.firstFile = part.failedFile;
+            part.failure = nullptr;
+            searchPart(p, true);
+        }
+        for (const std::size_t file : part.notText)
+            sink_.LogNotText(PathIn(sources.Directory, sources.FileNames[file]));
+        held += part.records.size();
+        if (!part.failure) continue;
+        sink_.FileReached(static_cast<int>(part.failedFile));
+        try {
+            std::rethrow_exception(part.failure);
+        } catch (const std::bad_alloc&) {
+            const std::string path = PathIn(sources.Directory, sources.FileNames[part.failedFile]);
+            std::vector<ScanPart>().swap(parts);  // what was held goes first
+            throw OutOfMemoryReading(path, held);
+        }
+    }
+    std::vector<std::string> records = std::move(parts[0].records);
+    for (std::size_t p = 1; p < parts.size(); ++p)
+        std::move(parts[p].records.begin(), parts[p].records.end(), std::back_inserter(records));
     return records;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +58,13 @@ public:
     /// for an order by serial sent with a layout that has no serial field (CheckOrderable).
     std::optional<WrittenLog> GenerateLog(const std::string& callSign, const RunSettings& settings);
 
+    /// Lets GenerateLog search the source logs on threads side by side, each a run of the files,
+    /// when threads is above 1: the same check log, notices and failures as one thread gives,
+    /// the progress told from the calling thread, the files and records of all summed; only
+    /// FileReached and RecordsFound are told while the search runs, and no YieldPoint. 1 at
+    /// first: a front end that draws each record as it is found keeps the one thread.
+    void ScanOnThreads(std::size_t threads) { scanThreads_ = threads; }
+
     /// Runs GenerateLog for every non-empty line of the call-sign list at listPath, in upper
     /// case, reporting the list's lines as its entries; a line that can name no check log
     /// (FindFileNameFault, with "/" and "\\" read as "_") is skipped (ListEntrySkipped).
@@ -95,6 +103,10 @@ private:
     // (as layout places it) equals target, in scan order.
     std::vector<std::string> ScanSources(const std::string& target, const SourceSelection& sources,
                                          bool wholeRecord, const ExchangeLayout& layout);
+    // ScanSources on scanThreads_ threads side by side.
+    std::vector<std::string> ScanSourcesSideBySide(const std::string& target,
+                                                   const SourceSelection& sources, bool wholeRecord,
+                                                   const ExchangeLayout& layout);
     // Takes the output directory for the run in progress, unless the run holds it already.
     void HoldOutputDirectory(const std::string& directory);
     // Writes the check log at path from records, through a temporary file whose data are
@@ -104,6 +116,7 @@ private:
 
     ProgressSink& sink_;
     const Clock& clock_;
+    std::size_t scanThreads_ = 1;                // see ScanOnThreads
     int runDepth_ = 0;                           // runs in progress, one inside the other
     OrderScratch orderScratch_;                  // the ordering's memory, kept between runs
     std::string recordScratch_;                  // room a record is built in, kept likewise

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/file_error.h"
@@ -437,6 +438,117 @@ TEST_F(GeneratorTest, ALongCallSignThatFitsAsAFileNameIsWritten) {
     ASSERT_TRUE(generator.GenerateLog(call, test::SettingsFor(dir.Path())));
     EXPECT_EQ(test::EntryNames(dir / "TALMIRO"), Lines{std::string(240, 'q') + ".cbr"});
     EXPECT_EQ(CheckLog(std::string(240, 'q'))[11].substr(30, 13), std::string(13, 'Q'));
+}
+
+// A search on threads side by side, each over a run of the files, must give what one thread
+// gives: the same check log, the same notices of logs in UTF-32 (only those before a failure),
+// the same failure (the earliest file's) and the same result, whichever run of files holds
+// the fault.
+TEST(GeneratorOnThreadsTest, GivesWhatOneThreadGives) {
+    // Logs whose records of QX1AB all fall at one minute, so that the check log keeps them in
+    // the order the search met them: the files' order, and each file's.
+    const auto logFrom = [](const std::string& sender) {
+        return "START-OF-LOG: 3.0\r\nCALLSIGN: " + sender + "\r\nQSO: 14000 CW 2006-03-12 0815 " +
+               sender + " 599 001 QX1AB 599 001\r\nQSO: 14000 CW 2006-03-12 0815 " + sender +
+               " 599 002 QX3EF 599 002\r\nQSO: 14000 CW 2006-03-12 0815 " + sender +
+               " 599 003 QX1AB 599 003\r\nEND-OF-LOG:\r\n";
+    };
+    const std::string kLogA = logFrom("QX2AA");
+    const std::string kLogC = logFrom("QX2CC");
+    const std::string kLogD = logFrom("QX2DD");
+    const std::string utf32 = test::Wide(logFrom("QX2UU"), 4, false);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> logs;  // name, bytes
+        std::vector<std::string> gone;  // listed, then deleted before the run
+        bool talmiroAFile;
+        std::string call;
+        std::string outcome;  // how the runs end, as far as the text is the same everywhere
+    };
+    const Case cases[] = {
+        {"records in every log",
+         {{"a.log", kLogA}, {"b.log", kLogC}, {"c.log", kLogD}, {"d.log", kLogC}, {"e.log", kLogA}},
+         {},
+         false,
+         "QX1AB",
+         "written, 10 records"},
+        {"no records",
+         {{"a.log", kLogA}, {"b.log", kLogC}, {"c.log", kLogA}},
+         {},
+         false,
+         "QX9ZZ",
+         "nothing written"},
+        {"logs in UTF-32 among them",
+         {{"a.log", utf32}, {"b.log", kLogA}, {"c.log", kLogC}, {"d.log", utf32}, {"e.log", kLogD}},
+         {},
+         false,
+         "QX1AB",
+         "written, 6 records"},
+        {"a log gone late, UTF-32 before and after it",
+         {{"a.log", kLogA},
+          {"b.log", utf32},
+          {"c.log", kLogC},
+          {"d.log", kLogA},
+          {"e.log", utf32},
+          {"f.log", kLogA}},
+         {"e.log", "f.log"},
+         false,
+         "QX1AB",
+         "failed: "},
+        {"a log gone early, later logs fine",
+         {{"a.log", kLogA}, {"b.log", kLogC}, {"c.log", kLogA}, {"d.log", utf32}},
+         {"a.log"},
+         false,
+         "QX1AB",
+         "failed: "},
+        {"TALMIRO a file",
+         {{"a.log", kLogA}, {"b.log", kLogC}, {"c.log", kLogA}},
+         {},
+         true,
+         "QX1AB",
+         "failed: "},
+    };
+    for (const auto& c : cases) {
+        std::string expected;
+        for (const std::size_t threads :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            TempDir dir;
+            for (const auto& [name, bytes] : c.logs) test::WriteBytes(dir / name, bytes);
+            if (c.talmiroAFile) test::WriteBytes(dir / "TALMIRO", "not a directory");
+            const RunSettings settings = test::SettingsFor(dir.Path());
+            for (const auto& name : c.gone) fs::remove(dir / name);
+            test::RecordingSink sink;
+            test::FixedClock clock;
+            Generator generator(sink, clock);
+            generator.ScanOnThreads(threads);
+            std::string outcome;
+            try {
+                const auto written = generator.GenerateLog(c.call, settings);
+                outcome = written ? "written, " + std::to_string(written->Records) + " records"
+                                  : "nothing written";
+            } catch (const FileError& e) {
+                outcome = "failed: " + e.Describe();
+            }
+            const std::string checkLog =
+                test::ReadBytes(dir / "TALMIRO" + kPathSeparator + LowerCase(c.call) + ".cbr");
+            // The notices and results, and the sentences, name files by their paths, the same
+            // in every run but this one's directory.
+            std::string told;
+            for (const auto& event : sink.Calls)
+                if (event.rfind("LogNotText(", 0) == 0) told += event + "\n";
+            for (const auto& result : sink.Results) told += result + "\n";
+            std::string seen = outcome + "\n" + checkLog + "\n" + told;
+            for (auto at = seen.find(dir.Path()); at != std::string::npos;
+                 at = seen.find(dir.Path(), at))
+                seen.replace(at, dir.Path().size(), "DIR");
+            EXPECT_EQ(seen.rfind(c.outcome, 0), 0u) << seen;
+            if (threads == 1)
+                expected = seen;
+            else
+                EXPECT_EQ(seen, expected);
+        }
+    }
 }
 
 }  // namespace
