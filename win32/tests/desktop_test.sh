@@ -401,6 +401,18 @@ answer() {
     vanishes "$box" || fail "${4:-Enter} does not close the \"$1\" box"
 }
 
+# Browse, then Select: the directory window opens on the working directory, which becomes the
+# source directory.
+select_working_directory() {
+    click "$main" 524 36
+    if directory=$(window '^Directory selection$'); then
+        click "$directory" 288 310
+        vanishes "$directory" || fail "Select does not hide the directory window"
+    else
+        fail "Browse shows no \"Directory selection\" window"
+    fi
+}
+
 # Chooses the call-sign list with the lower Browse, its name typed into the "Open" dialog and
 # taken with Enter; fails when no dialog came.
 choose_list() {
@@ -809,14 +821,7 @@ WINEDEBUG=-all,trace+msgbox,trace+tooltips wine "$exe" --output "$(windows_path 
 pid=$!
 if main=$(window '^Talmiro$' 30); then
     takes_keys "$main" || fail "the main window does not take the keys"
-    # The directory window opens on the working directory, the logs; Select takes it.
-    click "$main" 524 36
-    if directory=$(window '^Directory selection$'); then
-        click "$directory" 288 310
-        vanishes "$directory" || fail "Select does not hide the directory window"
-    else
-        fail "Browse shows no \"Directory selection\" window"
-    fi
+    select_working_directory
     choose_list
     list_run output "talmiro-cli --list --output" "$checks" "$scratch/output/checks"
     [ -z "$(ls "$logs/TALMIRO")" ] || fail "TALMIRO got check logs too: $(ls "$logs/TALMIRO" | tr '\n' ' ')"
@@ -906,13 +911,7 @@ WINEDEBUG=-all,trace+msgbox,trace+tooltips wine "$exe" >/dev/null 2>"$trace" </d
 pid=$!
 if main=$(window '^Talmiro$' 30); then
     takes_keys "$main" || fail "the main window does not take the keys"
-    click "$main" 524 36
-    if directory=$(window '^Directory selection$'); then
-        click "$directory" 288 310
-        vanishes "$directory" || fail "Select does not hide the directory window"
-    else
-        fail "Browse shows no \"Directory selection\" window"
-    fi
+    select_working_directory
     click "$main" 84 38
     xdotool type --delay 30 qx1ab
     n=$(boxes)
