@@ -21,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -790,8 +791,14 @@ public:
         }
         alone_ = false;
         WriteSideBySide();
-        for (std::size_t s = 0; s < kSyncers; ++s)
-            syncers_.emplace_back([this] { SyncInListOrder(); });
+        try {
+            for (std::size_t s = 0; s < kSyncers; ++s)
+                syncers_.emplace_back([this] { SyncInListOrder(); });
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+        // Without a syncer, for want of threads, this thread waits for each file's data itself.
+        if (syncers_.empty()) alone_ = true;
     }
 
     /// Returns the check log of list line j once it is ready to be put in place, or failed.

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <exception>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -9,7 +11,9 @@ namespace talmiro {
 
 /// Runs work(w) for w = 1 to threads - 1 on threads of their own and work(0) on this one, and
 /// returns once every one is done. A failure of work (memory, most of all) is carried to this
-/// thread once all are done: the first, by w, is thrown here.
+/// thread once all are done: the first, by w, is thrown here. When the system starts fewer
+/// threads than asked for (it has no more to give, or no memory for them), the works it gave
+/// none run on this thread after work(0), in turn: slower, but the same results.
 template <typename Work>
 void SideBySide(std::size_t threads, const Work& work) {
     std::vector<std::exception_ptr> failures(threads);
@@ -21,14 +25,15 @@ void SideBySide(std::size_t threads, const Work& work) {
         }
     };
     std::vector<std::thread> others;
-    others.reserve(threads - 1);
+    std::size_t started = 1;
     try {
-        for (std::size_t w = 1; w < threads; ++w) others.emplace_back(run, w);
-    } catch (...) {
-        for (auto& thread : others) thread.join();
-        throw;
+        others.reserve(threads - 1);
+        for (; started < threads; ++started) others.emplace_back(run, started);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
     }
     run(std::size_t{0});
+    for (std::size_t w = started; w < threads; ++w) run(w);
     for (auto& thread : others) thread.join();
     for (const auto& failure : failures)
         if (failure) std::rethrow_exception(failure);

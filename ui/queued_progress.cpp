@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -103,20 +106,32 @@ std::exception_ptr RunBesideWindow(const std::function<void(ProgressSink&)>& wor
     QueuedProgress progress;
     std::exception_ptr failure;
     std::atomic<bool> over{false};
-    {
-        const std::jthread worker([&] {
-            try {
-                work(progress);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            over.store(true, std::memory_order_release);
-        });
+    const auto run = [&] {
+        try {
+            work(progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        over.store(true, std::memory_order_release);
+    };
+    std::optional<std::jthread> worker;
+    try {
+        worker.emplace(run);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    if (worker) {
         // The window answers at least once, however soon the work is done.
         do {
             progress.ReplayOnto(sink);
             answer();
         } while (!over.load(std::memory_order_acquire));
+        worker.reset();
+    } else {
+        // The system gave no thread: the work runs here, and the window answers after it.
+        run();
+        progress.ReplayOnto(sink);
+        answer();
     }
     progress.ReplayOnto(sink);
     return failure;

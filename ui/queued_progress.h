@@ -77,7 +77,8 @@ private:
 /// Runs work on a thread of its own with a QueuedProgress as its sink, while this thread, at
 /// least once and until work is over, replays what came onto sink and then calls answer (which
 /// shows what is due and lets the window handle its events); then replays the last events.
-/// Returns what work threw, or nothing.
+/// When the system gives no thread, work runs on this thread, and answer is called once after
+/// it. Returns what work threw, or nothing.
 std::exception_ptr RunBesideWindow(const std::function<void(ProgressSink&)>& work,
                                    ProgressSink& sink, const std::function<void()>& answer);
 

@@ -29,6 +29,7 @@
 #include "engine/file_error.h"
 #include "engine/generator.h"
 #include "engine/system_files.h"
+#include "engine/tests/refused_threads.h"
 #include "engine/tests/test_support.h"
 #include "engine/text.h"
 
@@ -107,6 +108,23 @@ public:
         test::FixedClock clock;
         Generator generator(sink, clock);
         return test::ErrorOf(generator, run, "QX1AB", list, settings);
+    }
+
+    // Adds 24 logs, each of a call of its own that works QX1AB and is worked by it, and lists
+    // QX1AB and those calls: enough that workers side by side want files and threads at once.
+    void AddLogsOfManyCalls() {
+        std::string calls = "QX1AB\r\n";
+        for (int i = 0; i < 24; ++i) {
+            const std::string call = "QX" + std::to_string(i) + "ZZ";
+            const std::string name = "s" + std::to_string(i) + ".log";
+            sources[name] = "QSO: 7000 CW 2006-03-12 0700 " + call +
+                            " 599 001 QX1AB 599 001\r\n"
+                            "QSO: 7000 CW 2006-03-12 0701 QX1AB 599 002 " +
+                            call + " 599 002\r\n";
+            test::WriteBytes(logs + kPathSeparator + name, sources[name]);
+            calls += call + "\r\n";
+        }
+        test::WriteBytes(list, calls);
     }
 
     // Runs the list one call after the other over a copy of the logs in directory, where nothing
@@ -392,18 +410,7 @@ TEST_F(FaultTest, TooManyOpenFiles) {
         {Way::SingleScan, 2, "no error"},
     };
     // Many logs and calls, so that workers side by side want files at the same time.
-    std::string list = "QX1AB\r\n";
-    for (int i = 0; i < 24; ++i) {
-        const std::string call = "QX" + std::to_string(i) + "ZZ";
-        const std::string name = "s" + std::to_string(i) + ".log";
-        scene.sources[name] = "QSO: 7000 CW 2006-03-12 0700 " + call +
-                              " 599 001 QX1AB 599 001\r\n"
-                              "QSO: 7000 CW 2006-03-12 0701 QX1AB 599 002 " +
-                              call + " 599 002\r\n";
-        test::WriteBytes(scene.logs + kPathSeparator + name, scene.sources[name]);
-        list += call + "\r\n";
-    }
-    test::WriteBytes(scene.list, list);
+    scene.AddLogsOfManyCalls();
     const RunSettings settings = test::SettingsFor(scene.logs);
     test::TempDir other;
     const std::string reference = scene.ReferenceCheckLogs(other.Path());
@@ -423,6 +430,43 @@ TEST_F(FaultTest, TooManyOpenFiles) {
             test::WriteBytes(scene.checkLog, kEarlier);
         }
         scene.ExpectNothingLost();
+    }
+}
+
+// The system starts fewer threads than the runs ask for, from none on: what it gives no thread
+// is done by the thread that asked, and every check log is what it is with threads enough.
+TEST_F(FaultTest, ThreadsTheSystemDoesNotGiveLeaveTheSameCheckLogs) {
+    scene.AddLogsOfManyCalls();
+    const RunSettings settings = test::SettingsFor(scene.logs);
+    test::TempDir other;
+    const std::string reference = scene.ReferenceCheckLogs(other.Path());
+    // The single scan asks for threads to scan, to build, to write and to sync; one check log,
+    // searched side by side, to search.
+    for (const Way run : {Way::SingleScan, Way::Single}) {
+        for (const int threads : {0, 1, 2, 3, 5, 9}) {
+            SCOPED_TRACE(testing::Message() << NameOf(run) << " with " << threads << " threads");
+            const auto outcome = test::RunInChild([&] {
+                if (!ConfineToCores(4)) return std::string("not confined");
+                test::StartOnlyThreads(threads);
+                test::RecordingSink sink;
+                test::FixedClock clock;
+                Generator generator(sink, clock);
+                generator.ScanOnThreads(4);
+                return test::ErrorOf(generator, run, "QX1AB", scene.list, settings);
+            });
+            ASSERT_TRUE(outcome.Finished);
+            if (outcome.Text == "not confined") continue;  // a machine with fewer cores
+            EXPECT_EQ(outcome.Text, "no error");
+            if (run == Way::SingleScan) {
+                scene.ExpectCheckLogsOf(reference);
+            } else {
+                EXPECT_EQ(test::ReadBytes(scene.checkLog),
+                          test::ReadBytes(reference + kPathSeparator + "qx1ab.cbr"));
+            }
+            fs::remove_all(scene.out);
+            fs::create_directory(scene.out);
+            test::WriteBytes(scene.checkLog, kEarlier);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/file_error.h"
 #include "engine/generator.h"
 #include "engine/system_files.h"
+#include "engine/tests/refused_threads.h"
 #include "engine/text.h"
 #include "engine/text_file.h"
 #include "fake_views.h"
@@ -392,6 +393,34 @@ TEST_F(MainWindowTest, BatchRunsTheWholeList) {
     EXPECT_TRUE(PathExists(CheckLog("qx3ef.cbr")));
     EXPECT_FALSE(PathExists(CheckLog("qx9zz.cbr")));
 }
+
+#ifndef _WIN32
+// A list run on a system that has no thread to give: the run takes place on the window's own
+// thread, with the check logs and the closing message of any list run.
+TEST_F(MainWindowTest, AListRunWithoutThreadsRunsOnTheWindowsThread) {
+    const std::string listPath = dir_ / "calls.txt";
+    WriteBytes(listPath, "QX1AB\r\nQX9ZZ\r\nQX3EF\r\n");
+    const std::string output = Join(Logs(), "TALMIRO");
+    RecordingSink sink;
+    Generator(sink, program_.Clock).RunCallList(listPath, SettingsFor(Logs()));
+    const std::map<std::string, std::string> written = CheckLogsIn(output);
+    std::filesystem::remove_all(output);
+
+    Prepare("");
+    ChooseList(listPath);
+    const ChildOutcome outcome = RunInChild([&] {
+        StartOnlyThreads(0);
+        program_.Main.OnStart();
+        std::string shown;
+        for (const Message& message : Messages()) shown += message.Text + "|";
+        return shown;
+    });
+    ASSERT_TRUE(outcome.Finished);
+    EXPECT_EQ(outcome.Text, std::string(kBatchText) + "\nNo records for callsign QX9ZZ.|");
+    EXPECT_EQ(written.size(), 2u);
+    EXPECT_EQ(CheckLogsIn(output), written);
+}
+#endif
 
 TEST_F(MainWindowTest, AListRunShowsTheScanOnceAndThenEachCheckLogInListOrder) {
     WriteBytes(dir_ / "calls.txt", "QX1AB\r\nQX9ZZ\r\n\r\nqx3ef \r\n");
