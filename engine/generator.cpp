@@ -216,6 +216,8 @@ std::vector<std::string> Generator::ScanSourcesSideBySide(const std::string& tar
             sink_.LogNotText(PathIn(sources.Directory, sources.FileNames[file]));
         held += part.records.size();
         if (!part.failure) continue;
+        // The count goes back to the records one thread holds when it meets the failure.
+        sink_.RecordsFound(static_cast<int>(held));
         sink_.FileReached(static_cast<int>(part.failedFile));
         try {
             std::rethrow_exception(part.failure);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/batch.h"
 #include "engine/file_error.h"
 #include "engine/paths.h"
 #include "engine/qso_field.h"
@@ -56,7 +57,12 @@ private:
 }  // namespace
 
 MainWindow::MainWindow(MainWindowView& view, Dialogs& dialogs, const Clock& clock)
-    : view_(view), dialogs_(dialogs), clock_(clock), generator_(*this, clock) {}
+    : view_(view),
+      dialogs_(dialogs),
+      clock_(clock),
+      generator_(*this, clock),
+      besideGenerator_(besideEvents_, clock),
+      searchThreads_(std::clamp<std::size_t>(UsableCores(), 1, 8)) {}
 
 void MainWindow::AttachWindows(DirectoryWindow& directoryWindow, ViewerWindow& viewer) {
     directoryWindow_ = &directoryWindow;
@@ -186,7 +192,7 @@ void MainWindow::Start() {
 
     const RunScope run(running_, [this] {
         ShowWaiting();
-        listRun_ = scanning_ = false;
+        listRun_ = scanning_ = scanBesideWindow_ = false;
     });
     written_ = 0;
     nothingFound_.clear();
@@ -202,7 +208,7 @@ void MainWindow::Start() {
                              "Information", MessageIcon::Information);
         return;
     }
-    const std::optional<WrittenLog> written = generator_.GenerateLog(callSign, settings);
+    const std::optional<WrittenLog> written = RunCall(callSign, settings);
     ShowWaiting();
     if (!written) {
         // Nothing was written, so there is no file to name or to show.
@@ -218,10 +224,30 @@ void MainWindow::Start() {
     if (!exitRequested_) viewer_->ShowLog(written->Path);
 }
 
+std::optional<WrittenLog> MainWindow::RunCall(const std::string& callSign,
+                                              const RunSettings& settings) {
+    if (searchThreads_ <= 1) return generator_.GenerateLog(callSign, settings);
+    // The generator searches on threads of its own; its events wait until this thread, between
+    // the window's events, shows them, as in a list run.
+    besideGenerator_.ScanOnThreads(searchThreads_);
+    scanBesideWindow_ = true;
+    std::optional<WrittenLog> written;
+    const std::exception_ptr failure = RunBesideWindow(
+        besideEvents_, [&] { written = besideGenerator_.GenerateLog(callSign, settings); }, *this,
+        [this] { AnswerBesideRun(); });
+    if (failure) std::rethrow_exception(failure);
+    return written;
+}
+
+void MainWindow::AnswerBesideRun() {
+    ShowWhenDue();
+    view_.WaitForEvents(static_cast<int>(kProgressInterval.count()));
+}
+
 void MainWindow::RunList(const std::string& listPath, const RunSettings& settings) {
     const std::vector<std::string> calls = ReadListedCalls(
         listPath, [this](const std::string& sentence) { nulLines_.push_back(sentence); });
-    listRun_ = true;
+    listRun_ = scanBesideWindow_ = true;
     if (calls.empty()) {
         ListStarted(0);
         ListFinished();
@@ -233,11 +259,7 @@ void MainWindow::RunList(const std::string& listPath, const RunSettings& setting
         [&](ProgressSink& progress) {
             Generator(progress, clock_).RunCallsSingleScan(calls, settings);
         },
-        *this,
-        [this] {
-            ShowWhenDue();
-            view_.WaitForEvents(static_cast<int>(kProgressInterval.count()));
-        });
+        *this, [this] { AnswerBesideRun(); });
     if (written_ > 0) {
         // The directory window lists what the source directory holds now, once for the list.
         try {
@@ -486,8 +508,8 @@ void MainWindow::ScanStarted(int files) {
     scanning_ = true;
     SetRange(MainControl::FileProgress, 0, files);
     SetVisible(MainControl::FileProgress, true);
-    // The single scan opens its files on threads of its own, which report no file opened.
-    if (listRun_) ShowText(MainControl::Status, std::string(kSearching));
+    // A scan on threads beside this one opens its files there, and reports no file opened.
+    if (scanBesideWindow_) ShowText(MainControl::Status, std::string(kSearching));
 }
 
 void MainWindow::FileReached(int index) { SetPosition(MainControl::FileProgress, index); }
@@ -502,6 +524,9 @@ void MainWindow::RecordsFound(int count) {
 
 void MainWindow::ScanFinished(int records) {
     scanning_ = false;
+    // Threads side by side tell their records while the first of them searches; the count
+    // ends on all of them.
+    if (scanBesideWindow_ && !listRun_) ShowText(MainControl::FoundCount, std::to_string(records));
     ShowText(MainControl::Status, "");
     // Hidden from here on, the file bar still follows the records as they are saved.
     SetPosition(MainControl::FileProgress, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "engine/version.h"
 #include "ui/dialogs.h"
 #include "ui/menu.h"
+#include "ui/queued_progress.h"
 #include "ui/window_layout.h"
 #include "ui/window_placement.h"
 
@@ -121,8 +123,9 @@ public:
 /// generator and is its progress sink: the run's events become the window's bars, count and
 /// status line, shown at most once every kProgressInterval and always ending on the run's
 /// last values. A list run is made from one scan of the logs (SingleScanBatch) on threads of
-/// its own, while this thread shows its progress and handles the window's events. Every
-/// handler runs under the program's error guard.
+/// its own, and a run of one call searches the logs on threads side by side as talmiro-cli
+/// does, while this thread shows its progress and handles the window's events. Every handler
+/// runs under the program's error guard.
 class MainWindow : public ProgressSink {
 public:
     /// The main window's client area, below the menu bar: the panel of the window's own
@@ -209,6 +212,13 @@ public:
     /// Makes the call-sign list at path the list of the next run, as "Browse" for the list
     /// does when a file is chosen.
     void UseCallList(const std::string& path);
+
+    /// Lets a run of one call search the logs on threads side by side when threads is above 1:
+    /// the run goes on a thread of its own while this one shows its progress and handles the
+    /// window's events, and writes the check log that one thread writes. 1 searches on this
+    /// thread, which handles the window's events between the records. At first as many as the
+    /// cores the program may use, at most 8, as talmiro-cli takes.
+    void SearchOnThreads(std::size_t threads) { searchThreads_ = threads; }
 
     /// Returns true while a run (single or batch) is in progress.
     bool Running() const { return running_; }
@@ -319,7 +329,9 @@ private:
     };
 
     void Start();
+    std::optional<WrittenLog> RunCall(const std::string& callSign, const RunSettings& settings);
     void RunList(const std::string& listPath, const RunSettings& settings);
+    void AnswerBesideRun();
     bool SourcesChosen();
     bool OutputRefused(const std::string& sourceDirectory, const std::string& outputDir);
     std::optional<ExchangeLayout> LayoutForRun(const SourceSelection& sources);
@@ -343,7 +355,10 @@ private:
     MainWindowView& view_;
     Dialogs& dialogs_;
     const Clock& clock_;
-    Generator generator_;
+    Generator generator_;            // runs one call on this thread, yielding to the window
+    QueuedProgress besideEvents_;    // what a run of one call beside this thread reports
+    Generator besideGenerator_;      // runs one call on threads beside this one
+    std::size_t searchThreads_ = 1;  // see SearchOnThreads
     DirectoryWindow* directoryWindow_ = nullptr;
     ViewerWindow* viewer_ = nullptr;
     MissingWindow* missingWindow_ = nullptr;
@@ -360,6 +375,7 @@ private:
     bool running_ = false;                   // a run is in progress; no second one may begin
     bool listRun_ = false;                   // the run in progress is a list run
     bool scanning_ = false;                  // the run in progress scans the logs
+    bool scanBesideWindow_ = false;          // its scan runs on threads beside this one
     bool exitRequested_ = false;             // "Exit" came during a run: end once it is over
     WaitingDisplay waiting_;                 // what the view is to show at the next showing
     std::string statusShown_;                // the status line as the view shows it

@@ -104,11 +104,21 @@ void QueuedProgress::CheckLogWritten(const std::string& callSign, const std::str
 std::exception_ptr RunBesideWindow(const std::function<void(ProgressSink&)>& work,
                                    ProgressSink& sink, const std::function<void()>& answer) {
     QueuedProgress progress;
+    return RunBesideWindow(
+        progress, [&] { work(progress); }, sink, answer);
+}
+
+std::exception_ptr RunBesideWindow(QueuedProgress& progress, const std::function<void()>& work,
+                                   ProgressSink& sink, const std::function<void()>& answer) {
+    // An earlier run that its window left early (an error box in the middle of the replay)
+    // may have left events of its own behind.
+    ProgressSink nobody;
+    progress.ReplayOnto(nobody);
     std::exception_ptr failure;
     std::atomic<bool> over{false};
     const auto run = [&] {
         try {
-            work(progress);
+            work();
         } catch (...) {
             failure = std::current_exception();
         }

@@ -82,4 +82,10 @@ private:
 std::exception_ptr RunBesideWindow(const std::function<void(ProgressSink&)>& work,
                                    ProgressSink& sink, const std::function<void()>& answer);
 
+/// Runs work as the other RunBesideWindow does, for work that reports to progress, a queue
+/// that outlives it (the sink of a generator kept from one run to the next); what an earlier
+/// run left in it unreplayed is dropped first. Returns what work threw, or nothing.
+std::exception_ptr RunBesideWindow(QueuedProgress& progress, const std::function<void()>& work,
+                                   ProgressSink& sink, const std::function<void()>& answer);
+
 }  // namespace talmiro

@@ -52,6 +52,10 @@ Program::Program()
     : Main(Dialogs, Clock),
       Directory(Dialogs, ToBytes(Main.sourceDirectory->text())),
       Missing(Dialogs) {
+    // What a test does during a run of one call comes between two of its files: the run
+    // searches on the window's thread. The threads beside it are the window behaviour's tests'
+    // and the program tests'.
+    Main.Behaviour().SearchOnThreads(1);
     Main.AttachWindows(Directory, Viewer);
     Main.AttachMissingWindow(Missing);
     Main.show();

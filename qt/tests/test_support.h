@@ -60,7 +60,8 @@ public:
 };
 
 /// The program's windows as the program creates them, on the test's dialogs; the directory
-/// window starts in the working directory current at construction.
+/// window starts in the working directory current at construction. A run of one call searches
+/// on the window's thread.
 struct Program {
     Program();
 

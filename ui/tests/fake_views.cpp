@@ -200,11 +200,17 @@ FakeProgram::FakeProgram(const std::string& startDirectory, DriveSystem drives)
       Missing(MissingView, Dialogs) {
     MainView.Behaviour = &Main;
     MissingView.Behaviour = &Missing;
+    Main.SearchOnThreads(1);
     Main.OnCreate();
     Directory.OnCreate(MainView.Text(MainControl::SourceDirectory));
     Missing.OnCreate();
     Main.AttachWindows(Directory, Viewer);
     Main.AttachMissingWindow(Missing);
+}
+
+void FakeDirectoryView::SetFileNames(const std::vector<std::string>& names) {
+    FileNames = names;
+    if (OnFileNames) OnFileNames();
 }
 
 void FakeProgram::Browse() {

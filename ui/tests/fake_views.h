@@ -129,7 +129,7 @@ public:
     void SetDrives(const std::vector<std::string>& texts) override { DriveTexts = texts; }
     void SelectDrive(int index) override { SelectedDrive = index; }
     void SetDirectoryLines(const std::vector<DirectoryLine>& lines, int selected) override;
-    void SetFileNames(const std::vector<std::string>& names) override { FileNames = names; }
+    void SetFileNames(const std::vector<std::string>& names) override;
     void ShowWindow(bool centred) override;
     void HideWindow() override { Visible = false; }
 
@@ -145,6 +145,8 @@ public:
     std::vector<DirectoryLine> Lines;
     int SelectedLine = -1;
     std::vector<std::string> FileNames;
+    /// Runs each time the files are listed, once they are shown: the listing the next run reads.
+    std::function<void()> OnFileNames;
     bool Visible = false;
     int CentredShowings = 0;
 };
@@ -207,7 +209,9 @@ public:
 };
 
 /// The program's windows as the program creates them, on fake views and dialogs; the directory
-/// window starts in startDirectory.
+/// window starts in startDirectory. A run of one call searches on the window's thread, so that
+/// what a test does during the run comes between two of its files, until the test asks the
+/// main window for threads.
 struct FakeProgram {
     explicit FakeProgram(const std::string& startDirectory, DriveSystem drives = {});
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "engine/file_error.h"
 #include "engine/generator.h"
@@ -928,6 +930,186 @@ TEST_F(MainWindowTest, ARunIntoADirectoryThatAnotherRunHoldsIsRefusedAndWritesNo
     // Once the other run is over, the next one writes.
     program_.Main.OnStart();
     EXPECT_EQ(Messages().back().Text, SingleRunText(CheckLog("qx1ab.cbr")));
+}
+
+// A run of one call on threads side by side, beside the window's thread, must end as the run
+// on the window's thread ends: the same check log, closing message or error box, count, bars
+// and viewer, whichever run of the files holds the record, the notice or the fault.
+TEST_F(MainWindowTest, ASingleRunOnThreadsEndsAsOnTheWindowsThread) {
+    // Logs whose records of QX1AB all fall at one minute, so that the check log keeps them in
+    // the order the search met them: the files' order, and each file's.
+    const auto logFrom = [](const std::string& sender) {
+        return "QSO: 14000 CW 2006-03-12 0815 " + sender + " 599 001 QX1AB 599 001\r\n" +
+               "QSO: 14000 CW 2006-03-12 0815 " + sender + " 599 002 QX3EF 599 002\r\n" +
+               "QSO: 14000 CW 2006-03-12 0815 " + sender + " 599 003 QX1AB 599 003\r\n";
+    };
+    enum class Fault { None, LogGone, TalmiroAFile, CheckLogADirectory, OutputFolder, Held };
+    struct Case {
+        const char* name;
+        const char* call;
+        std::vector<std::string> utf32;  // logs written in UTF-32
+        Fault fault;
+        const char* gone;     // the log removed once the run has listed the files
+        const char* outcome;  // how the closing message or the error box begins
+    };
+    const Case cases[] = {
+        {"records in every log", "QX1AB", {}, Fault::None, "", "End of log generation!"},
+        {"no records", "QX9ZZ", {}, Fault::None, "", "No records for callsign QX9ZZ."},
+        {"logs in UTF-32 among them",
+         "QX1AB",
+         {"c.log", "g.log"},
+         Fault::None,
+         "",
+         "End of log generation!"},
+        // the earliest file's failure, after the notice of the log before it only
+        {"a late log gone, UTF-32 before and after it",
+         "QX1AB",
+         {"d.log", "h.log"},
+         Fault::LogGone,
+         "g.log",
+         "File not found."},
+        {"the first log gone", "QX1AB", {}, Fault::LogGone, "c.log", "File not found."},
+        {"TALMIRO a file", "QX1AB", {}, Fault::TalmiroAFile, "", "Invalid filename."},
+        {"a check log that can't be replaced",
+         "QX1AB",
+         {},
+         Fault::CheckLogADirectory,
+         "",
+         "File access denied."},
+        {"another output folder", "QX1AB", {}, Fault::OutputFolder, "", "End of log generation!"},
+        {"the folder held by another run",
+         "QX1AB",
+         {},
+         Fault::Held,
+         "",
+         "Another run is writing check logs into "},
+    };
+    const std::string out = dir_ / "out";
+    for (const Case& c : cases) {
+        std::string expected;
+        for (const std::size_t threads : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            std::filesystem::remove_all(Logs());
+            std::filesystem::remove_all(out);
+            WriteLogs(Logs());
+            for (const char* name : {"c.log", "d.log", "e.log", "f.log", "g.log", "h.log"}) {
+                const std::string log = logFrom(std::string("QX2") + char('A' + (name[0] - 'a')));
+                const bool wide = std::find(c.utf32.begin(), c.utf32.end(), name) != c.utf32.end();
+                WriteBytes(Join(Logs(), name), wide ? Wide(log, 4) : log);
+            }
+            FakeProgram program(Logs());
+            program.Main.SearchOnThreads(threads);
+            test::Prepare(program, c.call);
+            std::string checkLogs = CheckLog("");
+            std::optional<DirectoryLock> otherRun;
+            switch (c.fault) {
+                case Fault::None:
+                case Fault::LogGone:
+                    break;
+                case Fault::TalmiroAFile:
+                    WriteBytes(Join(Logs(), "TALMIRO"), "in the way");
+                    break;
+                case Fault::CheckLogADirectory:
+                    std::filesystem::create_directories(CheckLog("qx1ab.cbr"));
+                    break;
+                case Fault::OutputFolder:
+                    program.Main.SetOutputDirectory(out);
+                    checkLogs = out;
+                    break;
+                case Fault::Held:
+                    std::filesystem::create_directory(CheckLog(""));
+                    otherRun.emplace(Join(Logs(), "TALMIRO"));
+                    break;
+            }
+            if (*c.gone != '\0')
+                program.DirectoryView.OnFileNames = [&] {
+                    std::filesystem::remove(Join(Logs(), c.gone));
+                };
+            program.Main.OnStart();
+            otherRun.reset();
+
+            ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
+            const Message& box = program.Dialogs.Messages.front();
+            EXPECT_TRUE(box.Text.starts_with(c.outcome)) << box.Text;
+            EXPECT_FALSE(program.Main.Running());
+            std::string seen =
+                box.Text + "\n" + box.Caption + "\n" +
+                (box.Icon == MessageIcon::Error ? "error" : "information") + "\ncount " +
+                program.MainView.Text(MainControl::FoundCount) + "\nstatus " +
+                program.MainView.Text(MainControl::Status) + "\nfile bar " +
+                (program.MainView.Bars[MainControl::FileProgress].Visible ? "shown" : "hidden") +
+                "\nviewer " + program.ViewerView.Caption + "\n" + program.ViewerView.Text + "\n";
+            for (const auto& [name, bytes] : CheckLogsIn(checkLogs)) seen += name + "\n" + bytes;
+            if (threads == 1)
+                expected = seen;
+            else
+                EXPECT_EQ(seen, expected);
+        }
+    }
+}
+
+// A run of one call on threads leaves the window's thread to the window: a handler that waits
+// there, during the run, for the check log sees it written, which a search on that thread
+// could not do; Start, Enter, Detect and Exit meanwhile begin nothing, and Exit ends the program
+// once the closing message is shown. The window waits for events; it never pumps them between
+// records, and the count and the bars move at its bounded rate and end on the true figures.
+TEST_F(MainWindowTest, ASingleRunOnThreadsLeavesTheWindowAnswering) {
+    for (int log = 0; log < 40; ++log)
+        WriteBytes(Join(Logs(), "log" + std::to_string(log) + ".log"),
+                   "QSO: 14000 CW 2006-03-12 0815 QX" + std::to_string(100 + log) +
+                       " 599 012 QX1AB 599 007\r\n");
+    for (const bool exit : {false, true}) {
+        SCOPED_TRACE(exit ? "Exit during the run" : "the run to its end");
+        std::filesystem::remove_all(CheckLog(""));
+        FakeProgram program(Logs());
+        program.Main.SearchOnThreads(4);
+        test::Prepare(program, "QX1AB");
+        program.MainView.ClockStep = std::chrono::milliseconds(0);
+        program.MainView.Display.clear();
+        bool written = false;
+        program.MainView.DuringRun([&] {
+            program.MainView.SetText(MainControl::CallSign, "QX3EF");
+            program.Main.OnStart();
+            program.Main.OnCallSignKey('\r');
+            program.Main.OnDetectExchange();
+            program.Main.OnMissingLogs();
+            if (exit) program.Main.OnExit();
+            // Bounded only so that a search on this thread fails the test instead of hanging.
+            for (int wait = 0; wait < 30'000 && !written; ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                written = PathExists(CheckLog("qx1ab.cbr"));
+            }
+        });
+        int endsAtMessage = -1;
+        program.Dialogs.OnMessage = [&](const Message&) {
+            endsAtMessage = program.MainView.ProgramEnds;
+        };
+        program.Main.OnStart();
+
+        EXPECT_TRUE(written);
+        EXPECT_GT(program.MainView.Waits, 0);
+        ASSERT_EQ(program.Dialogs.Messages.size(), 1u);
+        EXPECT_EQ(program.Dialogs.Messages.front().Text, SingleRunText(CheckLog("qx1ab.cbr")));
+        EXPECT_TRUE(program.Dialogs.Questions.empty());
+        EXPECT_FALSE(program.Missing.Reading());
+        EXPECT_FALSE(program.MissingView.Visible);
+        EXPECT_FALSE(PathExists(CheckLog("qx3ef.cbr")));
+        EXPECT_EQ(endsAtMessage, 0);
+        EXPECT_EQ(program.MainView.ProgramEnds, exit ? 1 : 0);
+        EXPECT_EQ(program.ViewerView.Visible, !exit);
+
+        const auto count = [&](std::string_view prefix) {
+            return std::count_if(
+                program.MainView.Display.begin(), program.MainView.Display.end(),
+                [&](const std::string& shown) { return shown.starts_with(prefix); });
+        };
+        EXPECT_EQ(count("Pump"), 0);
+        EXPECT_LE(count("FoundCount"), 4);
+        EXPECT_LE(count("FileProgress"), 12);
+        EXPECT_EQ(program.MainView.Text(MainControl::FoundCount), "42");
+        EXPECT_FALSE(program.MainView.Bars[MainControl::FileProgress].Visible);
+        EXPECT_EQ(program.MainView.Text(MainControl::Status), "");
+    }
 }
 
 TEST_F(MainWindowTest, TheExchangeLayoutReachesEveryRun) {
