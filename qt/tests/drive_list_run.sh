@@ -1,25 +1,36 @@
 #!/usr/bin/env bash
-# Works the real Qt program through one list run, as a committee member does: starts it in the
-# directory of the logs, takes that directory with "Browse" and "Select", chooses the call-sign
-# list in the "Open" dialog, presses "Start", waits for the closing message and answers it, and
-# ends the program with "Exit". Prints the seconds from "Start" to the closing message.
+# Works the real Qt program through one list run (or the run of one call), as a committee
+# member does: starts it in the directory of the logs, takes that directory with "Browse" and
+# "Select", chooses the call-sign list in the "Open" dialog, presses "Start", waits for the
+# closing message and answers it, and ends the program with "Exit". Prints the seconds from
+# "Start" to the closing message.
 #
 # Usage: drive_list_run.sh [--choose-output DIR] TALMIRO LOGS LIST [OPTION...]
+#        drive_list_run.sh [--choose-output DIR] --call CALL TALMIRO LOGS [OPTION...]
 # With --choose-output, the folder DIR is first chosen for the check logs with File > Output
-# folder... (Ctrl+O), typed into the folder dialog. The options after LIST go to the program as
+# folder... (Ctrl+O), typed into the folder dialog. With --call, the run is that of one call,
+# typed into the call-sign field in place of a list, and the viewer that shows its check log
+# after the closing message is closed with Esc. The options after LIST (or LOGS) go to the
+# program as
 # it starts (--output DIR, --exchange WORDS). Needs an X display without a window manager (the
 # windows sit where the program puts them) and xdotool. The check logs land in LOGS/TALMIRO
 # unless a folder is chosen; exits 1 when a step fails.
 set -euo pipefail
-output=
-if [ "${1:-}" = --choose-output ]; then
-  output=$2
+output= call=
+while [ "${1:-}" = --choose-output ] || [ "${1:-}" = --call ]; do
+  case "$1" in
+    --choose-output) output=$2 ;;
+    --call) call=$2 ;;
+  esac
   shift 2
-fi
+done
 program=$(realpath "$1")
 logs=$(realpath "$2")
-list=$(realpath "$3")
-shift 3
+shift 2
+if [ -z "$call" ]; then
+  list=$(realpath "$1")
+  shift
+fi
 
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; true' EXIT
@@ -77,15 +88,21 @@ directory=$(window 'Directory selection') || fail "no \"Directory selection\" wi
 click "$directory" 288 310
 vanishes 'Directory selection' || fail "\"Select\" did not hide the directory window"
 
-# "Browse" for the list (488, 64, 75 by 25): the file's full name typed into the dialog.
-click "$main" 525 76 "$menu_bar"
-open=$(window Open) || fail "no \"Open\" dialog"
-xdotool windowfocus --sync "$open"
-xdotool type --delay 5 "$list"
-xdotool key Return
-vanishes Open || fail "Enter did not close the \"Open\" dialog"
-# The main window takes clicks again once the dialog's modal loop is over.
-sleep 0.5
+if [ -n "$call" ]; then
+  # The call-sign field (16, 24, 137 by 28).
+  click "$main" 84 38 "$menu_bar"
+  xdotool type --delay 5 "$call"
+else
+  # "Browse" for the list (488, 64, 75 by 25): the file's full name typed into the dialog.
+  click "$main" 525 76 "$menu_bar"
+  open=$(window Open) || fail "no \"Open\" dialog"
+  xdotool windowfocus --sync "$open"
+  xdotool type --delay 5 "$list"
+  xdotool key Return
+  vanishes Open || fail "Enter did not close the \"Open\" dialog"
+  # The main window takes clicks again once the dialog's modal loop is over.
+  sleep 0.5
+fi
 
 # "Start" (392, 96, 73 by 57); the closing message is the box captioned "Information".
 started=$(date +%s.%N)
@@ -95,6 +112,13 @@ ended=$(date +%s.%N)
 xdotool windowfocus --sync "$box"
 xdotool key Return
 vanishes Information || fail "Enter did not close the closing message"
+if [ -n "$call" ]; then
+  # The viewer is captioned with its check log's path, in capitals.
+  viewer=$(window '.*\.CBR') || fail "the viewer did not show the check log"
+  xdotool windowfocus --sync "$viewer"
+  xdotool key Escape
+  vanishes '.*\.CBR' || fail "Esc did not close the viewer"
+fi
 
 # "Exit" (488, 128, 73 by 25) ends the program.
 click "$main" 524 140 "$menu_bar"

@@ -4,7 +4,9 @@
 # and list; the list has a line with a blank after the call in lower case, read as
 # talmiro-cli reads it, and a call nobody logged. Then the same list run with the check logs
 # going to another folder, given by talmiro --output and then chosen in the window's folder
-# dialog, compared with talmiro-cli --output. Usage: list_run_test.sh TALMIRO TALMIRO-CLI LOGS
+# dialog, compared with talmiro-cli --output. Last, the run of one call, its search on threads
+# side by side beside the window's, compared with talmiro-cli --call.
+# Usage: list_run_test.sh TALMIRO TALMIRO-CLI LOGS
 set -euo pipefail
 program=$(realpath "$1")
 cli=$(realpath "$2")
@@ -59,3 +61,17 @@ if [ -e "$work/window-logs/TALMIRO" ]; then
   echo "FAIL: a run into another folder made TALMIRO too"
   exit 1
 fi
+
+# The run of one call that every log names.
+cp -r "$examples" "$work/single-window"
+cp -r "$examples" "$work/single-cli"
+chmod -R u+w "$work"
+"$cli" --dir "$work/single-cli" --call QX1AB >/dev/null 2>&1
+"$here/drive_list_run.sh" --call QX1AB "$program" "$work/single-window" >/dev/null
+written=$(cd "$work/single-window/TALMIRO" && ls | tr '\n' ' ')
+if [ "$written" != "qx1ab.cbr " ] ||
+  ! cmp "$work/single-window/TALMIRO/qx1ab.cbr" "$work/single-cli/TALMIRO/qx1ab.cbr"; then
+  echo "FAIL: the run of one call wrote '$written', not talmiro-cli --call's qx1ab.cbr"
+  exit 1
+fi
+echo "the run of one call wrote qx1ab.cbr as talmiro-cli --call does"
