@@ -1048,6 +1048,35 @@ TEST_F(MainWindowTest, ASingleRunOnThreadsEndsAsOnTheWindowsThread) {
     }
 }
 
+#ifndef _WIN32
+// A run of one call asked to search on threads, on a system that gives none or only the one
+// beside the window: it runs on the threads it gets and writes what one thread writes.
+TEST_F(MainWindowTest, ASingleRunOnThreadsTheSystemRefusesEndsAsOnOneThread) {
+    Prepare("QX1AB");
+    program_.Main.OnStart();
+    const std::map<std::string, std::string> written = CheckLogsIn(CheckLog(""));
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::string closing = Messages().front().Text + "|";
+    for (const int threads : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads given");
+        std::filesystem::remove_all(CheckLog(""));
+        const ChildOutcome outcome = RunInChild([&] {
+            StartOnlyThreads(threads);
+            FakeProgram program(Logs());
+            program.Main.SearchOnThreads(4);
+            test::Prepare(program, "QX1AB");
+            program.Main.OnStart();
+            std::string shown;
+            for (const Message& message : program.Dialogs.Messages) shown += message.Text + "|";
+            return shown;
+        });
+        ASSERT_TRUE(outcome.Finished);
+        EXPECT_EQ(outcome.Text, closing);
+        EXPECT_EQ(CheckLogsIn(CheckLog("")), written);
+    }
+}
+#endif
+
 // A run of one call on threads leaves the window's thread to the window: a handler that waits
 // there, during the run, for the check log sees it written, which a search on that thread
 // could not do; Start, Enter, Detect and Exit meanwhile begin nothing, and Exit ends the program
