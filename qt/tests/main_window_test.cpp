@@ -75,6 +75,7 @@ private slots:
     void enterStartsRunWithoutAddingCharacter_data();
     void enterStartsRunWithoutAddingCharacter();
     void typingResetsCountAndStatus();
+    void singleRunOnRealLogs_data();
     void singleRunOnRealLogs();
     void singleRunThatFindsNothing();
     void batchRunsTheWholeList();
@@ -206,7 +207,15 @@ void MainWindowTest::typingResetsCountAndStatus() {
     QCOMPARE(program.Main.foundCount->text(), QStringLiteral("0"));
 }
 
+void MainWindowTest::singleRunOnRealLogs_data() {
+    QTest::addColumn<int>("threads");
+    QTest::newRow("on the window's thread") << 1;
+    // the count once ended on the records of the first thread's logs alone
+    QTest::newRow("on threads beside the window's") << 4;
+}
+
 void MainWindowTest::singleRunOnRealLogs() {
+    QFETCH(int, threads);
     const QString corpus = talmiro::test::CorpusDirectory();
     QVERIFY2(!corpus.isEmpty(), "the real contests of testdata/contests are missing");
     const QString logs = dir_->path() + QStringLiteral("/fieldday");
@@ -215,6 +224,7 @@ void MainWindowTest::singleRunOnRealLogs() {
     QVERIFY(QDir::setCurrent(logs));
 
     Program program;
+    program.Main.Behaviour().SearchOnThreads(static_cast<std::size_t>(threads));
     Prepare(program, QStringLiteral("lz0aa"));
     bool viewerShownAtMessage = true;
     program.Dialogs.OnMessage = [&](const Message&) {
