@@ -61,8 +61,9 @@ public:
     /// Lets GenerateLog search the source logs on threads side by side, each a run of the files,
     /// when threads is above 1: the same check log, notices and failures as one thread gives,
     /// the progress told from the calling thread, the files and records of all summed; only
-    /// FileReached and RecordsFound are told while the search runs, and no YieldPoint. 1 at
-    /// first: a front end that draws each record as it is found keeps the one thread.
+    /// FileReached and RecordsFound are told while the search runs, and no YieldPoint. A failed
+    /// search tells, before it throws, the records that one thread held then and the failed
+    /// file. 1 at first: a front end that draws each record as it is found keeps the one thread.
     void ScanOnThreads(std::size_t threads) { scanThreads_ = threads; }
 
     /// Runs GenerateLog for every non-empty line of the call-sign list at listPath, in upper

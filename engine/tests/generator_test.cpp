@@ -442,8 +442,8 @@ TEST_F(GeneratorTest, ALongCallSignThatFitsAsAFileNameIsWritten) {
 
 // A search on threads side by side, each over a run of the files, must give what one thread
 // gives: the same check log, the same notices of logs in UTF-32 (only those before a failure),
-// the same failure (the earliest file's) and the same result, whichever run of files holds
-// the fault.
+// the same failure (the earliest file's) with the same count of records told before it, and the
+// same result, whichever run of files holds the fault.
 TEST(GeneratorOnThreadsTest, GivesWhatOneThreadGives) {
     // Logs whose records of QX1AB all fall at one minute, so that the check log keeps them in
     // the order the search met them: the files' order, and each file's.
@@ -537,6 +537,15 @@ TEST(GeneratorOnThreadsTest, GivesWhatOneThreadGives) {
             std::string told;
             for (const auto& event : sink.Calls)
                 if (event.rfind("LogNotText(", 0) == 0) told += event + "\n";
+            // A failure of the search leaves the count at the records one thread had found
+            // before it.
+            std::string count = "RecordsFound(0)";
+            bool searched = false;
+            for (const auto& event : sink.Calls) {
+                if (event.rfind("RecordsFound(", 0) == 0) count = event;
+                searched = searched || event.rfind("ScanFinished(", 0) == 0;
+            }
+            if (!searched) told += count + "\n";
             for (const auto& result : sink.Results) told += result + "\n";
             std::string seen = outcome + "\n" + checkLog + "\n" + told;
             for (auto at = seen.find(dir.Path()); at != std::string::npos;
