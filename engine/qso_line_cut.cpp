@@ -24,91 +24,100 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     if (length != 0)
         std::memcpy(text_.data(), rawLine.data(), length);  // an empty view may hold no pointer
 
-    blanks = {};
     if (Whole) underscores_ = {};
     std::uint32_t control = 0;
     std::uint32_t hashes = 0;
+    std::uint64_t underscores = 0;
     // A chunk is one SSE2 register and a whole part of a mask word.
     static_assert(kChunk == 16 && 64 % kChunk == 0);
 #if defined(TALMIRO_USE_SSE2)
     static_assert(kChunk == detail::Bytes16::kSize);
 #endif
-    for (std::size_t at = 0; at < length; at += kChunk) {
-        std::uint32_t blankBits = 0;
-        std::uint32_t controlBits = 0;
-        std::uint32_t underscoreBits = 0;
-        std::uint32_t hashBits = 0;
+    // Each mask word is gathered in a register from its chunks and stored once: adding every
+    // chunk's bits to the word in memory would have each chunk wait for the one before.
+    std::size_t at = 0;
+    std::size_t words = 0;
+    while (at < length) {
+        std::uint64_t blankWord = 0;
+        std::uint64_t underscoreWord = 0;
+        for (std::size_t shift = 0; shift < 64 && at < length; shift += kChunk, at += kChunk) {
+            std::uint32_t blankBits = 0;
+            std::uint32_t controlBits = 0;
+            std::uint32_t underscoreBits = 0;
+            std::uint32_t hashBits = 0;
 #if defined(TALMIRO_USE_SSE2)
-        const auto x = detail::Bytes16::Load(text_.data() + at).Replace('\t', ' ');
-        controlBits = x.Below(32).Bits();
-        blankBits = x.Is(' ').Bits();
-        if (Whole) {
-            const auto upper = x.UpperCase();
-            upper.Store(text_.data() + at);
-            // The slashed text is CallChar of every byte, sixteen lanes at a time.
-            const auto slashed = upper.Put('_', upper.Is('/') | upper.Is('\\'));
-            slashed.Store(slashed_.data() + at);
-            underscoreBits = slashed.Is('_').Bits();
-            hashBits = upper.Is('#').Bits();
-        }
+            const auto x = detail::Bytes16::Load(text_.data() + at).Replace('\t', ' ');
+            controlBits = x.Below(32).Bits();
+            blankBits = x.Is(' ').Bits();
+            if (Whole) {
+                const auto upper = x.UpperCase();
+                upper.Store(text_.data() + at);
+                // The slashed text is CallChar of every byte, sixteen lanes at a time.
+                const auto slashed = upper.Put('_', upper.Is('/') | upper.Is('\\'));
+                slashed.Store(slashed_.data() + at);
+                underscoreBits = slashed.Is('_').Bits();
+                hashBits = upper.Is('#').Bits();
+            }
 #else
-        for (std::size_t k = 0; k < 16; ++k) {
-            char c = text_[at + k];
-            if (c == '\t') c = ' ';
-            if (static_cast<unsigned char>(c) < 32) controlBits |= 1u << k;
-            if (c == ' ') blankBits |= 1u << k;
-            if (!Whole) continue;
-            const char call = CallChar(c);
-            text_[at + k] = UpperChar(c);
-            slashed_[at + k] = call;
-            if (c == '#') hashBits |= 1u << k;
-            if (call == '_') underscoreBits |= 1u << k;
-        }
+            for (std::size_t k = 0; k < 16; ++k) {
+                char c = text_[at + k];
+                if (c == '\t') c = ' ';
+                if (static_cast<unsigned char>(c) < 32) controlBits |= 1u << k;
+                if (c == ' ') blankBits |= 1u << k;
+                if (!Whole) continue;
+                const char call = CallChar(c);
+                text_[at + k] = UpperChar(c);
+                slashed_[at + k] = call;
+                if (c == '#') hashBits |= 1u << k;
+                if (call == '_') underscoreBits |= 1u << k;
+            }
 #endif
-        const std::uint32_t inside = Low(length - at);
-        control |= controlBits & inside;
-        blanks[at / 64] |= std::uint64_t{blankBits | (~inside & 0xFFFFu)} << (at % 64);
-        if (Whole) {
-            hashes |= hashBits & inside;
-            underscores_[at / 64] |= std::uint64_t{underscoreBits & inside} << (at % 64);
+            const std::uint32_t inside = Low(length - at);
+            control |= controlBits & inside;
+            blankWord |= std::uint64_t{blankBits | (~inside & 0xFFFFu)} << shift;
+            if (Whole) {
+                hashes |= hashBits & inside;
+                underscoreWord |= std::uint64_t{underscoreBits & inside} << shift;
+            }
         }
+        blanks[words] = blankWord;
+        if (Whole) {
+            underscores_[words] = underscoreWord;
+            underscores |= underscoreWord;
+        }
+        ++words;
     }
     if (control != 0) return false;
     if (Whole) {
         anyHash_ = hashes != 0;
-        std::uint64_t underscores = 0;
-        for (const std::uint64_t word : underscores_) underscores |= word;
         anyUnderscore_ = underscores != 0;
     }
 
     // Everything from the end of the line on reads as blanks, and so does the tag.
     const std::size_t firstAfter = (length + 15) / 16 * 16;
-    for (std::size_t i = firstAfter / 64; i < kWords; ++i)
-        blanks[i] |= firstAfter % 64 != 0 && i == firstAfter / 64
-                         ? ~std::uint64_t{0} << (firstAfter % 64)
-                         : ~std::uint64_t{0};
+    if (firstAfter % 64 != 0) blanks[firstAfter / 64] |= ~std::uint64_t{0} << (firstAfter % 64);
+    for (std::size_t i = words; i < kWords; ++i) blanks[i] = ~std::uint64_t{0};
     blanks[0] |= 0xF;
     return true;
 }
 
 int QsoLineCut::FindFields(const Bits& blanks, int wanted) {
     // A field begins where a blank is followed by text and ends where text is followed by a
-    // blank; the end of the line is a blank, so every field that begins ends.
+    // blank; the end of the line is a blank, so every field that begins ends. The changes
+    // between blank and text are therefore a field's begin and end in turn, the first a begin.
+    const int edges = 2 * wanted;
     std::uint64_t carry = ~std::uint64_t{0};  // the bit before position 0 reads as a blank
-    int begins = 0;
-    int ends = 0;
-    for (std::size_t i = 0; i < kWords && ends < wanted; ++i) {
+    int found = 0;
+    for (std::size_t i = 0; i < kWords && found < edges; ++i) {
         const std::uint64_t word = blanks[i];
         const std::uint64_t before = word << 1 | carry >> 63;  // bit p: position p - 1 is a blank
         carry = word;
-        for (std::uint64_t b = ~word & before; b != 0 && begins < wanted; b &= b - 1)
-            begin_[begins++] =
-                static_cast<std::uint16_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(b)));
-        for (std::uint64_t e = word & ~before; e != 0 && ends < wanted; e &= e - 1)
-            end_[ends++] =
-                static_cast<std::uint16_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(e)));
+        for (std::uint64_t change = word ^ before; change != 0 && found < edges;
+             change &= change - 1)
+            edges_[static_cast<std::size_t>(found++)] = static_cast<std::uint16_t>(
+                i * 64 + static_cast<std::size_t>(std::countr_zero(change)));
     }
-    return ends;
+    return found / 2;
 }
 
 void QsoLineCut::Forget() {
@@ -147,7 +156,7 @@ std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view ra
     char* const begin = field_.data();
     char* out = begin;
     bool underscore = false;
-    for (std::size_t p = begin_[i]; p < end_[i]; ++p) {
+    for (std::size_t p = Begin(i); p < End(i); ++p) {
         const char c = CallChar(text_[p]);
         underscore |= c == '_';
         *out++ = c;
@@ -159,10 +168,10 @@ std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view ra
 bool QsoLineCut::MayHoldQrp(int n) const {
     if (!anyUnderscore_ || fields_ == 0) return false;  // most lines have no slash at all
     const int i = n < fields_ ? n : fields_ - 1;
-    for (std::size_t p = begin_[i]; p < end_[i];) {
+    for (std::size_t p = Begin(i); p < End(i);) {
         const std::uint64_t word = underscores_[p / 64] >> (p % 64);
         const std::size_t span = 64 - p % 64;
-        const std::size_t left = end_[i] - p;
+        const std::size_t left = End(i) - p;
         const std::uint64_t wanted = left >= span ? word : word & ((std::uint64_t{1} << left) - 1);
         if (wanted != 0) return true;
         p += span;

@@ -65,8 +65,7 @@ public:
     std::string_view SlashedField(int n) const {
         if (fields_ == 0) return {};
         const int i = n < fields_ ? n : fields_ - 1;
-        return std::string_view(slashed_.data() + begin_[i],
-                                static_cast<std::size_t>(end_[i] - begin_[i]));
+        return std::string_view(slashed_.data() + Begin(i), End(i) - Begin(i));
     }
 
     /// Returns true when field n holds an "_" (a "_QRP" may need to go).
@@ -96,8 +95,7 @@ public:
     std::string_view TextField(int n) const {
         if (fields_ == 0) return {};
         const int i = n < fields_ ? n : fields_ - 1;
-        return std::string_view(text_.data() + begin_[i],
-                                static_cast<std::size_t>(end_[i] - begin_[i]));
+        return std::string_view(text_.data() + Begin(i), End(i) - Begin(i));
     }
 
 private:
@@ -122,13 +120,15 @@ private:
     // Finds up to wanted fields from the blanks; returns how many there are, counted up to wanted.
     int FindFields(const Bits& blanks, int wanted);
     std::string_view FieldWithoutQrp(int n);
+    std::size_t Begin(int i) const { return edges_[2 * static_cast<std::size_t>(i)]; }
+    std::size_t End(int i) const { return edges_[2 * static_cast<std::size_t>(i) + 1]; }
 
     std::array<char, kTextRoom> text_{};                   // upper case, tabs as blanks
     std::array<char, kTextRoom> slashed_{};                // as text_, with "/" and "\" as "_"
     std::array<char, kTextRoom> field_{};                  // room for a field without its "_QRP"
     std::array<std::uint64_t, kLineWords> underscores_{};  // bit i: slashed_[i] is "_"
-    std::array<std::uint16_t, kMaxFields> begin_{};
-    std::array<std::uint16_t, kMaxFields> end_{};
+    // Where field i begins and ends (one past its last byte), at 2 * i and 2 * i + 1.
+    std::array<std::uint16_t, 2 * kMaxFields> edges_{};
     MissingField lacking_;
     std::size_t length_ = 0;
     int fields_ = 0;
