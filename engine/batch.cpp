@@ -70,6 +70,10 @@ public:
             }
             numberOfLine_.push_back(number);
         }
+        ranges_ = std::clamp<std::size_t>(distinct_.size(), 1, kMostRanges);
+        rangeOf_.resize(distinct_.size());
+        for (std::size_t c = 0; c < distinct_.size(); ++c)
+            rangeOf_[c] = static_cast<std::uint8_t>(c * ranges_ / distinct_.size());
     }
 
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
@@ -80,6 +84,12 @@ public:
     std::string_view Call(std::uint32_t number) const { return distinct_[number]; }
     /// The number of the call on list line j.
     std::uint32_t NumberOfLine(std::size_t j) const { return numberOfLine_[j]; }
+
+    /// The number of ranges of calls: runs of consecutive numbers of about the same length,
+    /// whose lines the scan keeps apart.
+    std::size_t Ranges() const { return ranges_; }
+    /// The range of the call numbered number.
+    std::size_t RangeOf(std::uint32_t number) const { return rangeOf_[number]; }
 
     /// The number of call, or kNone when it is not listed.
     std::uint32_t Find(std::string_view call) const {
@@ -107,6 +117,12 @@ private:
     std::vector<std::uint32_t> slots_;   // 1 + the call's number, 0 for an empty slot
     std::vector<std::uint32_t> hashes_;  // the upper half of the slot's hash
     std::size_t mask_ = 0;
+    // Twice as many ranges as groups of records: each group walks the lines of its ranges one
+    // range after the other, each range through the whole contest, so more ranges would fetch
+    // every page of the logs more often.
+    static constexpr std::size_t kMostRanges = 16;
+    std::size_t ranges_ = 1;
+    std::vector<std::uint8_t> rangeOf_;  // by call
 };
 
 // Big blocks of memory handed out from front to back, all freed together; on Linux they ask for
@@ -365,15 +381,15 @@ private:
     std::uint32_t call_;
 };
 
-// A shard of the source files, scanned by one worker: the lines of the listed calls it met, in
-// scan order, the files that hold them, and the failure that stopped it, if one did; then the
-// records of a group of calls at a time.
+// A shard of the source files, scanned by one worker: the lines of the listed calls it met, by
+// range of calls (CallIndex::Ranges), each in scan order, the files that hold them, and the
+// failure that stopped it, if one did; then the records of a group of calls at a time.
 struct Shard {
-    explicit Shard(std::size_t calls) : records(calls) {}
+    Shard(std::size_t calls, std::size_t ranges) : lines(ranges), records(calls) {}
 
     std::size_t firstFile = 0;
     std::size_t endFile = 0;
-    std::vector<KeptLine> lines;
+    std::vector<std::vector<KeptLine>> lines;            // by range of calls
     std::vector<std::string_view> longLines;             // see KeptLine
     std::vector<std::unique_ptr<FileMapping>> mappings;  // the files whose lines are kept
     std::vector<std::size_t> mappedFiles;                // the number of each, in the list
@@ -385,8 +401,7 @@ struct Shard {
 
     std::vector<std::size_t> notText;  // the files in UTF-32, in order
 
-    RecordChains records;              // of the group of calls built last
-    std::vector<KeptLine> groupLines;  // the lines of that group, while it is built
+    RecordChains records;  // of the group of calls built last
 };
 
 // A line of the listed calls met in the file being read: its call, where it is in the file, and
@@ -398,20 +413,21 @@ struct PendingLine {
     std::size_t length;
 };
 
-// Keeps line, which names call, as the shard's next line.
-void Keep(Shard& shard, std::uint32_t call, std::string_view line) {
-    shard.lines.emplace_back(line, call, shard.longLines);
+// Keeps line, which names call, as the shard's next line of the call's range.
+void Keep(Shard& shard, const CallIndex& index, std::uint32_t call, std::string_view line) {
+    shard.lines[index.RangeOf(call)].emplace_back(line, call, shard.longLines);
 }
 
 // Keeps the pending lines of a file that was read whole in the shard: where they are in the
 // file's mapping, when the system mapped it (it maps none of a file that changed since it was
 // opened, whose mapping might not hold what was read), else their copies.
-void KeepLines(Shard& shard, std::size_t file, std::unique_ptr<FileMapping> mapping,
-               const std::vector<PendingLine>& lines, const std::string& pending) {
+void KeepLines(Shard& shard, const CallIndex& index, std::size_t file,
+               std::unique_ptr<FileMapping> mapping, const std::vector<PendingLine>& lines,
+               const std::string& pending) {
     if (lines.empty()) return;
     if (mapping != nullptr) {
         for (const PendingLine& line : lines)
-            Keep(shard, line.call,
+            Keep(shard, index, line.call,
                  std::string_view(mapping->Data() + line.fileOffset, line.length));
         shard.mappings.push_back(std::move(mapping));
         shard.mappedFiles.push_back(file);
@@ -420,7 +436,8 @@ void KeepLines(Shard& shard, std::size_t file, std::unique_ptr<FileMapping> mapp
     auto copy = std::make_unique_for_overwrite<char[]>(pending.size());
     std::memcpy(copy.get(), pending.data(), pending.size());
     for (const PendingLine& line : lines)
-        Keep(shard, line.call, std::string_view(copy.get() + line.pendingOffset, line.length));
+        Keep(shard, index, line.call,
+             std::string_view(copy.get() + line.pendingOffset, line.length));
     shard.copies.push_back(std::move(copy));
 }
 
@@ -493,7 +510,7 @@ void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& in
                 copying = true;
             }
             file.Close();
-            KeepLines(shard, i, std::move(mapping), lines, pending);
+            KeepLines(shard, index, i, std::move(mapping), lines, pending);
             met += lines.size();
             count.FileDone();
             // A big log's copies are not held while the next logs are read.
@@ -512,12 +529,12 @@ void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& in
 // Splits the files into one shard per worker of about the same number of bytes, in list order,
 // so that joining the shards' lines in turn gives the scan order.
 std::vector<Shard> MakeShards(const SourceSelection& sources, std::size_t workers,
-                              std::size_t calls) {
+                              const CallIndex& index) {
     const std::vector<std::size_t> ends = SplitFilesByBytes(sources, workers);
     std::vector<Shard> shards;
     std::size_t file = 0;
     for (const std::size_t end : ends) {
-        shards.emplace_back(calls);
+        shards.emplace_back(index.Distinct(), index.Ranges());
         shards.back().firstFile = file;
         shards.back().endFile = file = end;
     }
@@ -567,12 +584,12 @@ inline void FetchSoon(std::string_view line) {
 }
 
 // The records of the listed calls, built from the lines the scan kept a group of calls at a time:
-// each shard walks its lines in scan order, through its files one after the other, and keeps the
-// records of the group's calls. Building the records of one call after the other instead would
-// fetch every line from somewhere else in the contest (a miss of every cache, and of the table
-// of pages), and keeping all records at once takes more memory than the logs themselves. The
-// groups are consecutive ranges of call numbers, that is of the calls in the order first listed,
-// of about the same number of lines.
+// each shard walks the lines of the group's ranges of calls, each range's in scan order, through
+// its files one after the other, and keeps the records of the group's calls. Building the
+// records of one call after the other instead would fetch every line from somewhere else in the
+// contest (a miss of every cache, and of the table of pages), and keeping all records at once
+// takes more memory than the logs themselves. The groups are runs of whole ranges, that is of
+// the calls in the order first listed, of about the same number of lines.
 class GroupedRecords {
 public:
     GroupedRecords(std::vector<Shard>& shards, const CallIndex& index, const RunSettings& settings)
@@ -581,24 +598,32 @@ public:
           settings_(settings),
           lineCount_(index.Distinct(), 0),
           groupOf_(index.Distinct(), 0) {
-        const std::size_t calls = index.Distinct();
+        std::vector<std::size_t> rangeLines(index.Ranges(), 0);
         std::size_t total = 0;
-        for (const auto& shard : shards) {
-            for (const KeptLine& kept : shard.lines) ++lineCount_[kept.Call()];
-            total += shard.lines.size();
-        }
+        for (const auto& shard : shards)
+            for (std::size_t r = 0; r < index.Ranges(); ++r) {
+                for (const KeptLine& kept : shard.lines[r]) ++lineCount_[kept.Call()];
+                rangeLines[r] += shard.lines[r].size();
+                total += shard.lines[r].size();
+            }
         const std::size_t perGroup = std::max(kLeastGroupLines, (total + kGroups - 1) / kGroups);
         std::size_t inGroup = 0;
-        std::uint32_t group = 0;
-        for (std::size_t c = 0; c < calls; ++c) {
-            if (inGroup > 0 && inGroup + lineCount_[c] > perGroup) {
-                ++group;
+        firstRange_.push_back(0);
+        for (std::size_t r = 0; r < index.Ranges(); ++r) {
+            if (inGroup > 0 && inGroup + rangeLines[r] > perGroup) {
+                firstRange_.push_back(r);
                 inGroup = 0;
             }
-            groupOf_[c] = group;
-            inGroup += lineCount_[c];
+            inGroup += rangeLines[r];
         }
-        groups_ = group + 1;
+        firstRange_.push_back(index.Ranges());
+        groups_ = firstRange_.size() - 1;
+        std::vector<std::uint32_t> groupOfRange(index.Ranges());
+        for (std::size_t group = 0; group < groups_; ++group)
+            for (std::size_t r = firstRange_[group]; r < firstRange_[group + 1]; ++r)
+                groupOfRange[r] = static_cast<std::uint32_t>(group);
+        for (std::uint32_t c = 0; c < index.Distinct(); ++c)
+            groupOf_[c] = groupOfRange[index.RangeOf(c)];
     }
 
     /// The number of groups.
@@ -625,8 +650,7 @@ public:
         // A single group is never built again: its lines and their files can go.
         if (groups_ == 1)
             for (auto& shard : shards_) {
-                std::vector<KeptLine>().swap(shard.lines);
-                std::vector<KeptLine>().swap(shard.groupLines);
+                std::vector<std::vector<KeptLine>>().swap(shard.lines);
                 shard.longLines.clear();
                 shard.mappings.clear();
                 shard.mappedFiles.clear();
@@ -661,16 +685,17 @@ private:
                 }
     }
 
+    // Builds the records of group's calls from the shard's lines.
     void BuildInShard(Shard& shard, std::size_t group) const {
         shard.records.Empty();
         RecordBuilder builder(settings_.Exchange);
-        // With a single group every line is the group's; else its lines are picked out first.
-        std::vector<KeptLine>& picked = shard.groupLines;
-        picked.clear();
-        if (groups_ > 1)
-            for (const KeptLine& kept : shard.lines)
-                if (groupOf_[kept.Call()] == group) picked.push_back(kept);
-        const std::vector<KeptLine>& members = groups_ > 1 ? picked : shard.lines;
+        for (std::size_t r = firstRange_[group]; r < firstRange_[group + 1]; ++r)
+            BuildRange(shard, shard.lines[r], builder);
+    }
+
+    // Builds the records of the lines of one range of calls in the shard, members.
+    void BuildRange(Shard& shard, const std::vector<KeptLine>& members,
+                    RecordBuilder& builder) const {
         // The lines come from memory, in the order of the files but with gaps: the next ones are
         // asked for while one is built.
         for (std::size_t k = 0; k < members.size(); ++k) {
@@ -696,6 +721,7 @@ private:
     const RunSettings& settings_;
     std::vector<std::uint32_t> lineCount_;  // by call, in all shards
     std::vector<std::uint32_t> groupOf_;    // by call
+    std::vector<std::size_t> firstRange_;   // by group, and the number of ranges after the last
     std::size_t groups_ = 1;
     std::size_t built_ = kNone;  // the group whose records are there
 };
@@ -1007,7 +1033,7 @@ void SingleScanBatch::Run(const std::vector<std::string>& calls, const RunSettin
     sink_.ScanStarted(static_cast<int>(sources.FileNames.size()));
     sink_.YieldPoint();
 
-    std::vector<Shard> shards = MakeShards(sources, workers, index.Distinct());
+    std::vector<Shard> shards = MakeShards(sources, workers, index);
     if (const Shard* failed = ScanShards(shards, sources, index, settings.Exchange, sink_)) {
         sink_.FileReached(static_cast<int>(failed->failedFile));
         // One run per call would have failed in the scan for the first call.

@@ -166,6 +166,60 @@ TEST_F(BigInputTest, AMillionQsoLinesNamingOneCall) {
     EXPECT_TRUE(test::ReadBytes(CheckLogOf("qx1ab")) == single);
 }
 
+TEST_F(BigInputTest, LinesOfManyCallsThatTheSingleScanBuildsInSeveralGroups) {
+    // 640,000 QSO lines, more than the single scan builds the records of at once, each naming
+    // one of 40 listed calls in turn through eight logs, so that every call's lines lie in every
+    // log and among those of all others. Three times a line, so the order by time keeps most
+    // lines in scan order; serials tell them apart.
+    const int calls = 40;
+    const int logsMade = 8;
+    const int linesPerLog = 80000;
+    char line[96];
+    for (int k = 0; k < logsMade; ++k) {
+        FileMaker log(logs + kPathSeparator + "QX2C" + std::to_string(k) + ".log");
+        for (int i = 0; i < linesPerLog; ++i) {
+            const int n = k * linesPerLog + i;
+            std::snprintf(line, sizeof line,
+                          "QSO: 14000 CW 2006-03-12 %04d QX2C%d 599 %d QX1%03d 599 %d\r\n",
+                          700 + n % 3, k, n, (n * 7 + k) % calls, i);
+            log << line;
+        }
+    }
+    // In an order of its own, with one call that nobody names.
+    std::string list = "QX1NOBODY\r\n";
+    for (int c = calls - 1; c >= 0; --c) {
+        std::snprintf(line, sizeof line, "QX1%03d\r\n", c);
+        list += line;
+    }
+    test::WriteBytes(dir / "calls.txt", list);
+    const RunSettings settings = test::SettingsFor(logs);
+    std::vector<std::string> written;
+    for (const bool singleScan : {false, true}) {
+        SCOPED_TRACE(singleScan ? "RunCallListSingleScan" : "RunCallList");
+        fs::remove_all(logs + kPathSeparator + "TALMIRO");
+        CountingSink sink;
+        test::FixedClock clock;
+        Generator generator(sink, clock);
+        if (singleScan)
+            generator.RunCallListSingleScan(dir / "calls.txt", settings);
+        else
+            generator.RunCallList(dir / "calls.txt", settings);
+        ASSERT_EQ(sink.Written, calls);
+        std::vector<std::string> contents;
+        for (const auto& name : test::EntryNames(logs + kPathSeparator + "TALMIRO"))
+            contents.push_back(
+                test::ReadBytes(logs + kPathSeparator + "TALMIRO" + kPathSeparator + name));
+        ASSERT_EQ(contents.size(), static_cast<std::size_t>(calls));
+        if (singleScan)
+            EXPECT_TRUE(contents == written);
+        else
+            written = contents;
+    }
+    // Each check log holds its call's share of the lines.
+    EXPECT_EQ(test::SplitCrLf(written.front()).size(),
+              static_cast<std::size_t>(logsMade * linesPerLog / calls + 12));
+}
+
 TEST_F(BigInputTest, ACallListOf100000Lines) {
     // Every 500th listed call is named once, in one of eight logs; the rest find nothing.
     const int listed = 100000;
