@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -56,6 +57,7 @@ public:
         while (size < 2 * calls.size()) size *= 2;
         slots_.assign(size, 0);
         hashes_.assign(size, 0);
+        firstWords_.assign(size, 0);
         mask_ = size - 1;
         for (const auto& call : calls) {
             std::uint32_t number = Find(call);
@@ -67,6 +69,7 @@ public:
                 while (slots_[i] != 0) i = (i + 1) & mask_;
                 slots_[i] = number + 1;
                 hashes_[i] = static_cast<std::uint32_t>(hash >> 32);
+                firstWords_[i] = FirstWord(call);
             }
             numberOfLine_.push_back(number);
         }
@@ -95,17 +98,55 @@ public:
     std::uint32_t Find(std::string_view call) const {
         const std::uint64_t hash = Hash(call);
         const auto high = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t i = hash & mask_; slots_[i] != 0; i = (i + 1) & mask_)
-            if (hashes_[i] == high && distinct_[slots_[i] - 1] == call) return slots_[i] - 1;
+        const std::uint64_t first = FirstWord(call);
+        for (std::size_t i = hash & mask_; slots_[i] != 0; i = (i + 1) & mask_) {
+            if (hashes_[i] != high) continue;
+            const std::string_view listed = distinct_[slots_[i] - 1];
+            // Most calls fit in a word, and are told apart by it without a comparison of bytes.
+            if (listed.size() == call.size() && firstWords_[i] == first &&
+                (call.size() <= 8 || listed == call))
+                return slots_[i] - 1;
+        }
         return kNone;
     }
 
 private:
+    // The n bytes (at most eight) from p as one word, the bytes beyond them zeros. A word filled
+    // byte by byte in memory would have its load wait for the bytes stored, so on a processor
+    // that stores the low byte first it is made of whole loads of four or eight bytes, two of
+    // them overlapping for a length between, or of the first, middle and last byte.
+    static std::uint64_t Word(const char* p, std::size_t n) {
+        std::uint64_t word = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            if (n == 8) {
+                std::memcpy(&word, p, 8);
+            } else if (n >= 4) {
+                std::uint32_t low = 0;
+                std::uint32_t high = 0;
+                std::memcpy(&low, p, 4);
+                std::memcpy(&high, p + n - 4, 4);
+                word = low | std::uint64_t{high} << (8 * (n - 4));
+            } else if (n > 0) {
+                const auto byte = [p](std::size_t k) {
+                    return std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+                };
+                word = byte(0) | byte(n / 2) | byte(n - 1);
+            }
+        } else {
+            std::memcpy(&word, p, n);
+        }
+        return word;
+    }
+
+    static std::uint64_t FirstWord(std::string_view text) {
+        return Word(text.data(), std::min<std::size_t>(8, text.size()));
+    }
+
     static std::uint64_t Hash(std::string_view text) {
         std::uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
         for (std::size_t at = 0; at < text.size(); at += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+            const std::uint64_t word =
+                Word(text.data() + at, std::min<std::size_t>(8, text.size() - at));
             hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
             hash ^= hash >> 29;
         }
@@ -114,8 +155,9 @@ private:
 
     std::vector<std::string_view> distinct_;
     std::vector<std::uint32_t> numberOfLine_;
-    std::vector<std::uint32_t> slots_;   // 1 + the call's number, 0 for an empty slot
-    std::vector<std::uint32_t> hashes_;  // the upper half of the slot's hash
+    std::vector<std::uint32_t> slots_;       // 1 + the call's number, 0 for an empty slot
+    std::vector<std::uint32_t> hashes_;      // the upper half of the slot's hash
+    std::vector<std::uint64_t> firstWords_;  // the first eight bytes of the slot's call
     std::size_t mask_ = 0;
     // Twice as many ranges as groups of records: each group walks the lines of its ranges one
     // range after the other, each range through the whole contest, so more ranges would fetch

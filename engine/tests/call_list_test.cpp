@@ -77,6 +77,54 @@ TEST_F(CallListTest, ListedCallsAreReadAsTheReceivedCallsAreCompared) {
     EXPECT_THROW(ReadListedCalls(dir / "no-list.txt"), FileError);
 }
 
+TEST_F(CallListTest, TheSingleScanTellsApartCallsThatDifferInOneByte) {
+    // For every length from 1 to 12, a call and the calls that differ from it in one byte, each
+    // named by one line; a call of the same length that differs in its last byte is named by
+    // none. The single scan compares the calls a word at a time: each check log must hold its
+    // own line alone, as one run per call finds it.
+    const std::string letters = "QY7ABCDEFGHI";
+    std::string list;
+    std::string log;
+    Lines unnamed;
+    int serial = 0;
+    for (std::size_t n = 1; n <= letters.size(); ++n) {
+        const std::string call = letters.substr(0, n);
+        Lines named{call};
+        for (std::size_t k = 0; k < n; ++k) {
+            std::string variant = call;
+            variant[k] = '9';
+            named.push_back(variant);
+        }
+        for (const auto& c : named) {
+            list += c + "\r\n";
+            log += "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 " + std::to_string(++serial) + " " + c +
+                   " 599 007\r\n";
+        }
+        std::string nobody = call;
+        nobody.back() = '8';
+        list += nobody + "\r\n";
+        unnamed.push_back("NothingFound(" + nobody + ")");
+    }
+    test::WriteBytes(logs + kPathSeparator + "b.log", log);
+    test::WriteBytes(listPath, list);
+    settings = test::SettingsFor(logs);
+    using Run = void (Generator::*)(const std::string&, const RunSettings&);
+    std::vector<std::string> contents[2];
+    for (const int k : {0, 1}) {
+        const Run run = k == 0 ? &Generator::RunCallList : &Generator::RunCallListSingleScan;
+        sink.Calls.clear();
+        fs::remove_all(logs + kPathSeparator + "TALMIRO");
+        (generator.*run)(listPath, settings);
+        EXPECT_EQ(sink.Only("NothingFound"), unnamed);
+        for (const auto& name : Written())
+            contents[k].push_back(
+                test::ReadBytes(logs + kPathSeparator + "TALMIRO" + kPathSeparator + name));
+    }
+    ASSERT_EQ(contents[0].size(), static_cast<std::size_t>(serial));
+    EXPECT_EQ(contents[1], contents[0]);
+    for (const auto& text : contents[1]) EXPECT_EQ(test::SplitCrLf(text).size(), 13u);
+}
+
 TEST_F(CallListTest, TheListRunCountsItsLinesAndReportsEachBeforeItsCall) {
     Run("QX1AB\r\n\r\nQX9ZZ\r\nQX3EF_P\r\n");
     EXPECT_EQ(sink.Only("List"),
