@@ -21,8 +21,13 @@ template <bool Whole>
 bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     const std::size_t length = rawLine.size();
     if (length > kMaxLength) return false;
-    if (length != 0)
-        std::memcpy(text_.data(), rawLine.data(), length);  // an empty view may hold no pointer
+    // The whole chunks are loaded from the line itself; the bytes of a last, shorter one from a
+    // copy, as the line may end where nothing more can be read. Loads from a copy of the whole
+    // line, made by wider or overlapping stores, would each wait for those stores to finish.
+    const std::size_t wholeChunks = length / kChunk * kChunk;
+    std::array<char, kChunk> tail{};
+    if (length != wholeChunks)
+        std::memcpy(tail.data(), rawLine.data() + wholeChunks, length - wholeChunks);
 
     if (Whole) underscores_ = {};
     std::uint32_t control = 0;
@@ -41,12 +46,13 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
         std::uint64_t blankWord = 0;
         std::uint64_t underscoreWord = 0;
         for (std::size_t shift = 0; shift < 64 && at < length; shift += kChunk, at += kChunk) {
+            const char* const chunk = at < wholeChunks ? rawLine.data() + at : tail.data();
             std::uint32_t blankBits = 0;
             std::uint32_t controlBits = 0;
             std::uint32_t underscoreBits = 0;
             std::uint32_t hashBits = 0;
 #if defined(TALMIRO_USE_SSE2)
-            const auto x = detail::Bytes16::Load(text_.data() + at).Replace('\t', ' ');
+            const auto x = detail::Bytes16::Load(chunk).Replace('\t', ' ');
             controlBits = x.Below(32).Bits();
             blankBits = x.Is(' ').Bits();
             if (Whole) {
@@ -60,7 +66,7 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
             }
 #else
             for (std::size_t k = 0; k < 16; ++k) {
-                char c = text_[at + k];
+                char c = chunk[k];
                 if (c == '\t') c = ' ';
                 if (static_cast<unsigned char>(c) < 32) controlBits |= 1u << k;
                 if (c == ' ') blankBits |= 1u << k;
@@ -157,7 +163,7 @@ std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view ra
     char* out = begin;
     bool underscore = false;
     for (std::size_t p = Begin(i); p < End(i); ++p) {
-        const char c = CallChar(text_[p]);
+        const char c = CallChar(rawLine[p]);
         underscore |= c == '_';
         *out++ = c;
     }

@@ -113,7 +113,7 @@ private:
 
     // Holds no cut line.
     void Forget();
-    // Copies the line and marks its blanks (tabs count as blanks) in blanks; with Whole also
+    // Marks the blanks of the line (tabs count as blanks) in blanks; with Whole also
     // makes its upper-case and slashed texts. Returns false for a line that is not taken.
     template <bool Whole>
     bool Look(std::string_view rawLine, Bits& blanks);
