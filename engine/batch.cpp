@@ -514,7 +514,9 @@ void ScanShard(Shard& shard, const SourceSelection& sources, const CallIndex& in
         lines.clear();
         try {
             const std::string path = sources.Directory + kPathSeparator + name;
-            TextReader file(path);
+            // Kept from writers while it is read where the system can (Windows), so that a
+            // mapping of it made before it is closed holds what was read.
+            TextReader file(path, Writers::KeptOut);
             // A shard read again from a file on, after a lack of descriptors, tells it once.
             if (!file.IsText() && (shard.notText.empty() || shard.notText.back() < i))
                 shard.notText.push_back(i);

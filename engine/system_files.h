@@ -21,6 +21,15 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
+/// Whether others may write a file while this program has it open for reading.
+enum class Writers {
+    Allowed,  ///< others may write and cut it meanwhile, as a logging program may
+    /// Where the system can keep writers out (Windows), nobody may write or cut the file while
+    /// it is open here, so that its bytes stay those read; a file that another program has
+    /// open for writing already is opened as with Allowed. Elsewhere the same as Allowed.
+    KeptOut,
+};
+
 /// A file opened through the operating system and read or written in blocks. File names
 /// are passed to the system as the bytes they are.
 class SystemFile {
@@ -31,8 +40,9 @@ public:
     using Handle = int;  // a file descriptor
 #endif
 
-    /// Opens an existing file for reading; throws FileError when it can't.
-    static SystemFile OpenForReading(const std::string& path);
+    /// Opens an existing file for reading, sharing it with writers as writers says; throws
+    /// FileError when it can't.
+    static SystemFile OpenForReading(const std::string& path, Writers writers = Writers::Allowed);
 
     /// Creates a new file for writing; throws FileError when it can't or when one of that
     /// name exists.
@@ -71,14 +81,19 @@ private:
     friend bool WriteThrough(const std::string& path, std::string_view text);
     friend class FileMapping;
 
-    SystemFile(Handle handle, const std::string& path, std::int64_t changedAtOpen = 0)
-        : handle_(handle), path_(path), changedAtOpen_(changedAtOpen) {}
+    SystemFile(Handle handle, const std::string& path, std::int64_t changedAtOpen = 0,
+               bool writersKeptOut = false)
+        : handle_(handle),
+          path_(path),
+          changedAtOpen_(changedAtOpen),
+          writersKeptOut_(writersKeptOut) {}
 
     Handle handle_;
     std::string path_;
     std::uint64_t read_ = 0;  // bytes read so far
     bool open_ = true;
     std::int64_t changedAtOpen_ = 0;  // when the file was last changed, as seen at its opening
+    bool writersKeptOut_ = false;     // nobody may write the file while it is open here
 };
 
 /// The first bytes of a file mapped read-only into memory for as long as this lives: the
@@ -93,7 +108,8 @@ public:
     static std::unique_ptr<FileMapping> TryMap(const SystemFile& file, std::uint64_t size);
 
     /// Returns true when TryMap may map file: it is a regular file that is not empty, on a
-    /// system that maps files. Never throws.
+    /// system that maps files; on Windows, only one opened with writers kept out, on a local
+    /// fixed disk. Never throws.
     static bool MayMap(const SystemFile& file);
 
     ~FileMapping();

@@ -110,7 +110,9 @@ std::int64_t ChangeTime(const struct stat& info) {
 // ---------------------------------------------------------------------------------------------
 // SystemFile
 
-SystemFile SystemFile::OpenForReading(const std::string& path) {
+// Writers are never kept out here: a file that changed while it was open is told by its change
+// time instead (see FileMapping::TryMap).
+SystemFile SystemFile::OpenForReading(const std::string& path, Writers) {
     // Opened without waiting, so that a log that became a named pipe since it was listed is
     // not waited on until some other program opens it to write; once open, it is read as any
     // reader of a pipe reads one: what its writers write, waiting for them (a list from

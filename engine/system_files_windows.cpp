@@ -3,6 +3,8 @@
 // GetLastError's numbers, and the ANSI code page as the 8-bit text of a log.
 
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <winternl.h>
 // The system's own ReplaceFile is a macro that would rename the engine's.
 #undef ReplaceFile
 
@@ -52,7 +54,21 @@ constexpr std::size_t kMaxBlock = 1u << 30;
 // ---------------------------------------------------------------------------------------------
 // SystemFile
 
-SystemFile SystemFile::OpenForReading(const std::string& path) {
+SystemFile SystemFile::OpenForReading(const std::string& path, Writers writers) {
+    if (writers == Writers::KeptOut && !HasForbiddenByte(path)) {
+        // Shared with readers, and with whoever removes or renames the file (its data stay
+        // while it is open), but with no writer: the system refuses to open it for writing or
+        // to cut it until this handle is closed.
+        const Handle handle = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            ReportFileCall(FileCall::Open, path);
+            return SystemFile(handle, path, 0, true);
+        }
+        // Another program has it open for writing (a logging program, an editor), or it can't
+        // be opened at all: it is opened as any file is, which fails as that opening fails.
+    }
     const Handle handle = OpenChecked(path, FileOperation::Open, GENERIC_READ, OPEN_EXISTING);
     ReportFileCall(FileCall::Open, path);
     return SystemFile(handle, path);
@@ -118,15 +134,58 @@ void SystemFile::Close() {
 // ---------------------------------------------------------------------------------------------
 // FileMapping
 
-// Others may write a log while it is open here, and nothing tells when they did: what was read
-// is kept as read.
-std::unique_ptr<FileMapping> FileMapping::TryMap(const SystemFile&, std::uint64_t) {
-    return nullptr;
+namespace {
+
+// Returns true when the open file lies on a local fixed disk, as the system tells its drives
+// apart (GetDriveTypeW's DRIVE_FIXED), asked of the file's own volume. A mapped page of a file
+// on a network share or on a removable disk is read again from there when it is touched, and one
+// that can't be read any more (the share or the stick went away) raises an error that ends the
+// program; the lines of such logs are kept as copies.
+bool OnFixedDisk(HANDLE file) {
+    constexpr ULONG kRemovable = 0x1;  // FILE_REMOVABLE_MEDIA
+    constexpr ULONG kRemote = 0x10;    // FILE_REMOTE_DEVICE
+    FILE_FS_DEVICE_INFORMATION device{};
+    IO_STATUS_BLOCK status{};
+    return ::NtQueryVolumeInformationFile(file, &status, &device, sizeof device,
+                                          FileFsDeviceInformation) >= 0 &&
+           (device.DeviceType == FILE_DEVICE_DISK ||
+            device.DeviceType == FILE_DEVICE_DISK_FILE_SYSTEM) &&
+           (device.Characteristics & (kRemovable | kRemote)) == 0;
 }
 
-bool FileMapping::MayMap(const SystemFile&) { return false; }
+}  // namespace
 
-FileMapping::~FileMapping() = default;
+// A log is mapped only while nobody may write it (opened with writers kept out): what is mapped
+// is then what was read. The view is made while that handle is still open and stays valid after
+// the handle and the mapping object are closed; the system refuses to cut a file while a view
+// of it exists (ERROR_USER_MAPPED_FILE), and keeps the data of a file removed meanwhile until
+// the view is gone, so no page of a mapping is ever lost here.
+std::unique_ptr<FileMapping> FileMapping::TryMap(const SystemFile& file, std::uint64_t size) {
+    LARGE_INTEGER length{};
+    if (size == 0 || size > SIZE_MAX || !MayMap(file) || !::GetFileSizeEx(file.handle_, &length) ||
+        static_cast<std::uint64_t>(length.QuadPart) < size)
+        return nullptr;
+    const HANDLE section =
+        ::CreateFileMappingW(file.handle_, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (section == nullptr) return nullptr;
+    // Nothing is asked for ahead: the log was just read, so its pages are in the system's cache,
+    // which is all that PrefetchVirtualMemory would see to.
+    const void* const data =
+        ::MapViewOfFile(section, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
+    ::CloseHandle(section);
+    if (data == nullptr) return nullptr;
+    return std::unique_ptr<FileMapping>(
+        new FileMapping(static_cast<const char*>(data), static_cast<std::size_t>(size), 0));
+}
+
+bool FileMapping::MayMap(const SystemFile& file) {
+    LARGE_INTEGER length{};
+    return file.writersKeptOut_ && ::GetFileType(file.handle_) == FILE_TYPE_DISK &&
+           ::GetFileSizeEx(file.handle_, &length) && length.QuadPart > 0 &&
+           OnFixedDisk(file.handle_);
+}
+
+FileMapping::~FileMapping() { ::UnmapViewOfFile(data_); }
 
 bool FileMapping::Damaged() const { return false; }
 

@@ -170,8 +170,8 @@ std::string PathIn(std::string_view directory, std::string_view name) {
 // ---------------------------------------------------------------------------------------------
 // TextReader
 
-TextReader::TextReader(const std::string& path)
-    : file_(SystemFile::OpenForReading(path)),
+TextReader::TextReader(const std::string& path, Writers writers)
+    : file_(SystemFile::OpenForReading(path, writers)),
       buffer_(new char[kBufferSize]),
       capacity_(kBufferSize) {
     Start();

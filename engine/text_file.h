@@ -23,8 +23,9 @@ namespace talmiro {
 /// construction and closes at destruction.
 class TextReader {
 public:
-    /// Opens path for reading; throws FileError when it can't.
-    explicit TextReader(const std::string& path);
+    /// Opens path for reading, sharing it with writers as writers says; throws FileError when
+    /// it can't.
+    explicit TextReader(const std::string& path, Writers writers = Writers::Allowed);
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 

@@ -546,29 +546,41 @@ TEST(ChangingSourceTest, ALogThatChangesWhileItIsReadGivesAWholeResultOrTheFileE
     const auto lineSize = static_cast<std::uintmax_t>(LinesNamingQx1ab(0, 1).size());
 #ifdef _WIN32
     const std::string cutShort = "I/O error 30";  // ERROR_READ_FAULT
+    // The single scan keeps writers out of a log while it reads it: a change that writes the
+    // log is refused, and the log read whole as it was.
+    constexpr bool writersKeptOut = true;
 #else
     const std::string cutShort = "I/O error 5";  // EIO
+    constexpr bool writersKeptOut = false;
 #endif
     struct Case {
         const char* name;
         std::function<void(const std::string& path)> change;
-        std::string readAs;  // the log whose check log the run writes; empty: the run fails
+        std::string readAs;   // the log whose check log the run writes; empty: the run fails
+        bool writes = false;  // the change writes into the log
     };
     const Case cases[] = {
         {"grows",
          [](const std::string& path) {
              std::ofstream(path, std::ios::binary | std::ios::app) << LinesNamingQx1ab(4000, 4500);
          },
-         log + LinesNamingQx1ab(4000, 4500)},
+         log + LinesNamingQx1ab(4000, 4500), true},
         // Cut where the reading has not come yet: it ends at the new end.
         {"shrinks beyond what was read",
-         [&](const std::string& path) { fs::resize_file(path, 2000 * lineSize); },
-         log.substr(0, 2000 * lineSize)},
+         [&](const std::string& path) {
+             std::error_code error;
+             fs::resize_file(path, 2000 * lineSize, error);
+         },
+         log.substr(0, 2000 * lineSize), true},
         // What was read is no version the log ever had.
         {"shrinks below what was read",
-         [&](const std::string& path) { fs::resize_file(path, 10 * lineSize); }, ""},
-        // The open log is read to its end as it was (Windows does not even let it be replaced
-        // or removed while it is read).
+         [&](const std::string& path) {
+             std::error_code error;
+             fs::resize_file(path, 10 * lineSize, error);
+         },
+         "", true},
+        // The open log is read to its end as it was (Windows lets it be replaced or removed
+        // while it is read only in the single scan, and keeps its data while it is open).
         {"is replaced",
          [](const std::string& path) {
              test::WriteBytes(path + ".new", LinesNamingQx1ab(9000, 9010));
@@ -607,8 +619,13 @@ TEST(ChangingSourceTest, ALogThatChangesWhileItIsReadGivesAWholeResultOrTheFileE
                                       test::SettingsFor(logs));
             }
             ASSERT_TRUE(changer.Changed());
+            const bool refused = writersKeptOut && way == Way::SingleScan && c.writes;
+            if (refused) {
+                EXPECT_TRUE(test::ReadBytes(changing) == log) << "the change was made";
+            }
+            const std::string readAs = refused ? log : c.readAs;
             const std::string checkLog = test::ReadBytes(out + kPathSeparator + "qx1ab.cbr");
-            if (c.readAs.empty()) {
+            if (readAs.empty()) {
                 EXPECT_EQ(error, cutShort);
                 EXPECT_EQ(checkLog, kEarlier);
             } else {
@@ -619,7 +636,7 @@ TEST(ChangingSourceTest, ALogThatChangesWhileItIsReadGivesAWholeResultOrTheFileE
                 fs::create_directory(referenceLogs);
                 test::WriteBytes(referenceLogs + kPathSeparator + "a.log",
                                  LinesNamingQx1ab(5000, 5002));
-                test::WriteBytes(referenceLogs + kPathSeparator + "b.log", c.readAs);
+                test::WriteBytes(referenceLogs + kPathSeparator + "b.log", readAs);
                 ASSERT_TRUE(generator.GenerateLog("QX1AB", test::SettingsFor(referenceLogs)));
                 EXPECT_TRUE(checkLog == test::ReadBytes(sink.OutputPath))
                     << "the check log is not the one of the log as it was read";

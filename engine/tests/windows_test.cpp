@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -274,6 +275,126 @@ TEST(WindowsText, Utf16LogsReadInTheAnsiCodePage) {
         TextReader reader(path);
         EXPECT_EQ(reader.ReadLine(), c.line);
         EXPECT_TRUE(reader.AtEnd());
+    }
+}
+
+// What another program tries on a log while the single scan has it: to open it for writing
+// once the scan read from it, and to cut it to nothing once the scan closed it, before the
+// check logs are written. Keeps the system's error of each try, 0 when it worked.
+class LogMeddler : public detail::FileCallObserver {
+public:
+    explicit LogMeddler(std::string path) : path_(std::move(path)) {
+        detail::ObserveFileCalls(this);
+    }
+    ~LogMeddler() override { detail::ObserveFileCalls(nullptr); }
+    LogMeddler(const LogMeddler&) = delete;
+    LogMeddler& operator=(const LogMeddler&) = delete;
+
+    void Done(detail::FileCall call, const std::string& path, const std::string&) override {
+        if (path != path_) return;
+        if (call == detail::FileCall::Read && !opened_.exchange(true))
+            openError_ = TryWriting(path, false);
+        if (call == detail::FileCall::Close && !cut_.exchange(true))
+            cutError_ = TryWriting(path, true);
+    }
+
+    /// Opens path for writing, sharing it with everybody, and cuts it when cut says so.
+    static DWORD TryWriting(const std::string& path, bool cut) {
+        const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return ::GetLastError();
+        const DWORD error = !cut || ::SetEndOfFile(file) ? 0 : ::GetLastError();
+        ::CloseHandle(file);
+        return error;
+    }
+
+    std::string Tries() const {
+        return "open for writing while read: " + Outcome(opened_, openError_) +
+               ", cut once closed: " + Outcome(cut_, cutError_);
+    }
+
+private:
+    static std::string Outcome(bool tried, DWORD error) {
+        return !tried ? "not tried" : error == 0 ? "done" : "error " + std::to_string(error);
+    }
+
+    const std::string path_;
+    std::atomic<bool> opened_{false};
+    std::atomic<bool> cut_{false};
+    DWORD openError_ = 0;
+    DWORD cutError_ = 0;
+};
+
+// The single scan maps a log only while nobody may write it: it keeps writers out while it
+// reads the log, and maps it before letting go, so that the log can't be cut under its lines.
+// A log that a logging program holds open for writing is read as before, its lines copied, so
+// that cutting it once read changes nothing. Either way the check logs are the same.
+TEST(WindowsSingleScan, ALogIsMappedOnlyWhileWritersAreKeptOut) {
+    TempDir dir;
+    const std::string log = dir / "a.log";
+    std::string bytes;
+    for (int serial = 1; serial <= 300; ++serial)
+        bytes += "QSO: 14000 CW 2006-03-12 0815 QX2CD 599 " + std::to_string(serial) +
+                 (serial % 3 == 0 ? " QX3EF" : " QX1AB") + " 599 007\r\n";
+    const std::string list = dir / "calls.txt";
+    test::WriteBytes(list, "QX1AB\r\nQX3EF\r\n");
+    const std::string root = dir.Path().substr(0, 3);
+    if (::GetDriveTypeA(root.c_str()) != DRIVE_FIXED)
+        GTEST_SKIP() << root << " is no local fixed disk, where logs are never mapped";
+
+    test::RecordingSink sink;
+    test::FixedClock clock;
+    Generator generator(sink, clock);
+    test::WriteBytes(log, bytes);
+    const RunSettings settings = test::SettingsFor(dir.Path());
+    const auto checkLogs = [&] {
+        return Lines{test::ReadBytes(dir / "TALMIRO\\qx1ab.cbr"),
+                     test::ReadBytes(dir / "TALMIRO\\qx3ef.cbr")};
+    };
+    generator.RunCallListSingleScan(list, settings);
+    const Lines expected = checkLogs();
+    const auto records = [](const std::string& checkLog) {
+        std::size_t count = 0;
+        for (auto at = checkLog.find("\nQSO:"); at != std::string::npos;
+             at = checkLog.find("\nQSO:", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_EQ(records(expected[0]), 200u);
+    ASSERT_EQ(records(expected[1]), 100u);
+
+    struct Case {
+        const char* name;
+        bool heldForWriting;  // by another program, which lets others read and write it
+        const char* tries;
+    };
+    const Case cases[] = {
+        // A log opened as every file is, or mapped after it was closed, lets writers in.
+        {"nobody else has the log open", false,
+         "open for writing while read: error 32, cut once closed: error 1224"},
+        // A log mapped although others may write it would lose the pages that were cut.
+        {"a logging program holds it open for writing", true,
+         "open for writing while read: done, cut once closed: done"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(log, bytes);
+        const HANDLE logger =
+            c.heldForWriting ? ::CreateFileA(log.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                             : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(c.heldForWriting, logger != INVALID_HANDLE_VALUE);
+        {
+            LogMeddler meddler(log);
+            generator.RunCallListSingleScan(list, settings);
+            EXPECT_EQ(meddler.Tries(), c.tries);
+        }
+        if (logger != INVALID_HANDLE_VALUE) ::CloseHandle(logger);
+        EXPECT_EQ(checkLogs(), expected);
+        // The run let go of its mapping: the log can be cut now.
+        EXPECT_EQ(LogMeddler::TryWriting(log, true), 0u);
     }
 }
 
