@@ -93,7 +93,9 @@ private:
     std::uint64_t read_ = 0;  // bytes read so far
     bool open_ = true;
     std::int64_t changedAtOpen_ = 0;  // when the file was last changed, as seen at its opening
-    bool writersKeptOut_ = false;     // nobody may write the file while it is open here
+    // Nobody may write the file while it is open here; only Windows is asked to keep writers
+    // out, so only its mappings look at it.
+    [[maybe_unused]] bool writersKeptOut_ = false;
 };
 
 /// The first bytes of a file mapped read-only into memory for as long as this lives: the
