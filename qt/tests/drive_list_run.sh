@@ -107,7 +107,14 @@ fi
 # "Start" (392, 96, 73 by 57); the closing message is the box captioned "Information".
 started=$(date +%s.%N)
 click "$main" 428 124 "$menu_bar"
-box=$(window Information 7200) || fail "no closing message"
+# A click that came while the window was still blocked by the dialog just closed is lost: Start
+# is clicked once more when no closing message came in 20 s. A run under way begins nothing on
+# a second Start, so a window that still shows none then hangs in its run.
+if ! box=$(window Information 20); then
+  echo "drive_list_run.sh: no closing message 20 s after Start; Start clicked again" >&2
+  click "$main" 428 124 "$menu_bar"
+  box=$(window Information 7200) || fail "no closing message"
+fi
 ended=$(date +%s.%N)
 xdotool windowfocus --sync "$box"
 xdotool key Return
