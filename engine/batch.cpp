@@ -22,7 +22,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -861,12 +860,9 @@ public:
         }
         alone_ = false;
         WriteSideBySide();
-        try {
-            for (std::size_t s = 0; s < kSyncers; ++s)
-                syncers_.emplace_back([this] { SyncInListOrder(); });
-        } catch (const std::system_error&) {
-        } catch (const std::bad_alloc&) {
-        }
+        for (std::size_t s = 0; s < kSyncers; ++s)
+            if (!StartsThread([this] { syncers_.emplace_back([this] { SyncInListOrder(); }); }))
+                break;
         // Without a syncer, for want of threads, this thread waits for each file's data itself.
         if (syncers_.empty()) alone_ = true;
     }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <new>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "engine/side_by_side.h"
 
 namespace talmiro {
 
@@ -125,12 +125,7 @@ std::exception_ptr RunBesideWindow(QueuedProgress& progress, const std::function
         over.store(true, std::memory_order_release);
     };
     std::optional<std::jthread> worker;
-    try {
-        worker.emplace(run);
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-    if (worker) {
+    if (StartsThread([&] { worker.emplace(run); })) {
         // The window answers at least once, however soon the work is done.
         do {
             progress.ReplayOnto(sink);
