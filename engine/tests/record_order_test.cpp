@@ -126,6 +126,53 @@ TEST(SortRecords, GivesExactlyTheOrderOfThePassByPassProcedure) {
     }
 }
 
+// The records of a big station: count QSOs at random minutes of the days given, with serials
+// sent between 1 and most; the keys of such a set differ in few of their bits.
+std::vector<std::string> BigStationRecords(std::mt19937& random, int count,
+                                           const std::vector<std::string>& days, int minutes,
+                                           int most) {
+    std::vector<std::string> records;
+    for (int i = 0; i < count; ++i) {
+        const auto day = std::uniform_int_distribution<std::size_t>(0, days.size() - 1)(random);
+        const int minute = std::uniform_int_distribution<int>(0, minutes - 1)(random);
+        const int serial = std::uniform_int_distribution<int>(1, most)(random);
+        const auto twoDigits = [](int n) {
+            return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+        };
+        const std::string time = twoDigits(minute / 60 % 24) + twoDigits(minute % 60);
+        records.push_back(MakeRecord(days[day], time, std::to_string(serial)) + "#" +
+                          std::to_string(i));
+    }
+    return records;
+}
+
+TEST(SortRecords, BigStationsGetTheOrderOfThePassByPassProcedure) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> days;
+        int minutes;
+        int most;
+    };
+    const Case cases[] = {
+        // Two days of a contest: keys that differ in about twenty bits.
+        {"two days", {"2026-08-19", "2026-08-20"}, 1440, 1500},
+        // Every key alike: no bit tells the records apart, so scan order stays.
+        {"one minute", {"2026-08-19"}, 1, 1},
+        // Only the last digit of the minute differs: a single narrow run of bits.
+        {"ten minutes", {"2026-08-19"}, 10, 9},
+        // Days of months apart and serials of one to five digits: runs in many bytes.
+        {"a season", {"2026-01-09", "2026-12-31", "2026-06-15"}, 1440, 99999},
+    };
+    std::mt19937 random(20261221);
+    for (const Case& c : cases) {
+        const auto records = BigStationRecords(random, 1100, c.days, c.minutes, c.most);
+        for (const auto order : {RecordOrder::ByDateTime, RecordOrder::BySerialSent}) {
+            SCOPED_TRACE(testing::Message() << c.what << " order " << static_cast<int>(order));
+            ExpectTheOrderOfThePasses(records, order);
+        }
+    }
+}
+
 TEST(SortRecords, SerialsTooLongToPackGiveTheOrderOfThePassByPassProcedure) {
     // Serials of 12 to 15 digits: padded to one length they compare as a total order, but are
     // too long to be packed into numbers, so the padded keys themselves are sorted.
