@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "engine/exchange_layout.h"
+#include "engine/qso_line_cut.h"
 
 namespace talmiro {
-
-class QsoLineCut;
 
 /// Returns the check-log record, in fixed columns, for an upper-cased QSO line of another
 /// station's log that names call as its received call, its exchange read by layout: the sides
@@ -28,8 +27,10 @@ std::string FormatRecord(std::string_view line, std::string_view call, bool whol
 /// into room that the caller holds; a batch builds millions of them.
 class RecordBuilder {
 public:
-    /// Builds records of lines whose exchange has this layout.
-    explicit RecordBuilder(const ExchangeLayout& layout = ExchangeLayout());
+    /// Builds records of lines whose exchange has this layout, cutting them in steps of the
+    /// given width (where the processor has it).
+    explicit RecordBuilder(const ExchangeLayout& layout = ExchangeLayout(),
+                           QsoLineCut::StepWidth steps = QsoLineCut::WidestSteps());
     ~RecordBuilder();
     RecordBuilder(const RecordBuilder&) = delete;
     RecordBuilder& operator=(const RecordBuilder&) = delete;

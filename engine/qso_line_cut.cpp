@@ -12,13 +12,134 @@ namespace talmiro {
 
 namespace {
 
-// Bits [0, n) of a 16-bit chunk mask.
-constexpr std::uint32_t Low(std::size_t n) { return n >= 16 ? 0xFFFFu : (1u << n) - 1; }
+// What one chunk of a line holds, one bit per byte (bit i for byte i of the chunk).
+struct ChunkBits {
+    std::uint32_t blanks = 0;    // blanks and tabs
+    std::uint32_t controls = 0;  // bytes below 32 other than a tab
+    std::uint32_t underscores = 0;
+    std::uint32_t hashes = 0;
+};
+
+// The bits of a chunk mask of width bits that stand for bytes [0, n) of the chunk.
+template <std::size_t Width>
+constexpr std::uint32_t Low(std::size_t n) {
+    static_assert(Width <= 32);
+    constexpr std::uint32_t all = ~std::uint32_t{0} >> (32 - Width);
+    return n >= Width ? all : (std::uint32_t{1} << n) - 1;
+}
+
+// The steps of the cut in one chunk width: Look<Whole>(chunk, text, slashed) tells what the
+// kSize bytes from chunk on hold, and with Whole writes them at text in upper case with tabs as
+// blanks and at slashed with "/" and "\" as "_" as well.
+#if defined(TALMIRO_USE_SSE2)
+struct Steps16 {
+    static constexpr std::size_t kSize = detail::Bytes16::kSize;
+
+    template <bool Whole>
+    static ChunkBits Look(const char* chunk, char* text, char* slashed) {
+        const auto x = detail::Bytes16::Load(chunk).Replace('\t', ' ');
+        ChunkBits bits{.blanks = x.Is(' ').Bits(), .controls = x.Below(32).Bits()};
+        if (Whole) {
+            const auto upper = x.UpperCase();
+            upper.Store(text);
+            // The slashed text is CallChar of every byte, sixteen lanes at a time.
+            const auto call = upper.Put('_', upper.Is('/') | upper.Is('\\'));
+            call.Store(slashed);
+            bits.underscores = call.Is('_').Bits();
+            bits.hashes = upper.Is('#').Bits();
+        }
+        return bits;
+    }
+};
+#else
+struct Steps16 {
+    static constexpr std::size_t kSize = 16;
+
+    template <bool Whole>
+    static ChunkBits Look(const char* chunk, char* text, char* slashed) {
+        ChunkBits bits;
+        for (std::size_t k = 0; k < kSize; ++k) {
+            char c = chunk[k];
+            if (c == '\t') c = ' ';
+            if (static_cast<unsigned char>(c) < 32) bits.controls |= 1u << k;
+            if (c == ' ') bits.blanks |= 1u << k;
+            if (!Whole) continue;
+            const char call = CallChar(c);
+            text[k] = UpperChar(c);
+            slashed[k] = call;
+            if (c == '#') bits.hashes |= 1u << k;
+            if (call == '_') bits.underscores |= 1u << k;
+        }
+        return bits;
+    }
+};
+#endif
+
+#if defined(TALMIRO_USE_AVX2)
+// The same in thirty-two lanes; the cut takes these steps where the processor has AVX2. They
+// are written out once more, not shared with Steps16 through a template: a function that holds
+// a Bytes32 must itself be built with AVX2 allowed, and one template cannot be both.
+struct Steps32 {
+    static constexpr std::size_t kSize = detail::Bytes32::kSize;
+
+    template <bool Whole>
+    TALMIRO_AVX2 static ChunkBits Look(const char* chunk, char* text, char* slashed) {
+        const auto x = detail::Bytes32::Load(chunk).Replace('\t', ' ');
+        ChunkBits bits{.blanks = x.Is(' ').Bits(), .controls = x.Below(32).Bits()};
+        if (Whole) {
+            const auto upper = x.UpperCase();
+            upper.Store(text);
+            const auto call = upper.Put('_', upper.Is('/') | upper.Is('\\'));
+            call.Store(slashed);
+            bits.underscores = call.Is('_').Bits();
+            bits.hashes = upper.Is('#').Bits();
+        }
+        return bits;
+    }
+};
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
 
 }  // namespace
 
+#if defined(TALMIRO_USE_AVX2)
+// The look in 32-byte steps, flattened, so that the steps' register work is compiled into it
+// with AVX2 allowed.
+struct QsoLineCut::WideLook {
+    template <bool Whole>
+    TALMIRO_AVX2 __attribute__((flatten)) static bool Look(QsoLineCut& cut,
+                                                           std::string_view rawLine, Bits& blanks) {
+        return cut.LookInSteps<Whole, Steps32>(rawLine, blanks);
+    }
+};
+#endif
+
+QsoLineCut::QsoLineCut(MissingField lacking, StepWidth steps)
+    : lacking_(lacking), wide_(steps == StepWidth::k32Bytes && WidestSteps() == steps) {}
+
+QsoLineCut::StepWidth QsoLineCut::WidestSteps() {
+#if defined(TALMIRO_USE_AVX2)
+    if (kHasAvx2) return StepWidth::k32Bytes;
+#endif
+    return StepWidth::k16Bytes;
+}
+
 template <bool Whole>
 bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
+#if defined(TALMIRO_USE_AVX2)
+    if (wide_) return WideLook::Look<Whole>(*this, rawLine, blanks);
+#endif
+    return LookInSteps<Whole, Steps16>(rawLine, blanks);
+}
+
+template <bool Whole, typename Steps>
+bool QsoLineCut::LookInSteps(std::string_view rawLine, Bits& blanks) {
+    constexpr std::size_t kChunk = Steps::kSize;
+    // A chunk is a whole part of a mask word, and the texts hold the last chunk of the longest
+    // line whole.
+    static_assert(64 % kChunk == 0);
+    static_assert(kTextRoom >= (kMaxLength + kChunk - 1) / kChunk * kChunk);
     const std::size_t length = rawLine.size();
     if (length > kMaxLength) return false;
     // The whole chunks are loaded from the line itself; the bytes of a last, shorter one from a
@@ -33,11 +154,6 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     std::uint32_t control = 0;
     std::uint32_t hashes = 0;
     std::uint64_t underscores = 0;
-    // A chunk is one SSE2 register and a whole part of a mask word.
-    static_assert(kChunk == 16 && 64 % kChunk == 0);
-#if defined(TALMIRO_USE_SSE2)
-    static_assert(kChunk == detail::Bytes16::kSize);
-#endif
     // Each mask word is gathered in a register from its chunks and stored once: adding every
     // chunk's bits to the word in memory would have each chunk wait for the one before.
     std::size_t at = 0;
@@ -47,43 +163,14 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
         std::uint64_t underscoreWord = 0;
         for (std::size_t shift = 0; shift < 64 && at < length; shift += kChunk, at += kChunk) {
             const char* const chunk = at < wholeChunks ? rawLine.data() + at : tail.data();
-            std::uint32_t blankBits = 0;
-            std::uint32_t controlBits = 0;
-            std::uint32_t underscoreBits = 0;
-            std::uint32_t hashBits = 0;
-#if defined(TALMIRO_USE_SSE2)
-            const auto x = detail::Bytes16::Load(chunk).Replace('\t', ' ');
-            controlBits = x.Below(32).Bits();
-            blankBits = x.Is(' ').Bits();
+            const ChunkBits bits =
+                Steps::template Look<Whole>(chunk, text_.data() + at, slashed_.data() + at);
+            const std::uint32_t inside = Low<kChunk>(length - at);
+            control |= bits.controls & inside;
+            blankWord |= std::uint64_t{bits.blanks | (~inside & Low<kChunk>(kChunk))} << shift;
             if (Whole) {
-                const auto upper = x.UpperCase();
-                upper.Store(text_.data() + at);
-                // The slashed text is CallChar of every byte, sixteen lanes at a time.
-                const auto slashed = upper.Put('_', upper.Is('/') | upper.Is('\\'));
-                slashed.Store(slashed_.data() + at);
-                underscoreBits = slashed.Is('_').Bits();
-                hashBits = upper.Is('#').Bits();
-            }
-#else
-            for (std::size_t k = 0; k < 16; ++k) {
-                char c = chunk[k];
-                if (c == '\t') c = ' ';
-                if (static_cast<unsigned char>(c) < 32) controlBits |= 1u << k;
-                if (c == ' ') blankBits |= 1u << k;
-                if (!Whole) continue;
-                const char call = CallChar(c);
-                text_[at + k] = UpperChar(c);
-                slashed_[at + k] = call;
-                if (c == '#') hashBits |= 1u << k;
-                if (call == '_') underscoreBits |= 1u << k;
-            }
-#endif
-            const std::uint32_t inside = Low(length - at);
-            control |= controlBits & inside;
-            blankWord |= std::uint64_t{blankBits | (~inside & 0xFFFFu)} << shift;
-            if (Whole) {
-                hashes |= hashBits & inside;
-                underscoreWord |= std::uint64_t{underscoreBits & inside} << shift;
+                hashes |= bits.hashes & inside;
+                underscoreWord |= std::uint64_t{bits.underscores & inside} << shift;
             }
         }
         blanks[words] = blankWord;
@@ -100,7 +187,7 @@ bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {
     }
 
     // Everything from the end of the line on reads as blanks, and so does the tag.
-    const std::size_t firstAfter = (length + 15) / 16 * 16;
+    const std::size_t firstAfter = (length + kChunk - 1) / kChunk * kChunk;
     if (firstAfter % 64 != 0) blanks[firstAfter / 64] |= ~std::uint64_t{0} << (firstAfter % 64);
     for (std::size_t i = words; i < kWords; ++i) blanks[i] = ~std::uint64_t{0};
     blanks[0] |= 0xF;

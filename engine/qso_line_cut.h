@@ -19,9 +19,19 @@ namespace talmiro {
 /// to FieldWalk.
 class QsoLineCut {
 public:
+    /// How many bytes of a line a cut looks at in one step.
+    enum class StepWidth { k16Bytes, k32Bytes };
+
+    /// Returns the widest steps that this build and this processor have: 32 bytes where the
+    /// processor has AVX2, 16 bytes otherwise (the scalar build walks 16 bytes one by one).
+    static StepWidth WidestSteps();
+
     /// Cuts lines whose lacking fields are read as lacking says: repeated (as for the layout
-    /// "rst serial") or empty (as for every other layout) in FindReceivedCall and LayoutField.
-    explicit QsoLineCut(MissingField lacking = MissingField::RepeatLast) : lacking_(lacking) {}
+    /// "rst serial") or empty (as for every other layout) in FindReceivedCall and LayoutField;
+    /// in steps of the given width, or of 16 bytes where the build or the processor lacks it.
+    /// Every width cuts a line the same.
+    explicit QsoLineCut(MissingField lacking = MissingField::RepeatLast,
+                        StepWidth steps = WidestSteps());
 
     /// The longest line taken.
     static constexpr std::size_t kMaxLength = 256;
@@ -99,8 +109,8 @@ public:
     }
 
 private:
-    // The line is looked at in chunks of 16 bytes, each giving 16 bits of a 64-bit mask word.
-    static constexpr std::size_t kChunk = 16;
+    // The line is looked at in chunks of 16 or 32 bytes, each giving its bits of a 64-bit mask
+    // word.
     static_assert(kMaxLength % 64 == 0, "the chunks of the longest line fill whole mask words");
     static constexpr std::size_t kLineWords = kMaxLength / 64;  // the mask words of a line
     static constexpr std::size_t kWords = kLineWords + 1;  // one more, all blanks, ends a search
@@ -109,7 +119,9 @@ private:
     // kReadableAfter readable bytes after any field that ends at its end.
     static constexpr std::size_t kTextRoom = kMaxLength + kCopyStep;
     static_assert(kTextRoom >= kMaxLength + kReadableAfter);
-    static_assert(kTextRoom >= (kMaxLength + kChunk - 1) / kChunk * kChunk);
+
+    // The look in 32-byte steps, built for processors with AVX2.
+    struct WideLook;
 
     // Holds no cut line.
     void Forget();
@@ -117,6 +129,9 @@ private:
     // makes its upper-case and slashed texts. Returns false for a line that is not taken.
     template <bool Whole>
     bool Look(std::string_view rawLine, Bits& blanks);
+    // Look in the chunks of the given steps.
+    template <bool Whole, typename Steps>
+    bool LookInSteps(std::string_view rawLine, Bits& blanks);
     // Finds up to wanted fields from the blanks; returns how many there are, counted up to wanted.
     int FindFields(const Bits& blanks, int wanted);
     std::string_view FieldWithoutQrp(int n);
@@ -130,6 +145,7 @@ private:
     // Where field i begins and ends (one past its last byte), at 2 * i and 2 * i + 1.
     std::array<std::uint16_t, 2 * kMaxFields> edges_{};
     MissingField lacking_;
+    bool wide_;  // the line is looked at in 32-byte steps
     std::size_t length_ = 0;
     int fields_ = 0;
     int wanted_ = 0;  // the fields the last Cut looked for

@@ -18,6 +18,10 @@
 
 #include <cstddef>
 
+#if defined(TALMIRO_USE_AVX2)
+#include <immintrin.h>
+#endif
+
 namespace talmiro::detail {
 
 /// Sixteen bytes in one SSE2 register, with the byte-wise steps that the engine's vector loops
@@ -93,6 +97,75 @@ private:
 
     __m128i bytes_;
 };
+
+#if defined(TALMIRO_USE_AVX2)
+// Code that holds a Bytes32 is built with AVX2 allowed, function by function, and runs only on
+// processors that have it. Every step carries the mark, and so must every function that keeps
+// the register: one built without it would pass the register differently.
+#define TALMIRO_AVX2 __attribute__((target("avx2")))
+
+/// Thirty-two bytes in one AVX2 register, with the steps of Bytes16 that the line cut takes.
+class Bytes32 {
+public:
+    static constexpr std::size_t kSize = 32;
+
+    /// The byte c thirty-two times.
+    TALMIRO_AVX2 explicit Bytes32(char c) : bytes_(_mm256_set1_epi8(c)) {}
+
+    /// Returns the thirty-two bytes from p on; p needs no alignment.
+    TALMIRO_AVX2 static Bytes32 Load(const char* p) {
+        return Bytes32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    }
+
+    /// Writes the thirty-two bytes to p on; p needs no alignment.
+    TALMIRO_AVX2 void Store(char* p) const {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), bytes_);
+    }
+
+    /// Returns the lanes whose byte is c.
+    TALMIRO_AVX2 Bytes32 Is(char c) const {
+        return Bytes32(_mm256_cmpeq_epi8(bytes_, _mm256_set1_epi8(c)));
+    }
+
+    /// Returns the lanes whose byte, taken as unsigned, is below n.
+    TALMIRO_AVX2 Bytes32 Below(unsigned char n) const {
+        // Below n is where the unsigned minimum of the byte and n - 1 is the byte itself.
+        const __m256i top = _mm256_set1_epi8(static_cast<char>(n - 1));
+        return n == 0 ? Bytes32(_mm256_setzero_si256())
+                      : Bytes32(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes_, top), bytes_));
+    }
+
+    /// Returns these bytes with to in place of every from.
+    TALMIRO_AVX2 Bytes32 Replace(char from, char to) const { return Put(to, Is(from)); }
+
+    /// Returns these bytes with c in the given lanes.
+    TALMIRO_AVX2 Bytes32 Put(char c, Bytes32 lanes) const {
+        return Bytes32(_mm256_blendv_epi8(bytes_, _mm256_set1_epi8(c), lanes.bytes_));
+    }
+
+    /// Returns these bytes with a-z in upper case; every other byte is left alone.
+    TALMIRO_AVX2 Bytes32 UpperCase() const {
+        // The letters are the bytes from 'a' on that lie below 'z' + 1 after taking 'a' away.
+        const Bytes32 offset(_mm256_sub_epi8(bytes_, _mm256_set1_epi8('a')));
+        const __m256i caseBit = _mm256_set1_epi8(char{'a' - 'A'});
+        return Bytes32(_mm256_sub_epi8(bytes_, _mm256_and_si256(offset.Below(26).bytes_, caseBit)));
+    }
+
+    /// Returns one bit per lane: bit i is the top bit of byte i.
+    TALMIRO_AVX2 unsigned Bits() const {
+        return static_cast<unsigned>(_mm256_movemask_epi8(bytes_));
+    }
+
+    TALMIRO_AVX2 friend Bytes32 operator|(Bytes32 a, Bytes32 b) {
+        return Bytes32(_mm256_or_si256(a.bytes_, b.bytes_));
+    }
+
+private:
+    TALMIRO_AVX2 explicit Bytes32(__m256i bytes) : bytes_(bytes) {}
+
+    __m256i bytes_;
+};
+#endif  // TALMIRO_USE_AVX2
 
 }  // namespace talmiro::detail
 #endif  // TALMIRO_USE_SSE2

@@ -91,12 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string record = talmiro::FormatRecord(line, call, wholeRecord, layout);
     Check(record == ColumnByColumn(line, call, wholeRecord, layout),
           "FormatRecord differs from the column rules");
-    talmiro::RecordBuilder builder(layout);
-    Check(talmiro::test::FormatRecordFromLog(builder, input, call, wholeRecord) == record,
-          "FormatRecordFromLog(raw) differs from FormatRecord(QsoLineText(raw))");
-    std::string appended = "earlier records\r\n";
-    talmiro::test::AppendRecordFromLog(builder, appended, input, call, wholeRecord);
-    Check(appended == "earlier records\r\n" + record,
-          "AppendRecordFromLog changes what came before");
+    // The builder cuts the line in steps of either width that this processor has.
+    using Steps = talmiro::QsoLineCut::StepWidth;
+    for (const Steps steps : {Steps::k16Bytes, Steps::k32Bytes}) {
+        talmiro::RecordBuilder builder(layout, steps);
+        Check(talmiro::test::FormatRecordFromLog(builder, input, call, wholeRecord) == record,
+              "FormatRecordFromLog(raw) differs from FormatRecord(QsoLineText(raw))");
+        std::string appended = "earlier records\r\n";
+        talmiro::test::AppendRecordFromLog(builder, appended, input, call, wholeRecord);
+        Check(appended == "earlier records\r\n" + record,
+              "AppendRecordFromLog changes what came before");
+    }
     return 0;
 }

@@ -1,10 +1,11 @@
 // The fields of any line: QsoField must cut exactly what the field-by-field procedure cuts
 // (drop the tag, upper case, trim; n times drop up to the first blank and trim; keep up to
 // the first blank; "/" and "\" to "_"; drop the first "_QRP"), and QsoFields and
-// ReceivedCall, which cut a line once, must agree with it, and so must the line cut at once,
-// at the fields of every exchange layout, with a field the line lacks given as its last field
-// or as the empty text; QsoFieldCount must count the fields it walks.
+// ReceivedCall, which cut a line once, must agree with it, and so must the line cut at once
+// in steps of either width, at the fields of every exchange layout, with a field the line lacks
+// given as its last field or as the empty text; QsoFieldCount must count the fields it walks.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -67,6 +68,51 @@ bool HasControlByte(std::string_view text) {
     return false;
 }
 
+// The received calls of other exchange layouts, and fields further on than a record's last.
+constexpr int kOtherCallFields[] = {6, 8, 9, 13};
+constexpr auto kEmpty = talmiro::MissingField::Empty;
+
+// The line cut at once, in steps of the given width, cuts what QsoField and the field-by-field
+// procedure cut, with a lacking field read either way.
+void CheckLineCut(std::string_view raw, const std::string& line,
+                  const std::array<std::string, talmiro::kFieldCount>& fields,
+                  talmiro::QsoLineCut::StepWidth steps) {
+    talmiro::QsoLineCut cut(talmiro::MissingField::RepeatLast, steps);
+    if (const auto call = cut.FindReceivedCall(raw))
+        Check(*call == fields[talmiro::kCallReceived],
+              "the received call found at once differs from QsoField");
+    if (cut.Cut(raw)) {
+        for (int n = 0; n < static_cast<int>(talmiro::kFieldCount); ++n)
+            Check(cut.Field(n) == fields[static_cast<std::size_t>(n)],
+                  "the line cut at once differs from QsoField");
+    } else {
+        Check(raw.size() > talmiro::QsoLineCut::kMaxLength || HasControlByte(raw),
+              "a short line without control characters was not cut at once");
+    }
+    for (const int callField : kOtherCallFields)
+        if (const auto found = cut.FindReceivedCall(raw, callField))
+            Check(*found == FieldByField(line, callField),
+                  "the received call at another field, found at once, differs");
+    if (cut.Cut(raw, talmiro::QsoLineCut::kMaxFields)) {
+        for (int n = 0; n < talmiro::QsoLineCut::kMaxFields; ++n)
+            Check(cut.Field(n) == FieldByField(line, n),
+                  "the line cut at once into all its fields differs from QsoField");
+    }
+
+    talmiro::QsoLineCut emptyCut(kEmpty, steps);
+    for (const int callField : kOtherCallFields)
+        if (const auto found = emptyCut.FindReceivedCall(raw, callField))
+            Check(*found == FieldByField(line, callField, true),
+                  "the received call found at once, lacking left empty, differs");
+    for (const int wanted : {8, 10, 12, talmiro::QsoLineCut::kMaxFields}) {
+        if (!emptyCut.Cut(raw, wanted)) break;
+        for (int n = 0; n < wanted; ++n)
+            Check(emptyCut.LayoutField(n) == FieldByField(line, n, true) &&
+                      emptyCut.Field(n) == FieldByField(line, n),
+                  "the line cut at once, lacking fields left empty, differs from QsoField");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,55 +128,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(talmiro::QsoField(line, 255) == FieldByField(line, 255), "QsoField(line, 255) differs");
     Check(talmiro::ReceivedCall(raw) == fields[talmiro::kCallReceived],
           "ReceivedCall of the raw line differs from field 7 of its upper-cased text");
-    talmiro::QsoLineCut cut;
-    if (const auto call = cut.FindReceivedCall(raw))
-        Check(*call == fields[talmiro::kCallReceived],
-              "the received call found at once differs from QsoField");
-    if (cut.Cut(raw)) {
-        for (int n = 0; n < static_cast<int>(talmiro::kFieldCount); ++n)
-            Check(cut.Field(n) == fields[static_cast<std::size_t>(n)],
-                  "the line cut at once differs from QsoField");
-    } else {
-        Check(raw.size() > talmiro::QsoLineCut::kMaxLength || HasControlByte(raw),
-              "a short line without control characters was not cut at once");
-    }
     Check(talmiro::IsQsoLine(raw) == (line.rfind("QSO:", 0) == 0),
           "IsQsoLine differs from the tag test");
 
     // Other exchange layouts put the received call and the record's last field further on.
-    for (const int callField : {6, 8, 9, 13}) {
-        const std::string call = FieldByField(line, callField);
-        Check(talmiro::ReceivedCall(raw, callField) == call,
+    for (const int callField : kOtherCallFields)
+        Check(talmiro::ReceivedCall(raw, callField) == FieldByField(line, callField),
               "ReceivedCall at another field differs from the field-by-field procedure");
-        if (const auto found = cut.FindReceivedCall(raw, callField))
-            Check(*found == call, "the received call at another field, found at once, differs");
-    }
-    if (cut.Cut(raw, talmiro::QsoLineCut::kMaxFields)) {
-        for (int n = 0; n < talmiro::QsoLineCut::kMaxFields; ++n)
-            Check(cut.Field(n) == FieldByField(line, n),
-                  "the line cut at once into all its fields differs from QsoField");
-    }
 
     // Layouts other than "rst serial" leave a field the line lacks empty, the call included.
-    constexpr auto kEmpty = talmiro::MissingField::Empty;
     for (int n = 0; n < talmiro::QsoLineCut::kMaxFields; ++n)
         Check(talmiro::QsoField(line, n, kEmpty) == FieldByField(line, n, true),
               "QsoField leaving lacking fields empty differs from the field-by-field procedure");
-    talmiro::QsoLineCut emptyCut(kEmpty);
-    for (const int callField : {6, 8, 9, 13}) {
-        const std::string call = FieldByField(line, callField, true);
-        Check(talmiro::ReceivedCall(raw, callField, kEmpty) == call,
+    for (const int callField : kOtherCallFields)
+        Check(talmiro::ReceivedCall(raw, callField, kEmpty) == FieldByField(line, callField, true),
               "ReceivedCall, a lacking call left empty, differs from the field-by-field procedure");
-        if (const auto found = emptyCut.FindReceivedCall(raw, callField))
-            Check(*found == call, "the received call found at once, lacking left empty, differs");
-    }
-    for (const int wanted : {8, 10, 12, talmiro::QsoLineCut::kMaxFields}) {
-        if (!emptyCut.Cut(raw, wanted)) break;
-        for (int n = 0; n < wanted; ++n)
-            Check(emptyCut.LayoutField(n) == FieldByField(line, n, true) &&
-                      emptyCut.Field(n) == FieldByField(line, n),
-                  "the line cut at once, lacking fields left empty, differs from QsoField");
-    }
+
+    // Every width of the cut's steps that this processor has.
+    using Steps = talmiro::QsoLineCut::StepWidth;
+    for (const Steps steps : {Steps::k16Bytes, Steps::k32Bytes})
+        CheckLineCut(raw, line, fields, steps);
     Check(talmiro::QsoFieldCount(raw) == FieldCountByField(line),
           "QsoFieldCount differs from the field-by-field count");
     return 0;

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/check_log_record.h"
 #include "engine/exchange_layout.h"
@@ -52,7 +53,25 @@ std::string RandomLine(std::mt19937& random) {
     return line;
 }
 
-TEST(QsoLineCut, TakesShortLinesWithoutControlCharacters) {
+// Every test of the cut runs in each width of steps that this processor has; both widths must
+// cut every line the same.
+using StepWidth = QsoLineCut::StepWidth;
+
+std::vector<StepWidth> StepWidths() {
+    std::vector<StepWidth> widths{StepWidth::k16Bytes};
+    if (QsoLineCut::WidestSteps() == StepWidth::k32Bytes) widths.push_back(StepWidth::k32Bytes);
+    return widths;
+}
+
+std::string StepName(const testing::TestParamInfo<StepWidth>& info) {
+    return info.param == StepWidth::k32Bytes ? "Steps32" : "Steps16";
+}
+
+class QsoLineCutTest : public testing::TestWithParam<StepWidth> {};
+
+INSTANTIATE_TEST_SUITE_P(EveryStepWidth, QsoLineCutTest, testing::ValuesIn(StepWidths()), StepName);
+
+TEST_P(QsoLineCutTest, TakesShortLinesWithoutControlCharacters) {
     struct Case {
         std::string line;
         bool taken;
@@ -66,7 +85,7 @@ TEST(QsoLineCut, TakesShortLinesWithoutControlCharacters) {
         {"QSO: " + std::string(252, 'x'), false},  // 257 bytes: the byte-by-byte walk
         {"QSO: \x7F\x80\xFF", true},               // bytes above 127 are text
     };
-    QsoLineCut cut;
+    QsoLineCut cut(MissingField::RepeatLast, GetParam());
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.line.size() << " bytes");
         EXPECT_EQ(cut.Cut(c.line), c.taken);
@@ -75,10 +94,10 @@ TEST(QsoLineCut, TakesShortLinesWithoutControlCharacters) {
     EXPECT_EQ(cut.Fields(), 0);
 }
 
-TEST(QsoLineCut, CutsAsQsoFieldAndBuildsRecordsAsFormatRecord) {
+TEST_P(QsoLineCutTest, CutsAsQsoFieldAndBuildsRecordsAsFormatRecord) {
     std::mt19937 random(77);
-    QsoLineCut cut;
-    RecordBuilder builder;
+    QsoLineCut cut(MissingField::RepeatLast, GetParam());
+    RecordBuilder builder(ExchangeLayout(), GetParam());
     int taken = 0;
     for (int round = 0; round < 20000; ++round) {
         const std::string raw = RandomLine(random);
@@ -114,7 +133,7 @@ TEST(QsoLineCut, CutsAsQsoFieldAndBuildsRecordsAsFormatRecord) {
     EXPECT_GT(taken, 10000);  // most lines went the fast way
 }
 
-TEST(QsoLineCut, CutsAsManyFieldsAsALayoutNeedsAndBuildsItsRecords) {
+TEST_P(QsoLineCutTest, CutsAsManyFieldsAsALayoutNeedsAndBuildsItsRecords) {
     // Lines of up to 30 fields, so that every layout meets short lines as well as long ones.
     const char* const pieces[] = {"599",   "0007",   "14", "DX",  "qx2cd/qrp",
                                   "QX1AB", "jn58td", "a",  "_QRP"};
@@ -123,8 +142,8 @@ TEST(QsoLineCut, CutsAsManyFieldsAsALayoutNeedsAndBuildsItsRecords) {
                                    "rst - -",      "rst serial -",
                                    "serial - - -", "- - - - - - - serial"};
     std::mt19937 random(2024);
-    QsoLineCut cut;
-    QsoLineCut emptyCut(MissingField::Empty);
+    QsoLineCut cut(MissingField::RepeatLast, GetParam());
+    QsoLineCut emptyCut(MissingField::Empty, GetParam());
     for (int round = 0; round < 4000; ++round) {
         std::string raw = "QSO: 14000 cw 2024-05-01 1000";
         const int count = static_cast<int>(random() % 30);
@@ -155,7 +174,7 @@ TEST(QsoLineCut, CutsAsManyFieldsAsALayoutNeedsAndBuildsItsRecords) {
             ASSERT_TRUE(layoutCut.Cut(raw, layout.RecordFields()));
             for (int n = 0; n < layout.RecordFields(); ++n)
                 ASSERT_EQ(layoutCut.LayoutField(n), QsoField(line, n, lacking)) << n;
-            RecordBuilder builder(layout);
+            RecordBuilder builder(layout, GetParam());
             builder.Load(raw);
             ASSERT_EQ(builder.ReceivedCall(), call);
             for (bool whole : {false, true}) {
@@ -164,6 +183,58 @@ TEST(QsoLineCut, CutsAsManyFieldsAsALayoutNeedsAndBuildsItsRecords) {
                 built.resize(static_cast<std::size_t>(end - built.data()));
                 ASSERT_EQ(built, FormatRecord(line, call, whole, layout));
                 ASSERT_EQ(test::FormatRecordFromLog(builder, raw, call, whole), built);
+            }
+        }
+    }
+}
+
+// Bytes that each give the cut a bit of their own, put at every place of a line up to the
+// longest, the line ending right after the byte, a byte later, at the end of its 16- or 32-byte
+// step, a step later or at the longest line. A wide step that loses its upper lanes (bytes 16
+// to 31), takes the bytes of a last, shorter step wrongly or reads past the line's end shows
+// here, where lines of real logs might hide it.
+TEST_P(QsoLineCutTest, TellsEveryByteAtEveryPlaceOfAStep) {
+    const std::string marks[] = {
+        " ",   // a blank ends a field
+        "\t",  // and so does a tab
+        "/",   // "/" and "\" read as "_" in a field
+        "\\",
+        "_qrp",  // a power suffix, dropped only where the underscore's bit is found
+        "#",     // the line may carry an annotation
+        "q",     // upper case
+        "`{@[",  // the bytes beside the letters keep their case
+        "\x01",  // a control character: the line is left to the walk
+        "\xE4",  // a byte above 127 is text
+    };
+    QsoLineCut cut(MissingField::RepeatLast, GetParam());
+    for (const std::string& mark : marks) {
+        for (std::size_t at = 4; at + mark.size() <= QsoLineCut::kMaxLength; ++at) {
+            const std::string head = "QSO:" + std::string(at - 4, 'k') + mark;
+            const std::size_t h = head.size();
+            for (const std::size_t after :
+                 {std::size_t{0}, std::size_t{1}, (16 - h % 16) % 16, (32 - h % 32) % 32,
+                  std::size_t{33}, QsoLineCut::kMaxLength - h}) {
+                if (h + after > QsoLineCut::kMaxLength) continue;
+                const std::string raw = head + std::string(after, 'm');
+                SCOPED_TRACE(testing::Message() << "mark " << static_cast<int>(mark[0]) << " at "
+                                                << at << ", line of " << raw.size() << " bytes");
+                const std::string line = QsoLineText(raw);
+                const bool taken = mark != "\x01";
+                ASSERT_EQ(cut.Cut(raw, QsoLineCut::kMaxFields), taken);
+                if (taken) {
+                    ASSERT_EQ(cut.Text(), line);
+                    ASSERT_EQ(cut.HasHashMark(), mark == "#");
+                    ASSERT_EQ(cut.Fields(), QsoFieldCount(raw));
+                    for (int n = 0; n < QsoLineCut::kMaxFields; ++n)
+                        ASSERT_EQ(cut.Field(n), QsoField(line, n)) << n;
+                }
+                for (const int callField : {0, 1}) {
+                    const auto call = cut.FindReceivedCall(raw, callField);
+                    ASSERT_EQ(call.has_value(), taken);
+                    if (taken) {
+                        ASSERT_EQ(*call, QsoField(line, callField));
+                    }
+                }
             }
         }
     }
