@@ -74,14 +74,27 @@ void CutReceivedCall(benchmark::State& state) {
 }
 BENCHMARK(CutReceivedCall);
 
+// The line cut in 16-byte steps (wide:0) or in 32-byte ones (wide:1, where the processor has
+// them; 16-byte ones elsewhere).
+QsoLineCut MakeCut(const benchmark::State& state) {
+    return QsoLineCut(MissingField::RepeatLast, state.range(0) ? QsoLineCut::StepWidth::k32Bytes
+                                                               : QsoLineCut::StepWidth::k16Bytes);
+}
+
 void CutLineAtOnce(benchmark::State& state) {
-    QsoLineCut cut;
+    QsoLineCut cut = MakeCut(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(cut.Cut(kAnnotated));
         benchmark::DoNotOptimize(cut.Field(kCallReceived).data());
     }
 }
-BENCHMARK(CutLineAtOnce);
+BENCHMARK(CutLineAtOnce)->Arg(0)->Arg(1)->ArgName("wide");
+
+void FindReceivedCallAtOnce(benchmark::State& state) {
+    QsoLineCut cut = MakeCut(state);
+    for (auto _ : state) benchmark::DoNotOptimize(cut.FindReceivedCall(kLine));
+}
+BENCHMARK(FindReceivedCallAtOnce)->Arg(0)->Arg(1)->ArgName("wide");
 
 void BuildRecordFromLog(benchmark::State& state) {
     RecordBuilder builder;
