@@ -28,6 +28,12 @@ constexpr std::uint32_t Low(std::size_t n) {
     return n >= Width ? all : (std::uint32_t{1} << n) - 1;
 }
 
+// Bit p: position p of a mask word of blanks differs from position p - 1, the one before
+// position 0 being the top bit of wordBefore.
+constexpr std::uint64_t Changes(std::uint64_t word, std::uint64_t wordBefore) {
+    return word ^ (word << 1 | wordBefore >> 63);
+}
+
 // The steps of the cut in one chunk width: Look<Whole>(chunk, text, slashed) tells what the
 // kSize bytes from chunk on hold, and with Whole writes them at text in upper case with tabs as
 // blanks and at slashed with "/" and "\" as "_" as well.
@@ -203,14 +209,47 @@ int QsoLineCut::FindFields(const Bits& blanks, int wanted) {
     int found = 0;
     for (std::size_t i = 0; i < kWords && found < edges; ++i) {
         const std::uint64_t word = blanks[i];
-        const std::uint64_t before = word << 1 | carry >> 63;  // bit p: position p - 1 is a blank
+        std::uint64_t change = Changes(word, carry);
         carry = word;
-        for (std::uint64_t change = word ^ before; change != 0 && found < edges;
-             change &= change - 1)
+        for (; change != 0 && found < edges; change &= change - 1)
             edges_[static_cast<std::size_t>(found++)] = static_cast<std::uint16_t>(
                 i * 64 + static_cast<std::size_t>(std::countr_zero(change)));
     }
     return found / 2;
+}
+
+int QsoLineCut::FindOneField(const Bits& blanks, int n) {
+    // The changes between blank and text, as FindFields takes them; those before field n are
+    // only passed over, not placed.
+    int left = 2 * n;  // the changes before field n begins
+    std::uint64_t carry = ~std::uint64_t{0};
+    for (std::size_t i = 0; i < kWords; ++i) {
+        const std::uint64_t word = blanks[i];
+        std::uint64_t change = Changes(word, carry);
+        carry = word;
+        for (; change != 0 && left > 0; --left) change &= change - 1;
+        if (change == 0) continue;
+        edges_[0] =
+            static_cast<std::uint16_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(change)));
+        change &= change - 1;
+        // The field ends at the next change, which the blanks after the line's end hold at the
+        // latest.
+        while (change == 0 && i + 1 < kWords) {
+            const std::uint64_t next = blanks[++i];
+            change = Changes(next, carry);
+            carry = next;
+        }
+        edges_[1] =
+            static_cast<std::uint16_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(change)));
+        return n + 1;
+    }
+    // A line with fewer fields, whose last one is wanted: the places of all of them.
+    const int fields = FindFields(blanks, n + 1);
+    if (fields > 0) {
+        edges_[0] = Begin(fields - 1);
+        edges_[1] = End(fields - 1);
+    }
+    return fields;
 }
 
 void QsoLineCut::Forget() {
@@ -238,18 +277,15 @@ std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view ra
     if (!Look<false>(rawLine, blanks)) return std::nullopt;
     // The call's field, or the last field of a shorter line.
     callField = std::clamp(callField, 0, kMaxFields - 1);
-    const int fields = FindFields(blanks, callField + 1);
+    const int fields = FindOneField(blanks, callField);
     if (fields == 0) return std::string_view();
-    int i = callField;
-    if (fields <= callField) {
-        if (lacking_ == MissingField::Empty) return std::string_view();  // the line names nobody
-        i = fields - 1;
-    }
+    // The line names nobody.
+    if (fields <= callField && lacking_ == MissingField::Empty) return std::string_view();
     // The field made a call; only a field that holds an "_" can hold a power suffix.
     char* const begin = field_.data();
     char* out = begin;
     bool underscore = false;
-    for (std::size_t p = Begin(i); p < End(i); ++p) {
+    for (std::size_t p = Begin(0); p < End(0); ++p) {
         const char c = CallChar(rawLine[p]);
         underscore |= c == '_';
         *out++ = c;

@@ -134,6 +134,9 @@ private:
     bool LookInSteps(std::string_view rawLine, Bits& blanks);
     // Finds up to wanted fields from the blanks; returns how many there are, counted up to wanted.
     int FindFields(const Bits& blanks, int wanted);
+    // Finds field n alone from the blanks, or the last field of a line with fewer, as the first
+    // field found; returns how many fields there are, counted up to n + 1.
+    int FindOneField(const Bits& blanks, int n);
     std::string_view FieldWithoutQrp(int n);
     std::size_t Begin(int i) const { return edges_[2 * static_cast<std::size_t>(i)]; }
     std::size_t End(int i) const { return edges_[2 * static_cast<std::size_t>(i) + 1]; }
