@@ -103,8 +103,6 @@ struct Steps32 {
         return bits;
     }
 };
-
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 }  // namespace
@@ -123,13 +121,6 @@ struct QsoLineCut::WideLook {
 
 QsoLineCut::QsoLineCut(MissingField lacking, StepWidth steps)
     : lacking_(lacking), wide_(steps == StepWidth::k32Bytes && WidestSteps() == steps) {}
-
-QsoLineCut::StepWidth QsoLineCut::WidestSteps() {
-#if defined(TALMIRO_USE_AVX2)
-    if (kHasAvx2) return StepWidth::k32Bytes;
-#endif
-    return StepWidth::k16Bytes;
-}
 
 template <bool Whole>
 bool QsoLineCut::Look(std::string_view rawLine, Bits& blanks) {

@@ -8,6 +8,7 @@
 
 #include "engine/exchange_layout.h"
 #include "engine/qso_field.h"
+#include "engine/text.h"
 
 namespace talmiro {
 
@@ -20,11 +21,11 @@ namespace talmiro {
 class QsoLineCut {
 public:
     /// How many bytes of a line a cut looks at in one step.
-    enum class StepWidth { k16Bytes, k32Bytes };
+    using StepWidth = talmiro::StepWidth;
 
-    /// Returns the widest steps that this build and this processor have: 32 bytes where the
-    /// processor has AVX2, 16 bytes otherwise (the scalar build walks 16 bytes one by one).
-    static StepWidth WidestSteps();
+    /// Returns the widest steps that this build and this processor have, as the engine's other
+    /// vector loops take them.
+    static StepWidth WidestSteps() { return talmiro::WidestSteps(); }
 
     /// Cuts lines whose lacking fields are read as lacking says: repeated (as for the layout
     /// "rst serial") or empty (as for every other layout) in FindReceivedCall and LayoutField;

@@ -26,19 +26,69 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first);
 }
 
-const char* FindLineEnd(const char* begin, const char* end) {
-    const char* p = begin;
+namespace {
+
+const char* FindLineEndInBytes(const char* p, const char* end) {
+    while (p != end && *p != '\r' && *p != '\n') ++p;
+    return p;
+}
+
 #if defined(TALMIRO_USE_SSE2)
-    // Sixteen bytes at a time: log lines are some eighty bytes long.
-    using detail::Bytes16;
-    for (; end - p >= static_cast<std::ptrdiff_t>(Bytes16::kSize); p += Bytes16::kSize) {
-        const auto bytes = Bytes16::Load(p);
+// Bytes::kSize bytes at a time: log lines are some eighty bytes long. What is left at the end
+// of the text, shorter than a step, goes to the narrower steps and then byte by byte.
+template <typename Bytes>
+const char* FindLineEndInSteps(const char* p, const char* end) {
+    for (; end - p >= static_cast<std::ptrdiff_t>(Bytes::kSize); p += Bytes::kSize) {
+        const auto bytes = Bytes::Load(p);
         if (const unsigned ends = (bytes.Is('\r') | bytes.Is('\n')).Bits(); ends != 0)
             return p + std::countr_zero(ends);
     }
+    if constexpr (Bytes::kSize > detail::Bytes16::kSize)
+        return FindLineEndInSteps<detail::Bytes16>(p, end);
+    return FindLineEndInBytes(p, end);
+}
+
+const char* FindLineEnd16(const char* p, const char* end) {
+    return FindLineEndInSteps<detail::Bytes16>(p, end);
+}
+#else
+const char* FindLineEnd16(const char* p, const char* end) { return FindLineEndInBytes(p, end); }
 #endif
-    while (p != end && *p != '\r' && *p != '\n') ++p;
-    return p;
+
+#if defined(TALMIRO_USE_AVX2)
+// Thirty-two bytes at a time, where the processor has AVX2; flattened, so that the steps'
+// register work is compiled into this one function with AVX2 allowed.
+TALMIRO_AVX2 __attribute__((flatten)) const char* FindLineEnd32(const char* p, const char* end) {
+    return FindLineEndInSteps<detail::Bytes32>(p, end);
+}
+
+// The scan looks for the end of every line of a contest: the choice of steps is made once.
+const bool kWideLineEnds = WidestSteps() == StepWidth::k32Bytes;
+#endif
+
+}  // namespace
+
+StepWidth WidestSteps() {
+#if defined(TALMIRO_USE_AVX2)
+    if (__builtin_cpu_supports("avx2")) return StepWidth::k32Bytes;
+#endif
+    return StepWidth::k16Bytes;
+}
+
+const char* FindLineEnd(const char* begin, const char* end) {
+#if defined(TALMIRO_USE_AVX2)
+    if (kWideLineEnds) return FindLineEnd32(begin, end);
+#endif
+    return FindLineEnd16(begin, end);
+}
+
+const char* FindLineEnd(const char* begin, const char* end, StepWidth steps) {
+#if defined(TALMIRO_USE_AVX2)
+    if (steps == StepWidth::k32Bytes && WidestSteps() == steps) return FindLineEnd32(begin, end);
+#else
+    (void)steps;
+#endif
+    return FindLineEnd16(begin, end);
 }
 
 }  // namespace talmiro
