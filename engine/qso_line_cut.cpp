@@ -48,13 +48,17 @@ struct Steps16 {
         if (Whole) {
             const auto upper = x.UpperCase();
             upper.Store(text);
-            // The slashed text is CallChar of every byte, sixteen lanes at a time.
-            const auto call = upper.Put('_', upper.Is('/') | upper.Is('\\'));
+            const auto call = CallBytes(upper);
             call.Store(slashed);
             bits.underscores = call.Is('_').Bits();
             bits.hashes = upper.Is('#').Bits();
         }
         return bits;
+    }
+
+    // The slashed text is CallChar of every byte, sixteen lanes at a time.
+    static detail::Bytes16 CallBytes(detail::Bytes16 upper) {
+        return upper.Put('_', upper.Is('/') | upper.Is('\\'));
     }
 };
 #else
@@ -80,6 +84,31 @@ struct Steps16 {
     }
 };
 #endif
+
+// Writes CallChar of the length bytes from `from` on at `to`; returns true when one of them is
+// "_". Whole chunks of 16 bytes are read from `from` on as far as its readable bytes allow (a
+// received call is mostly followed by more fields of its line) and written whole at `to`; the
+// bytes after them one by one.
+bool CopyCallChars(const char* from, std::size_t length, std::size_t readable, char* to) {
+    std::size_t at = 0;
+    bool underscore = false;
+#if defined(TALMIRO_USE_SSE2)
+    using detail::Bytes16;
+    for (; at < length && readable - at >= Bytes16::kSize; at += Bytes16::kSize) {
+        const auto call = Steps16::CallBytes(Bytes16::Load(from + at).UpperCase());
+        call.Store(to + at);
+        underscore |= (call.Is('_').Bits() & Low<Bytes16::kSize>(length - at)) != 0;
+    }
+#else
+    (void)readable;
+#endif
+    for (; at < length; ++at) {
+        const char c = CallChar(from[at]);
+        underscore |= c == '_';
+        to[at] = c;
+    }
+    return underscore;
+}
 
 #if defined(TALMIRO_USE_AVX2)
 // The same in thirty-two lanes; the cut takes these steps where the processor has AVX2. They
@@ -273,15 +302,13 @@ std::optional<std::string_view> QsoLineCut::FindReceivedCall(std::string_view ra
     // The line names nobody.
     if (fields <= callField && lacking_ == MissingField::Empty) return std::string_view();
     // The field made a call; only a field that holds an "_" can hold a power suffix.
+    // The room for a field takes the whole chunks of the longest line.
+    static_assert(kTextRoom >= (kMaxLength + 15) / 16 * 16);
     char* const begin = field_.data();
-    char* out = begin;
-    bool underscore = false;
-    for (std::size_t p = Begin(0); p < End(0); ++p) {
-        const char c = CallChar(rawLine[p]);
-        underscore |= c == '_';
-        *out++ = c;
-    }
-    if (underscore) out = DropPowerSuffix(begin, out);
+    const std::size_t length = End(0) - Begin(0);
+    char* out = begin + length;
+    if (CopyCallChars(rawLine.data() + Begin(0), length, rawLine.size() - Begin(0), begin))
+        out = DropPowerSuffix(begin, out);
     return std::string_view(begin, static_cast<std::size_t>(out - begin));
 }
 

@@ -240,6 +240,36 @@ TEST_P(QsoLineCutTest, TellsEveryByteAtEveryPlaceOfAStep) {
     }
 }
 
+// The received call is copied from its line in whole 16-byte chunks where the line holds
+// them and byte by byte where it ends sooner: calls of every length up to three chunks, at
+// places off the chunks, with a power suffix at every place of the call or none, ending where
+// the line ends or a few bytes before, or a chunk or so. The line lies in memory of its own
+// size, so that a copy that reads past its end shows under the address sanitizer.
+TEST_P(QsoLineCutTest, CopiesTheReceivedCallUpToTheLinesEnd) {
+    QsoLineCut cut(MissingField::RepeatLast, GetParam());
+    for (const std::string before : {"QSO: 1", "QSO: 14000", "QSO:\t1400000"}) {
+        for (std::size_t length = 1; length <= 48; ++length) {
+            // "a", "Z", "9" and "\\" in turn: a lower-case letter, an upper-case one, a digit and
+            // a byte that reads as "_".
+            std::string base;
+            for (std::size_t i = 0; i < length; ++i) base += "aZ9\\"[i % 4];
+            for (std::size_t suffix = 0; suffix <= length; ++suffix) {
+                std::string call = base;
+                if (suffix < length) call.insert(suffix, "/qrp");
+                for (const std::size_t after : {0, 1, 4, 15, 16, 17, 40}) {
+                    const std::string raw =
+                        before + " " + call + (after == 0 ? "" : " " + std::string(after - 1, 'm'));
+                    const std::vector<char> held(raw.begin(), raw.end());
+                    const auto found =
+                        cut.FindReceivedCall(std::string_view(held.data(), held.size()), 1);
+                    ASSERT_TRUE(found.has_value()) << raw;
+                    ASSERT_EQ(*found, QsoField(QsoLineText(raw), 1)) << raw;
+                }
+            }
+        }
+    }
+}
+
 TEST(QsoFieldCount, CountsTheFieldsAsTheWalkFindsThem) {
     struct Case {
         const char* line;
