@@ -62,20 +62,20 @@ class Lanes32 {
 public:
     static constexpr std::size_t kWidth = 32;
 
-    __attribute__((target("avx2"))) Lanes32(char a, char b)
+    TALMIRO_AVX2 Lanes32(char a, char b)
         : caseA_(_mm256_set1_epi8(CaseBit(a))),
           wantA_(_mm256_set1_epi8(Wanted(a))),
           caseB_(_mm256_set1_epi8(CaseBit(b))),
           wantB_(_mm256_set1_epi8(Wanted(b))) {}
 
-    __attribute__((target("avx2"))) unsigned BothFit(const char* atA, const char* atB) const {
+    TALMIRO_AVX2 unsigned BothFit(const char* atA, const char* atB) const {
         const __m256i fitA = _mm256_cmpeq_epi8(_mm256_or_si256(Load(atA), caseA_), wantA_);
         const __m256i fitB = _mm256_cmpeq_epi8(_mm256_or_si256(Load(atB), caseB_), wantB_);
         return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(fitA, fitB)));
     }
 
 private:
-    __attribute__((target("avx2"))) static __m256i Load(const char* p) {
+    TALMIRO_AVX2 static __m256i Load(const char* p) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
 
@@ -110,10 +110,9 @@ const char* FindInSteps(std::string_view folded, std::size_t first, std::size_t 
 #if defined(TALMIRO_USE_AVX2)
 // The 32-byte steps, on processors that have the wider registers; flattened, so that the steps'
 // register work is compiled into this one function with AVX2 allowed.
-__attribute__((target("avx2"), flatten)) const char* FindWide(std::string_view folded,
-                                                              std::size_t first, std::size_t last,
-                                                              const char*& p,
-                                                              const char* lastStart) {
+TALMIRO_AVX2 __attribute__((flatten)) const char* FindWide(std::string_view folded,
+                                                           std::size_t first, std::size_t last,
+                                                           const char*& p, const char* lastStart) {
     return FindInSteps<Lanes32>(folded, first, last, p, lastStart);
 }
 
