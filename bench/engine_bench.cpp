@@ -77,8 +77,8 @@ BENCHMARK(CutReceivedCall);
 // The line cut in 16-byte steps (wide:0) or in 32-byte ones (wide:1, where the processor has
 // them; 16-byte ones elsewhere).
 QsoLineCut MakeCut(const benchmark::State& state) {
-    return QsoLineCut(MissingField::RepeatLast, state.range(0) ? QsoLineCut::StepWidth::k32Bytes
-                                                               : QsoLineCut::StepWidth::k16Bytes);
+    return QsoLineCut(MissingField::RepeatLast,
+                      state.range(0) ? StepWidth::k32Bytes : StepWidth::k16Bytes);
 }
 
 void CutLineAtOnce(benchmark::State& state) {

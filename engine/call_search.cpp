@@ -116,7 +116,8 @@ TALMIRO_AVX2 __attribute__((flatten)) const char* FindWide(std::string_view fold
     return FindInSteps<Lanes32>(folded, first, last, p, lastStart);
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// The same choice as the engine's other vector loops, made once.
+const bool kHasAvx2 = WidestSteps() == StepWidth::k32Bytes;
 #endif  // TALMIRO_USE_AVX2
 #endif  // TALMIRO_USE_SSE2
 

@@ -352,7 +352,7 @@ std::string FormatRecord(std::string_view line, std::string_view call, bool whol
     return record;
 }
 
-RecordBuilder::RecordBuilder(const ExchangeLayout& layout, QsoLineCut::StepWidth steps)
+RecordBuilder::RecordBuilder(const ExchangeLayout& layout, StepWidth steps)
     : cut_(std::make_unique<QsoLineCut>(layout.MissingFields(), steps)),
       layout_(layout),
       isDefault_(layout.IsDefault()) {}

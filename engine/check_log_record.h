@@ -30,7 +30,7 @@ public:
     /// Builds records of lines whose exchange has this layout, cutting them in steps of the
     /// given width (where the processor has it).
     explicit RecordBuilder(const ExchangeLayout& layout = ExchangeLayout(),
-                           QsoLineCut::StepWidth steps = QsoLineCut::WidestSteps());
+                           StepWidth steps = WidestSteps());
     ~RecordBuilder();
     RecordBuilder(const RecordBuilder&) = delete;
     RecordBuilder& operator=(const RecordBuilder&) = delete;

@@ -20,13 +20,6 @@ namespace talmiro {
 /// to FieldWalk.
 class QsoLineCut {
 public:
-    /// How many bytes of a line a cut looks at in one step.
-    using StepWidth = talmiro::StepWidth;
-
-    /// Returns the widest steps that this build and this processor have, as the engine's other
-    /// vector loops take them.
-    static StepWidth WidestSteps() { return talmiro::WidestSteps(); }
-
     /// Cuts lines whose lacking fields are read as lacking says: repeated (as for the layout
     /// "rst serial") or empty (as for every other layout) in FindReceivedCall and LayoutField;
     /// in steps of the given width, or of 16 bytes where the build or the processor lacks it.

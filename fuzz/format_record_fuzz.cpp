@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(record == ColumnByColumn(line, call, wholeRecord, layout),
           "FormatRecord differs from the column rules");
     // The builder cuts the line in steps of either width that this processor has.
-    using Steps = talmiro::QsoLineCut::StepWidth;
+    using Steps = talmiro::StepWidth;
     for (const Steps steps : {Steps::k16Bytes, Steps::k32Bytes}) {
         talmiro::RecordBuilder builder(layout, steps);
         Check(talmiro::test::FormatRecordFromLog(builder, input, call, wholeRecord) == record,

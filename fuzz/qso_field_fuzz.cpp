@@ -76,7 +76,7 @@ constexpr auto kEmpty = talmiro::MissingField::Empty;
 // procedure cut, with a lacking field read either way.
 void CheckLineCut(std::string_view raw, const std::string& line,
                   const std::array<std::string, talmiro::kFieldCount>& fields,
-                  talmiro::QsoLineCut::StepWidth steps) {
+                  talmiro::StepWidth steps) {
     talmiro::QsoLineCut cut(talmiro::MissingField::RepeatLast, steps);
     if (const auto call = cut.FindReceivedCall(raw))
         Check(*call == fields[talmiro::kCallReceived],
@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "ReceivedCall, a lacking call left empty, differs from the field-by-field procedure");
 
     // Every width of the cut's steps that this processor has.
-    using Steps = talmiro::QsoLineCut::StepWidth;
+    using Steps = talmiro::StepWidth;
     for (const Steps steps : {Steps::k16Bytes, Steps::k32Bytes})
         CheckLineCut(raw, line, fields, steps);
     Check(talmiro::QsoFieldCount(raw) == FieldCountByField(line),

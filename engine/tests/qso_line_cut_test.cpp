@@ -10,6 +10,7 @@
 #include "engine/exchange_layout.h"
 #include "engine/qso_field.h"
 #include "engine/tests/reading_model.h"
+#include "engine/tests/test_support.h"
 
 namespace talmiro {
 namespace {
@@ -55,21 +56,15 @@ std::string RandomLine(std::mt19937& random) {
 
 // Every test of the cut runs in each width of steps that this processor has; both widths must
 // cut every line the same.
-using StepWidth = QsoLineCut::StepWidth;
-
-std::vector<StepWidth> StepWidths() {
-    std::vector<StepWidth> widths{StepWidth::k16Bytes};
-    if (QsoLineCut::WidestSteps() == StepWidth::k32Bytes) widths.push_back(StepWidth::k32Bytes);
-    return widths;
-}
 
 std::string StepName(const testing::TestParamInfo<StepWidth>& info) {
-    return info.param == StepWidth::k32Bytes ? "Steps32" : "Steps16";
+    return test::StepWidthName(info.param);
 }
 
 class QsoLineCutTest : public testing::TestWithParam<StepWidth> {};
 
-INSTANTIATE_TEST_SUITE_P(EveryStepWidth, QsoLineCutTest, testing::ValuesIn(StepWidths()), StepName);
+INSTANTIATE_TEST_SUITE_P(EveryStepWidth, QsoLineCutTest, testing::ValuesIn(test::StepWidths()),
+                         StepName);
 
 TEST_P(QsoLineCutTest, TakesShortLinesWithoutControlCharacters) {
     struct Case {

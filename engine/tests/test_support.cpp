@@ -31,6 +31,16 @@ namespace fs = std::filesystem;
 
 namespace talmiro::test {
 
+std::vector<StepWidth> StepWidths() {
+    std::vector<StepWidth> widths{StepWidth::k16Bytes};
+    if (WidestSteps() == StepWidth::k32Bytes) widths.push_back(StepWidth::k32Bytes);
+    return widths;
+}
+
+std::string StepWidthName(StepWidth steps) {
+    return steps == StepWidth::k32Bytes ? "Steps32" : "Steps16";
+}
+
 TempDir::TempDir() {
     std::random_device random;
     const fs::path base = fs::temp_directory_path();

@@ -9,8 +9,16 @@
 
 #include "engine/clock.h"
 #include "engine/generator.h"
+#include "engine/text.h"
 
 namespace talmiro::test {
+
+/// The widths of steps that this build and processor have, for the tests that run each vector
+/// loop in every width: 16 bytes, and 32 where the processor has AVX2.
+std::vector<StepWidth> StepWidths();
+
+/// The name of a width in the tests' names: "Steps16", "Steps32".
+std::string StepWidthName(StepWidth steps);
 
 /// A fresh directory under the system's temporary directory, removed with all it holds.
 class TempDir {

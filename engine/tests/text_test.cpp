@@ -7,24 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/tests/test_support.h"
+
 namespace talmiro {
 namespace {
 
 // Every test of the line end runs in each width of steps that this processor has; both widths
 // must find the same end.
-std::vector<StepWidth> StepWidths() {
-    std::vector<StepWidth> widths{StepWidth::k16Bytes};
-    if (WidestSteps() == StepWidth::k32Bytes) widths.push_back(StepWidth::k32Bytes);
-    return widths;
-}
-
 std::string StepName(const testing::TestParamInfo<StepWidth>& info) {
-    return info.param == StepWidth::k32Bytes ? "Steps32" : "Steps16";
+    return test::StepWidthName(info.param);
 }
 
 class FindLineEndTest : public testing::TestWithParam<StepWidth> {};
 
-INSTANTIATE_TEST_SUITE_P(EveryStepWidth, FindLineEndTest, testing::ValuesIn(StepWidths()),
+INSTANTIATE_TEST_SUITE_P(EveryStepWidth, FindLineEndTest, testing::ValuesIn(test::StepWidths()),
                          StepName);
 
 // A text of size bytes that are no line end (among them the line ends with their top bit set
